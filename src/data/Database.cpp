@@ -1,0 +1,246 @@
+#include "Database.h"
+
+#include "core/Money.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTimeZone>
+
+namespace {
+const QString kMomentFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString describe(const QSqlError &e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    return text;
+}
+} // namespace
+
+PgParams PgParams::fromConnInfo(const QString &conninfo)
+{
+    PgParams p;
+    static const QRegularExpression pair(QStringLiteral("(\\w+)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)"));
+    auto it = pair.globalMatch(conninfo);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        QString value = m.captured(2);
+        if (value.startsWith(u'\'') && value.endsWith(u'\'') && value.size() >= 2)
+            value = value.mid(1, value.size() - 2).replace(QStringLiteral("\\'"), QStringLiteral("'"));
+        const QString key = m.captured(1).toLower();
+        if (key == u"host")
+            p.host = value;
+        else if (key == u"port")
+            p.port = value.toInt();
+        else if (key == u"user")
+            p.user = value;
+        else if (key == u"password")
+            p.password = value;
+        else if (key == u"dbname")
+            p.dbName = value;
+    }
+    return p;
+}
+
+Database::Database(Dialect dialect, const QString &connectionName)
+    : dialect_(dialect), connectionName_(connectionName)
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+std::unique_ptr<Database> Database::openSqlite(const QString &file, const QString &connectionName)
+{
+    std::unique_ptr<Database> d(new Database(Dialect::Sqlite, connectionName));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(file);
+        // Another workstation's writer holds the lock for milliseconds; wait, don't fail.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!db.open())
+            throw DbError(QStringLiteral("无法打开帐套文件 %1：%2").arg(file, describe(db.lastError())));
+    }
+    d->databaseName_ = file;
+    d->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    d->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    d->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    return d;
+}
+
+std::unique_ptr<Database> Database::openPostgres(const PgParams &params, const QString &connectionName)
+{
+    std::unique_ptr<Database> d(new Database(Dialect::Postgres, connectionName));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        db.setHostName(params.host);
+        db.setPort(params.port);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        db.setDatabaseName(params.dbName);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // numeric results (sums) come back as exact text, never as double
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db.open())
+            throw DbError(QStringLiteral("无法连接数据库服务器 %1：%2").arg(params.host, describe(db.lastError())));
+    }
+    d->databaseName_ = params.dbName;
+    d->exec(QStringLiteral("SET client_min_messages TO warning"));
+    return d;
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+QVariant Database::bindable(const QVariant &value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? QVariant(toDbText(value.toDateTime())) : QVariant(QMetaType(QMetaType::QString));
+    case QMetaType::QDate:
+        return value.toDate().isValid() ? QVariant(toDbText(value.toDate())) : QVariant(QMetaType(QMetaType::QString));
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>().toDb();
+    return value;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(QStringLiteral("语句准备失败：%1 [%2]").arg(describe(q.lastError()), sql));
+    for (const QVariant &v : params)
+        q.addBindValue(bindable(v));
+    if (!q.exec())
+        throw DbError(QStringLiteral("语句执行失败：%1 [%2]").arg(describe(q.lastError()), sql));
+    return q;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = exec(sql, params);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+int Database::execCount(const QString &sql, const QVariantList &params)
+{
+    return exec(sql, params).numRowsAffected();
+}
+
+bool Database::tableExists(const QString &table)
+{
+    if (isPostgres())
+        return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                     "WHERE table_schema = current_schema() AND table_name = ?"),
+                      {table.toLower()}).toInt() > 0;
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = ?"),
+                  {table.toLower()}).toInt() > 0;
+}
+
+QDateTime Database::ServerNow()
+{
+    const QVariant v = isPostgres()
+        ? scalar(QStringLiteral("SELECT CAST(LOCALTIMESTAMP(0) AS text)"))
+        : scalar(QStringLiteral("SELECT datetime('now', 'localtime')"));
+    return toDateTime(v);
+}
+
+QString Database::toDbText(const QDateTime &moment)
+{
+    return moment.toString(kMomentFormat);
+}
+
+QString Database::toDbText(QDate date)
+{
+    return date.startOfDay().toString(kMomentFormat);
+}
+
+QDateTime Database::toDateTime(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime) {
+        // Wall-clock time as stored: take the fields, never a zone shift.
+        const QDateTime dt = value.toDateTime();
+        return QDateTime(dt.date(), dt.time());
+    }
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    text.replace(u'T', u' ');
+    if (text.size() > 19)
+        text.truncate(19); // fractions or a zone suffix
+    QDateTime dt = QDateTime::fromString(text, kMomentFormat);
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt.isValid() ? dt : QDateTime();
+}
+
+QString Database::forUpdate() const
+{
+    return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString Database::sumMoney(const QString &expr) const
+{
+    return QStringLiteral("CAST(COALESCE(SUM(%1), 0) AS BIGINT)").arg(expr);
+}
+
+Transaction::Transaction(Database &db) : db_(db)
+{
+    if (db_.txDepth_ == 0) {
+        db_.exec(db_.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        outermost_ = true;
+        db_.rollbackOnly_ = false;
+    }
+    ++db_.txDepth_;
+}
+
+Transaction::~Transaction()
+{
+    if (done_)
+        return;
+    --db_.txDepth_;
+    if (outermost_) {
+        try {
+            db_.exec(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+            // the connection is gone; nothing was committed
+        }
+    } else {
+        // A failed inner step must not be committed by the outer guard.
+        db_.rollbackOnly_ = true;
+    }
+}
+
+void Transaction::commit()
+{
+    if (done_)
+        return;
+    if (outermost_ && db_.rollbackOnly_) {
+        throw DbError(QStringLiteral("事务中有步骤失败，已全部撤销"));
+    }
+    if (outermost_)
+        db_.exec(QStringLiteral("COMMIT"));
+    --db_.txDepth_;
+    done_ = true;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+enum class Dialect { Sqlite, Postgres };
+
+// A database statement that failed; the text says which and why.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// Connection values of a server account set.
+struct PgParams {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString user;
+    QString password;
+    QString dbName;
+
+    // "host=… port=… dbname=… user=… password=…", as libpq writes it.
+    static PgParams fromConnInfo(const QString &conninfo);
+};
+
+// One connection to one account set, and the dialect it speaks. Every
+// statement goes through exec() with bound values; dates, moments and money
+// are turned into the stored form here, so no caller can get it wrong.
+class Database {
+public:
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // connectionName must be unique per thread that uses it.
+    static std::unique_ptr<Database> openSqlite(const QString &file, const QString &connectionName);
+    static std::unique_ptr<Database> openPostgres(const PgParams &params, const QString &connectionName);
+
+    Dialect dialect() const { return dialect_; }
+    bool isPostgres() const { return dialect_ == Dialect::Postgres; }
+    QString connectionName() const { return connectionName_; }
+    QSqlDatabase handle() const;
+    QString databaseName() const { return databaseName_; }
+
+    // Runs a statement with "?" placeholders; throws DbError on failure.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, or an invalid QVariant when no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    int execCount(const QString &sql, const QVariantList &params = {}); // rows affected
+
+    bool tableExists(const QString &table);
+
+    // The one clock every stored moment uses: the server's local time.
+    QDateTime ServerNow();
+
+    // Stored form of a moment: "yyyy-MM-dd HH:mm:ss"; a date is its midnight.
+    static QString toDbText(const QDateTime &moment);
+    static QString toDbText(QDate date);
+    // A moment as read back from either engine; null when empty.
+    static QDateTime toDateTime(const QVariant &value);
+
+    // Dialect pieces for the few places where the engines differ.
+    QString forUpdate() const; // row lock suffix of a SELECT (empty on SQLite)
+    QString sumMoney(const QString &expr) const; // exact integer sum, 0 when none
+
+    // Transaction state, driven by Transaction only.
+    int transactionDepth() const { return txDepth_; }
+
+private:
+    friend class Transaction;
+    Database(Dialect dialect, const QString &connectionName);
+    QVariant bindable(const QVariant &value) const;
+
+    Dialect dialect_;
+    QString connectionName_;
+    QString databaseName_;
+    int txDepth_ = 0;
+    bool rollbackOnly_ = false;
+};
+
+// RAII transaction guard. The outermost guard begins (SQLite: BEGIN
+// IMMEDIATE, so writers queue at the start instead of failing midway) and
+// commits or rolls back; inner guards join it. Leaving a scope without
+// commit() rolls the whole transaction back.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &db_;
+    bool outermost_ = false;
+    bool done_ = false;
+};
+
+// Binds each value in turn; a tiny helper so call sites read as a list.
+inline QVariantList Params(std::initializer_list<QVariant> values) { return QVariantList(values); }

@@ -1,0 +1,54 @@
+#include "Identifiers.h"
+
+namespace {
+
+// Bumps the counter; the UPDATE itself takes the row lock, so the value read
+// back afterwards is ours alone until commit.
+bool bump(Database &db, const QString &table)
+{
+    return db.execCount(QStringLiteral("UPDATE keyinfo SET curr_max_id = COALESCE(curr_max_id, 0) + "
+                                       "COALESCE(num_step, 1) WHERE upper(table_name) = ?"),
+                        {table}) > 0;
+}
+
+QString nextPrefix(Database &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT table_prefix FROM keyinfo"));
+    int max = 0;
+    while (q.next()) {
+        bool ok = false;
+        const int n = q.value(0).toString().trimmed().toInt(&ok);
+        if (ok && n > max)
+            max = n;
+    }
+    return QStringLiteral("%1").arg(max + 1, 3, 10, QLatin1Char('0')).right(3);
+}
+
+} // namespace
+
+QString NewId(Database &db, const QString &table, const QString &keyField)
+{
+    const QString name = table.toUpper();
+    Transaction tx(db);
+    if (!bump(db, name)) {
+        // First use of this table: take the next free prefix. Creation is
+        // rare, so on a server it simply locks the counter table.
+        if (db.isPostgres())
+            db.exec(QStringLiteral("LOCK TABLE keyinfo IN SHARE ROW EXCLUSIVE MODE"));
+        if (!bump(db, name)) {
+            db.exec(QStringLiteral("INSERT INTO keyinfo (table_name, table_prefix, key_field, num_step, curr_max_id) "
+                                   "VALUES (?, ?, ?, 1, 0)"),
+                    {name, nextPrefix(db), keyField});
+            if (!bump(db, name))
+                throw DbError(QStringLiteral("无法为表 %1 生成编号").arg(name));
+        }
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT table_prefix, curr_max_id FROM keyinfo WHERE upper(table_name) = ?"),
+                          {name});
+    if (!q.next())
+        throw DbError(QStringLiteral("无法为表 %1 生成编号").arg(name));
+    const QString prefix = q.value(0).toString().trimmed();
+    const qlonglong serial = q.value(1).toLongLong();
+    tx.commit();
+    return prefix + QStringLiteral("%1").arg(serial, 15, 10, QLatin1Char('0')).right(15);
+}

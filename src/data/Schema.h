@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QStringList>
+#include <vector>
+
+// The tables of an account set, defined once and written out for each engine.
+namespace Schema {
+
+enum class ColumnType { Varchar, Text, Money, DateTime, Int, BigInt, Float, Blob };
+
+struct Column {
+    QString name;
+    ColumnType type;
+    int length = 0; // varchar only
+};
+
+struct Index {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+struct Table {
+    QString name; // lower case, as every statement writes it
+    std::vector<Column> columns;
+    QString primaryKey; // empty: none
+    std::vector<Index> indexes;
+};
+
+// Version written into a new set ("数据库版本"); raised by each schema change.
+inline constexpr int kVersion = 20261214;
+
+const std::vector<Table> &AccountSetTables();
+const Table *FindTable(const QString &name);
+
+QStringList CreateStatements(const Table &table, Dialect dialect);
+
+// Creates every table and index of an account set in an empty database.
+void CreateAccountSetTables(Database &db);
+
+} // namespace Schema

@@ -1,0 +1,7 @@
+#include "Session.h"
+
+Session &CurrentSession()
+{
+    static Session session;
+    return session;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Service tests run once per engine: SQLite always, PostgreSQL whenever
+// KOVREL_TEST_PG names a server ("host=… port=… dbname=… user=… password=…").
+std::vector<std::string> TestEngines();
+
+// A fresh, initialised account set on the engine named by the test parameter.
+class DbTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool isPg() const { return GetParam() == "Postgres"; }
+    // A second connection to the same set, for the given thread's use.
+    std::unique_ptr<Database> openAnother(const QString &connectionName) const;
+    // An empty database (no tables) on the same engine.
+    std::unique_ptr<Database> openEmpty(const QString &connectionName);
+
+    std::unique_ptr<Database> db;
+    QTemporaryDir dir;
+    QString sqliteFile;
+    PgParams pg;
+};
+
+#define KOVREL_ENGINES(Suite)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, testing::ValuesIn(TestEngines()),                         \
+                             [](const testing::TestParamInfo<std::string> &info) { return info.param; })
+
+// Money literal for tests: M("12.50").
+#include "core/Money.h"
+inline Money M(const char *text)
+{
+    return Money::parse(QString::fromLatin1(text)).value();
+}
