@@ -106,6 +106,9 @@ QSqlDatabase Database::handle() const
 QVariant Database::bindable(const QVariant &value) const
 {
     switch (value.typeId()) {
+    case QMetaType::QString:
+        // Text is text: a null QString is stored as '' (pass QVariant() for NULL).
+        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
     case QMetaType::QDateTime:
         return value.toDateTime().isValid() ? QVariant(toDbText(value.toDateTime())) : QVariant(QMetaType(QMetaType::QString));
     case QMetaType::QDate:
@@ -122,6 +125,12 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        // Utility statements (BEGIN, SET, CREATE …) cannot be prepared on a server.
+        if (!q.exec(sql))
+            throw DbError(QStringLiteral("语句执行失败：%1 [%2]").arg(describe(q.lastError()), sql));
+        return q;
+    }
     if (!q.prepare(sql))
         throw DbError(QStringLiteral("语句准备失败：%1 [%2]").arg(describe(q.lastError()), sql));
     for (const QVariant &v : params)

@@ -50,6 +50,7 @@ public:
     QString databaseName() const { return databaseName_; }
 
     // Runs a statement with "?" placeholders; throws DbError on failure.
+    // A null QString binds as '', an invalid QVariant as NULL.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});

@@ -2,6 +2,8 @@
 
 namespace {
 
+constexpr qlonglong kCounterCreationLock = 0x4B6F7672656CLL; // any fixed key of our own
+
 // Bumps the counter; the UPDATE itself takes the row lock, so the value read
 // back afterwards is ours alone until commit.
 bool bump(Database &db, const QString &table)
@@ -31,10 +33,11 @@ QString NewId(Database &db, const QString &table, const QString &keyField)
     const QString name = table.toUpper();
     Transaction tx(db);
     if (!bump(db, name)) {
-        // First use of this table: take the next free prefix. Creation is
-        // rare, so on a server it simply locks the counter table.
+        // First use of this table: take the next free prefix. Creators queue
+        // on an advisory lock; a table lock here would deadlock against
+        // another creator's UPDATE.
         if (db.isPostgres())
-            db.exec(QStringLiteral("LOCK TABLE keyinfo IN SHARE ROW EXCLUSIVE MODE"));
+            db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kCounterCreationLock});
         if (!bump(db, name)) {
             db.exec(QStringLiteral("INSERT INTO keyinfo (table_name, table_prefix, key_field, num_step, curr_max_id) "
                                    "VALUES (?, ?, ?, 1, 0)"),

@@ -42,7 +42,8 @@ QString BillDatePart(const QString &codeRule, QDate date)
     return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
-QString NewBillNo(Database &db, NumberedTable table, const SqlCondition &condition, const QString &className)
+QString NewBillNo(Database &db, NumberedTable table, const SqlCondition &condition, const QString &className,
+                  QDate date)
 {
     Transaction tx(db);
     BillRule rule;
@@ -62,9 +63,9 @@ QString NewBillNo(Database &db, NumberedTable table, const SqlCondition &conditi
         if (!ok)
             throw DbError(QStringLiteral("流水号“%1”的末%2位不是数字，无法生成新流水号").arg(maxText).arg(n));
     }
-    const QDate today = db.ServerNow().date();
+    const QDate day = date.isValid() ? date : db.ServerNow().date();
     tx.commit();
-    return rule.prefix + u'-' + BillDatePart(rule.rule, today) + u'-'
+    return rule.prefix + u'-' + BillDatePart(rule.rule, day) + u'-'
         + QStringLiteral("%1").arg(serial, n, 10, QLatin1Char('0')).right(n);
 }
 

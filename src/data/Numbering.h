@@ -12,8 +12,10 @@ enum class NumberedTable { ChargeInout };
 
 // prefix + "-" + today's date in the class's rule + "-" + serial of N digits,
 // one more than the largest serial in the table. Empty when the class has no
-// numbering rule. Joins the caller's transaction.
-QString NewBillNo(Database &db, NumberedTable table, const SqlCondition &condition, const QString &className);
+// numbering rule. Joins the caller's transaction. The date is the server's
+// today unless given.
+QString NewBillNo(Database &db, NumberedTable table, const SqlCondition &condition, const QString &className,
+                  QDate date = QDate());
 
 // The number with its date part redrawn for a new date; the tail from the
 // last "-" on is kept. Unchanged when the class has no rule.

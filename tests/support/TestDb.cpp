@@ -27,8 +27,7 @@ PgParams testPgParams()
     static bool created = false;
     if (!created) {
         PgParams admin = p;
-        if (admin.dbName.isEmpty())
-            admin.dbName = QStringLiteral("postgres");
+        admin.dbName = QStringLiteral("postgres");
         auto db = Database::openPostgres(admin, uniqueName("pgadmin"));
         if (db->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {dbName}).toInt() == 0)
             db->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(dbName));

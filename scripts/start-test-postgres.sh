@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Starts a private PostgreSQL server for the tests (own data folder, own
+# port, trust on loopback only) and prints the KOVREL_TEST_PG value.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+DATA=${KOVREL_PG_DATA:-$PWD/build/pgdata}
+PORT=${KOVREL_PG_PORT:-55432}
+RUNAS=()
+if [ "$(id -u)" -eq 0 ]; then
+  RUNAS=(runuser -u postgres --)
+fi
+mkdir -p "$DATA"
+[ "$(id -u)" -eq 0 ] && chown postgres:postgres "$DATA" && chmod 700 "$DATA"
+if [ ! -f "$DATA/PG_VERSION" ]; then
+  "${RUNAS[@]}" "$PGBIN/initdb" -D "$DATA" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+fi
+if ! "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; then
+  "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$DATA" -w -l "$DATA/server.log" \
+    -o "-p $PORT -k /tmp -c listen_addresses=127.0.0.1 -c fsync=off -c timezone=Asia/Shanghai" start >/dev/null
+fi
+psql -h 127.0.0.1 -p "$PORT" -U postgres -d postgres -tAc \
+  "SELECT 1 FROM pg_roles WHERE rolname='kovrel'" | grep -q 1 ||
+  psql -h 127.0.0.1 -p "$PORT" -U postgres -d postgres -qc "CREATE ROLE kovrel LOGIN CREATEDB PASSWORD 'kovrel'"
+echo "host=127.0.0.1 port=$PORT dbname=kovrel_test user=kovrel password=kovrel"

@@ -1,0 +1,75 @@
+#include "support/TestDb.h"
+
+#include "data/Identifiers.h"
+
+class DatabaseTest : public DbTest {};
+KOVREL_ENGINES(DatabaseTest);
+
+TEST_P(DatabaseTest, MomentsKeepTheirWallClockTime)
+{
+    const QDateTime moment(QDate(2024, 2, 29), QTime(23, 59, 58));
+    const QString id = NewId(*db, QStringLiteral("LogInfo"));
+    db->exec(QStringLiteral("INSERT INTO loginfo (id, log_time, logout_time) VALUES (?, ?, ?)"),
+             {id, moment, QDate(2024, 3, 1)});
+    QSqlQuery q = db->exec(QStringLiteral("SELECT log_time, logout_time FROM loginfo WHERE id = ?"), {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Database::toDateTime(q.value(0)), moment);
+    EXPECT_EQ(Database::toDateTime(q.value(1)), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    if (!isPg()) { // the stored text has a blank between date and time
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-02-29 23:59:58"));
+    }
+
+    // Range tests work on the stored form on both engines.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM loginfo WHERE log_time >= ? AND log_time < ?"),
+                         {QDate(2024, 2, 29), QDate(2024, 3, 1)}).toInt(), 1);
+    EXPECT_FALSE(Database::toDateTime(QVariant()).isValid());
+
+    const QDateTime now = db->ServerNow();
+    EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120) << now.toString().toStdString();
+}
+
+TEST_P(DatabaseTest, MoneyColumnsHoldExactUnitsAndSumExactly)
+{
+    const Money big = Money::parse(QStringLiteral("9999999999999.9999")).value();
+    for (int i = 0; i < 3; ++i)
+        db->exec(QStringLiteral("INSERT INTO charge_inout (id, in_money) VALUES (?, ?)"),
+                 {NewId(*db, QStringLiteral("Charge_Inout")), QVariant::fromValue(big)});
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT %1 FROM charge_inout").arg(db->sumMoney(QStringLiteral("in_money"))))),
+              big * 3);
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT %1 FROM charge_inout WHERE 1 = 0").arg(db->sumMoney(QStringLiteral("in_money"))))),
+              Money());
+}
+
+TEST_P(DatabaseTest, FailedWorkLeavesTheSetAsItWas)
+{
+    const int before = db->scalar(QStringLiteral("SELECT count(*) FROM deptinfo")).toInt();
+    EXPECT_THROW({
+        Transaction tx(*db);
+        db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name) VALUES ('D1', 'a')"));
+        db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name) VALUES ('D1', 'duplicate key')"));
+        tx.commit();
+    }, DbError);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM deptinfo")).toInt(), before);
+
+    // An inner step that failed cannot be committed by the outer guard.
+    {
+        Transaction outer(*db);
+        db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name) VALUES ('D2', 'b')"));
+        try {
+            Transaction inner(*db);
+            throw DbError(QStringLiteral("inner failure"));
+        } catch (const DbError &) {
+        }
+        EXPECT_THROW(outer.commit(), DbError);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM deptinfo")).toInt(), before);
+
+    // And a clean transaction commits.
+    {
+        Transaction tx(*db);
+        db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name) VALUES ('D3', 'c')"));
+        tx.commit();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM deptinfo")).toInt(), before + 1);
+    EXPECT_EQ(db->transactionDepth(), 0);
+}

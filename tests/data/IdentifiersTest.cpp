@@ -1,0 +1,93 @@
+#include "support/TestDb.h"
+
+#include "data/Identifiers.h"
+
+#include <QSet>
+#include <thread>
+
+class IdentifiersTest : public DbTest {};
+KOVREL_ENGINES(IdentifiersTest);
+
+TEST_P(IdentifiersTest, FirstUseTakesNextPrefixAndSerialsCount)
+{
+    const int prefixes = db->scalar(QStringLiteral("SELECT count(*) FROM keyinfo")).toInt();
+    const QString next = QStringLiteral("%1").arg(prefixes + 1, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(NewId(*db, QStringLiteral("brand_new_table")), next + QStringLiteral("000000000000001"));
+    EXPECT_EQ(NewId(*db, QStringLiteral("Brand_New_Table")), next + QStringLiteral("000000000000002"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT table_name FROM keyinfo WHERE table_prefix = ?"), {next}).toString(),
+              QStringLiteral("BRAND_NEW_TABLE"));
+
+    db->exec(QStringLiteral("UPDATE keyinfo SET curr_max_id = 99 WHERE table_name = 'CHARGE_INOUT'"));
+    const QString id = NewId(*db, QStringLiteral("Charge_Inout"));
+    EXPECT_EQ(id.size(), 18);
+    EXPECT_TRUE(id.endsWith(QStringLiteral("000000000000100"))) << id.toStdString();
+
+    // A null counter starts at 1.
+    db->exec(QStringLiteral("UPDATE keyinfo SET curr_max_id = NULL WHERE table_name = 'CHEQUE'"));
+    EXPECT_TRUE(NewId(*db, QStringLiteral("Cheque")).endsWith(QStringLiteral("000000000000001")));
+}
+
+TEST_P(IdentifiersTest, JoinsTheCallersTransaction)
+{
+    const QString before = NewId(*db, QStringLiteral("draft"));
+    {
+        Transaction tx(*db);
+        NewId(*db, QStringLiteral("draft"));
+        // no commit: the draw is undone with the caller's work
+    }
+    const QString after = NewId(*db, QStringLiteral("draft"));
+    EXPECT_EQ(after.right(15).toLongLong(), before.right(15).toLongLong() + 1);
+}
+
+TEST_P(IdentifiersTest, TwoConnectionsDrawingAtOnceNeverCollide)
+{
+    constexpr int kPerConnection = 500;
+    QStringList drawn[2];
+    QString errors[2];
+    auto worker = [&](int n) {
+        try {
+            auto conn = openAnother(QStringLiteral("idworker%1").arg(n));
+            for (int i = 0; i < kPerConnection; ++i)
+                drawn[n] << NewId(*conn, QStringLiteral("Charge_Inout"));
+        } catch (const DbError &e) {
+            errors[n] = e.message();
+        }
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QString());
+    QSet<QString> all;
+    for (const QStringList &l : drawn)
+        for (const QString &id : l)
+            all.insert(id);
+    EXPECT_EQ(all.size(), 2 * kPerConnection);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT curr_max_id FROM keyinfo WHERE table_name = 'CHARGE_INOUT'")).toInt(),
+              2 * kPerConnection);
+}
+
+TEST_P(IdentifiersTest, TwoConnectionsCreatingTheSameNewCounterAgree)
+{
+    QStringList drawn[2];
+    QString errors[2];
+    auto worker = [&](int n) {
+        try {
+            auto conn = openAnother(QStringLiteral("newctr%1").arg(n));
+            for (int i = 0; i < 50; ++i)
+                drawn[n] << NewId(*conn, QStringLiteral("late_table_%1").arg(i));
+        } catch (const DbError &e) {
+            errors[n] = e.message();
+        }
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QString());
+    QSet<QString> all(drawn[0].begin(), drawn[0].end());
+    all.unite(QSet<QString>(drawn[1].begin(), drawn[1].end()));
+    EXPECT_EQ(all.size(), 100);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(DISTINCT table_prefix) FROM keyinfo")).toInt(),
+              db->scalar(QStringLiteral("SELECT count(*) FROM keyinfo")).toInt());
+}
