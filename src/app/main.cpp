@@ -1,4 +1,5 @@
 #include "app/uFrm_Main.h"
+#include "core/PasswordCipher.h"
 #include "data/AccountSetStore.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 
 int main(int argc, char *argv[])
@@ -14,6 +16,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationVersion(QStringLiteral(KOVREL_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("Kovrel财务出纳记账系统"));
+
+    // The stored database password's key is a setting, not a constant in code.
+    SetDefaultCipherKey(QSettings(QStringLiteral("Kovrel"), QStringLiteral("Kovrel"))
+                            .value(QStringLiteral("Security/CipherKey"), QString::fromLatin1(kFactoryCipherKey))
+                            .toString());
 
     Session &s = CurrentSession();
     const QString dataFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))

@@ -3,9 +3,32 @@
 #include "data/Identifiers.h"
 
 #include <QSet>
+#include <functional>
 #include <thread>
 
-class IdentifiersTest : public DbTest {};
+class IdentifiersTest : public DbTest {
+protected:
+    // Runs draw(connection) on two connections at once; returns every id drawn.
+    QStringList drawOnTwoConnections(const std::function<QStringList(Database &)> &draw)
+    {
+        QStringList drawn[2];
+        QString errors[2];
+        auto worker = [&](int n) {
+            try {
+                auto conn = openAnother(QStringLiteral("idworker%1").arg(n));
+                drawn[n] = draw(*conn);
+            } catch (const DbError &e) {
+                errors[n] = e.message();
+            }
+        };
+        std::thread a(worker, 0), b(worker, 1);
+        a.join();
+        b.join();
+        EXPECT_EQ(errors[0], QString());
+        EXPECT_EQ(errors[1], QString());
+        return drawn[0] + drawn[1];
+    }
+};
 KOVREL_ENGINES(IdentifiersTest);
 
 TEST_P(IdentifiersTest, FirstUseTakesNextPrefixAndSerialsCount)
@@ -42,52 +65,26 @@ TEST_P(IdentifiersTest, JoinsTheCallersTransaction)
 TEST_P(IdentifiersTest, TwoConnectionsDrawingAtOnceNeverCollide)
 {
     constexpr int kPerConnection = 500;
-    QStringList drawn[2];
-    QString errors[2];
-    auto worker = [&](int n) {
-        try {
-            auto conn = openAnother(QStringLiteral("idworker%1").arg(n));
-            for (int i = 0; i < kPerConnection; ++i)
-                drawn[n] << NewId(*conn, QStringLiteral("Charge_Inout"));
-        } catch (const DbError &e) {
-            errors[n] = e.message();
-        }
-    };
-    std::thread a(worker, 0), b(worker, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(errors[0], QString());
-    EXPECT_EQ(errors[1], QString());
-    QSet<QString> all;
-    for (const QStringList &l : drawn)
-        for (const QString &id : l)
-            all.insert(id);
-    EXPECT_EQ(all.size(), 2 * kPerConnection);
+    const QStringList drawn = drawOnTwoConnections([](Database &conn) {
+        QStringList ids;
+        for (int i = 0; i < kPerConnection; ++i)
+            ids << NewId(conn, QStringLiteral("Charge_Inout"));
+        return ids;
+    });
+    EXPECT_EQ(QSet<QString>(drawn.begin(), drawn.end()).size(), 2 * kPerConnection);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT curr_max_id FROM keyinfo WHERE table_name = 'CHARGE_INOUT'")).toInt(),
               2 * kPerConnection);
 }
 
 TEST_P(IdentifiersTest, TwoConnectionsCreatingTheSameNewCounterAgree)
 {
-    QStringList drawn[2];
-    QString errors[2];
-    auto worker = [&](int n) {
-        try {
-            auto conn = openAnother(QStringLiteral("newctr%1").arg(n));
-            for (int i = 0; i < 50; ++i)
-                drawn[n] << NewId(*conn, QStringLiteral("late_table_%1").arg(i));
-        } catch (const DbError &e) {
-            errors[n] = e.message();
-        }
-    };
-    std::thread a(worker, 0), b(worker, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(errors[0], QString());
-    EXPECT_EQ(errors[1], QString());
-    QSet<QString> all(drawn[0].begin(), drawn[0].end());
-    all.unite(QSet<QString>(drawn[1].begin(), drawn[1].end()));
-    EXPECT_EQ(all.size(), 100);
+    const QStringList drawn = drawOnTwoConnections([](Database &conn) {
+        QStringList ids;
+        for (int i = 0; i < 50; ++i)
+            ids << NewId(conn, QStringLiteral("late_table_%1").arg(i));
+        return ids;
+    });
+    EXPECT_EQ(QSet<QString>(drawn.begin(), drawn.end()).size(), 100);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(DISTINCT table_prefix) FROM keyinfo")).toInt(),
               db->scalar(QStringLiteral("SELECT count(*) FROM keyinfo")).toInt());
 }
