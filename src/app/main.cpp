@@ -1,39 +1,35 @@
 #include "app/uFrm_Main.h"
 #include "core/PasswordCipher.h"
-#include "data/AccountSetStore.h"
+#include "data/AppSettings.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
-#include <QSettings>
-#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationVersion(QStringLiteral(KOVREL_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("Kovrel财务出纳记账系统"));
 
     // The stored database password's key is a setting, not a constant in code.
-    SetDefaultCipherKey(QSettings(QStringLiteral("Kovrel"), QStringLiteral("Kovrel"))
-                            .value(QStringLiteral("Security/CipherKey"), QString::fromLatin1(kFactoryCipherKey))
-                            .toString());
+    SetDefaultCipherKey(AppParm::read(QStringLiteral("LogParm"), QStringLiteral("CipherKey"),
+                                      QString::fromLatin1(kFactoryCipherKey)));
 
     Session &s = CurrentSession();
-    const QString dataFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                                   .filePath(QStringLiteral("Data"));
-    s.DbServer = QStringLiteral("(本机)");
-    s.DbName = QStringLiteral("zandb");
-    s.AccountSetName = QStringLiteral("默认帐套");
-
+    ConnectionSettings conn = ConnectionSettings::read();
     try {
-        SqliteStore store(dataFolder);
-        if (!store.exists(s.DbName))
-            store.create(s.DbName, QStringLiteral("默认单位"));
-        auto db = store.open(s.DbName, QStringLiteral("main"));
+        auto store = conn.store();
+        if (conn.engine == Engine::Embedded && !store->exists(conn.dbName)) {
+            store->create(conn.dbName, QStringLiteral("默认单位"));
+            conn.dbDesc = QStringLiteral("系统帐套");
+            conn.writeChoice();
+        }
+        conn.fillSession(s);
+        auto db = conn.open(QStringLiteral("main"));
         OperatorInfo op;
         if (LoadOperator(*db, QStringLiteral("admin"), op)) {
             s.OperatorId = op.id;
