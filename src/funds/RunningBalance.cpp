@@ -1,0 +1,77 @@
+#include "RunningBalance.h"
+
+namespace {
+
+struct LedgerTables {
+    QString rows;    // table of the rows
+    QString opening; // bankinfo column with the opening balance
+};
+
+LedgerTables tablesOf(Ledger ledger)
+{
+    if (ledger == Ledger::StatementLines)
+        return {QStringLiteral("check_bank"), QStringLiteral("account_money")};
+    return {QStringLiteral("charge_inout"), QStringLiteral("begin_money")};
+}
+
+const QString kOrder = QStringLiteral("inout_date ASC, id DESC");
+
+QString ioTypeCase(const QString &expr)
+{
+    return QStringLiteral("CASE WHEN %1 > 0 THEN '1' WHEN %1 < 0 THEN '2' ELSE '0' END").arg(expr);
+}
+
+} // namespace
+
+QString IoTypeOf(Money balance)
+{
+    return balance > Money() ? QStringLiteral("1") : balance < Money() ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+Money BalanceBefore(Database &db, Ledger ledger, const QString &accountId, const QDateTime &moment)
+{
+    const LedgerTables t = tablesOf(ledger);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT (SELECT %1 FROM bankinfo WHERE id = ?), %2, %3 FROM %4 "
+                                         "WHERE bank_id = ? AND inout_date < ?")
+                              .arg(db.sumMoney(t.opening), db.sumMoney(QStringLiteral("in_money")),
+                                   db.sumMoney(QStringLiteral("out_money")), t.rows),
+                          {accountId, accountId, moment});
+    q.next();
+    return Money::fromDb(q.value(0)) + Money::fromDb(q.value(1)) - Money::fromDb(q.value(2));
+}
+
+void RecalcBalancesFrom(Database &db, Ledger ledger, const QString &accountId, const QDateTime &moment)
+{
+    const LedgerTables t = tablesOf(ledger);
+    Transaction tx(db);
+    const Money start = BalanceBefore(db, ledger, accountId, moment);
+    // One set-based pass: a running sum over the account's rows from the
+    // moment on, written only where it changed.
+    const QString running = QStringLiteral(
+        "SELECT id, ? + SUM(COALESCE(in_money, 0) - COALESCE(out_money, 0)) "
+        "OVER (ORDER BY %1 ROWS UNBOUNDED PRECEDING) AS balance "
+        "FROM %2 WHERE bank_id = ? AND inout_date >= ?").arg(kOrder, t.rows);
+    db.exec(QStringLiteral("UPDATE %1 SET end_money = r.balance, io_type = %2 FROM (%3) r "
+                           "WHERE %1.id = r.id AND (%1.end_money IS NULL OR %1.end_money <> r.balance "
+                           "OR %1.io_type IS NULL OR %1.io_type <> %2)")
+                .arg(t.rows, ioTypeCase(QStringLiteral("r.balance")), running),
+            {QVariant::fromValue(start), accountId, moment});
+    tx.commit();
+}
+
+std::optional<BalanceMismatch> VerifyBalances(Database &db, Ledger ledger, const QString &accountId)
+{
+    const LedgerTables t = tablesOf(ledger);
+    Money running = Money::fromDb(db.scalar(QStringLiteral("SELECT %1 FROM bankinfo WHERE id = ?").arg(t.opening), {accountId}));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, in_money, out_money, end_money, io_type FROM %1 WHERE bank_id = ? ORDER BY %2")
+                              .arg(t.rows, kOrder),
+                          {accountId});
+    while (q.next()) {
+        running += Money::fromDb(q.value(1)) - Money::fromDb(q.value(2));
+        const Money stored = Money::fromDb(q.value(3));
+        const QString storedType = q.value(4).toString();
+        if (q.value(3).isNull() || stored != running || storedType != IoTypeOf(running))
+            return BalanceMismatch{q.value(0).toString(), running, stored, IoTypeOf(running), storedType};
+    }
+    return std::nullopt;
+}

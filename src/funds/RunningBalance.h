@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Money.h"
+#include "data/Database.h"
+
+#include <optional>
+
+// Stored running balances of one account's rows: vouchers (charge_inout,
+// from the account's opening balance) or bank statement lines (check_bank,
+// from the statement's opening balance). One order everywhere: moment
+// ascending, then id descending, so a row saved later at the moment of an
+// existing one comes first.
+enum class Ledger { Vouchers, StatementLines };
+
+// Opening balance plus receipts minus payments of the rows before the moment.
+Money BalanceBefore(Database &db, Ledger ledger, const QString &accountId, const QDateTime &moment);
+
+// Rewrites end_money and io_type of every row of the account from the moment
+// on, in one statement. Joins the caller's transaction.
+void RecalcBalancesFrom(Database &db, Ledger ledger, const QString &accountId, const QDateTime &moment);
+
+struct BalanceMismatch {
+    QString id;
+    Money expected;
+    Money stored;
+    QString expectedIoType;
+    QString storedIoType;
+};
+
+// Recomputes every stored balance of the account; the first row that
+// differs, or nothing when all agree.
+std::optional<BalanceMismatch> VerifyBalances(Database &db, Ledger ledger, const QString &accountId);
+
+// "1" above zero, "0" at zero, "2" below.
+QString IoTypeOf(Money balance);

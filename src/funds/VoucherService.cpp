@@ -1,0 +1,275 @@
+#include "VoucherService.h"
+
+#include "AccountPeriod.h"
+#include "data/Identifiers.h"
+#include "data/Numbering.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QStringList kColumns = {
+    QStringLiteral("bill_no"), QStringLiteral("bank_id"), QStringLiteral("outbank_id"), QStringLiteral("inout_date"),
+    QStringLiteral("voucher_word"), QStringLiteral("voucher_no"), QStringLiteral("summary"), QStringLiteral("charge_type"),
+    QStringLiteral("in_money"), QStringLiteral("out_money"), QStringLiteral("inout_money"), QStringLiteral("derate_money"),
+    QStringLiteral("ought_money"), QStringLiteral("subject"), QStringLiteral("project"), QStringLiteral("pay_type"),
+    QStringLiteral("pay_source"), QStringLiteral("invoice_no"), QStringLiteral("client_id"), QStringLiteral("client_name"),
+    QStringLiteral("busiuser_id"), QStringLiteral("dept_id"), QStringLiteral("handleuser_id"), QStringLiteral("handledate"),
+    QStringLiteral("state"), QStringLiteral("check_state"), QStringLiteral("note")};
+
+QVariant moment(const QDateTime &dt)
+{
+    return dt.isValid() ? QVariant(dt) : QVariant();
+}
+
+QVariantList valuesOf(const Voucher &v)
+{
+    return {v.billNo, v.bankId, v.outBankId, moment(v.inoutDate), v.voucherWord, v.voucherNo, v.summary,
+            v.chargeType, QVariant::fromValue(v.inMoney), QVariant::fromValue(v.outMoney),
+            QVariant::fromValue(v.inoutMoney), QVariant::fromValue(v.derateMoney), QVariant::fromValue(v.oughtMoney),
+            v.subject, v.project, v.payType, v.paySource, v.invoiceNo, v.clientId, v.clientName, v.busiuserId,
+            v.deptId, v.handleuserId, moment(v.handleDate), v.state, v.checkState, v.note};
+}
+
+Voucher fromRecord(const QSqlQuery &q)
+{
+    const QSqlRecord r = q.record();
+    auto s = [&](const char *c) { return q.value(r.indexOf(QLatin1String(c))).toString(); };
+    auto m = [&](const char *c) { return Money::fromDb(q.value(r.indexOf(QLatin1String(c)))); };
+    auto d = [&](const char *c) { return Database::toDateTime(q.value(r.indexOf(QLatin1String(c)))); };
+    Voucher v;
+    v.id = s("id");
+    v.billNo = s("bill_no");
+    v.bankId = s("bank_id");
+    v.outBankId = s("outbank_id");
+    v.inoutDate = d("inout_date");
+    v.voucherWord = s("voucher_word");
+    v.voucherNo = s("voucher_no");
+    v.summary = s("summary");
+    v.chargeType = s("charge_type");
+    v.inMoney = m("in_money");
+    v.outMoney = m("out_money");
+    v.endMoney = m("end_money");
+    v.ioType = s("io_type");
+    v.inoutMoney = m("inout_money");
+    v.derateMoney = m("derate_money");
+    v.oughtMoney = m("ought_money");
+    v.subject = s("subject");
+    v.project = s("project");
+    v.payType = s("pay_type");
+    v.paySource = s("pay_source");
+    v.invoiceNo = s("invoice_no");
+    v.clientId = s("client_id");
+    v.clientName = s("client_name");
+    v.busiuserId = s("busiuser_id");
+    v.deptId = s("dept_id");
+    v.handleuserId = s("handleuser_id");
+    v.handleDate = d("handledate");
+    v.state = s("state");
+    v.checkState = s("check_state");
+    v.checkDate = d("check_date");
+    v.checkUser = s("check_user");
+    v.checkId = s("check_id");
+    v.note = s("note");
+    return v;
+}
+
+} // namespace
+
+Money GetAccountBalance(Database &db, const QString &accountId, const QDateTime &moment)
+{
+    return BalanceBefore(db, Ledger::Vouchers, accountId, moment);
+}
+
+void RecalcRunningBalances(Database &db, const QString &accountId, const QDateTime &moment)
+{
+    RecalcBalancesFrom(db, Ledger::Vouchers, accountId, moment);
+}
+
+std::optional<BalanceMismatch> VerifyRunningBalances(Database &db, const QString &accountId)
+{
+    return VerifyBalances(db, Ledger::Vouchers, accountId);
+}
+
+Voucher VoucherService::newVoucher(const QString &operatorId)
+{
+    Voucher v;
+    const QDateTime now = db_.ServerNow();
+    v.inoutDate = now;
+    v.handleDate = now;
+    v.handleuserId = operatorId;
+    v.busiuserId = operatorId;
+    v.billNo = NewBillNo(db_, NumberedTable::ChargeInout, {}, QStringLiteral("TFrm_Charge"));
+    return v;
+}
+
+std::optional<Voucher> VoucherService::load(const QString &id)
+{
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT * FROM charge_inout WHERE id = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return fromRecord(q);
+}
+
+QString VoucherService::nextVoucherNo(const QString &accountId, const QDateTime &moment)
+{
+    return NewVoucherNo(db_, accountId, moment.date().year(), moment.date().month());
+}
+
+Money VoucherService::previewBalance(const Voucher &v)
+{
+    if (v.bankId.isEmpty() || !v.inoutDate.isValid())
+        return Money();
+    return GetAccountBalance(db_, v.bankId, v.inoutDate) + v.inMoney - v.outMoney;
+}
+
+VoucherCheck VoucherService::check(const Voucher &v, bool bankLayout)
+{
+    using In = VoucherInput;
+    if (v.bankId.trimmed().isEmpty())
+        return VoucherCheck::fail(In::Account, QStringLiteral("请选择账户，否则无法保存凭证！"));
+    if (!v.inoutDate.isValid())
+        return VoucherCheck::fail(In::Date, QStringLiteral("请填写发生日期，否则无法保存凭证！"));
+
+    QSqlQuery acc = db_.exec(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), {v.bankId});
+    if (!acc.next())
+        return VoucherCheck::fail(In::Account, QStringLiteral("请选择账户，否则无法保存凭证！"));
+    const QString bankName = acc.value(0).toString();
+    const AccountPeriod period = AccountPeriodRange(db_, v.bankId);
+    if (v.inoutDate < period.range.startMoment()) {
+        const QString text = QStringLiteral("账户：%1 的当前帐期为第%2%3期（%4 ~ %5）\n\n您录入的发生日期小于帐期的起始日期，请修改后再保存！")
+                                 .arg(bankName)
+                                 .arg(period.year)
+                                 .arg(period.month, 2, 10, QLatin1Char('0'))
+                                 .arg(Database::toDbText(period.range.start), Database::toDbText(period.range.end));
+        return VoucherCheck::fail(In::Date, text, VoucherCheck::Show::WarningBox,
+                                  QStringLiteral("发生日期小于当前帐期的起始日期"));
+    }
+    if (v.voucherWord.trimmed().isEmpty())
+        return VoucherCheck::fail(In::VoucherWord, QStringLiteral("请填写或选择凭证字，否则无法保存凭证！"));
+    if (v.voucherNo.trimmed().isEmpty())
+        return VoucherCheck::fail(In::VoucherNo, QStringLiteral("请填写凭证号，否则无法保存凭证！"));
+    if (v.summary.trimmed().isEmpty())
+        return VoucherCheck::fail(In::Summary, QStringLiteral("请填写或选择凭证摘要，否则无法保存凭证！"));
+    if (v.chargeType.trimmed().isEmpty())
+        return VoucherCheck::fail(In::Subject, QStringLiteral("请填写或选择对方科目，否则无法保存凭证！"));
+    if (bankLayout && v.payType.trimmed().isEmpty())
+        return VoucherCheck::fail(In::PayType, QStringLiteral("请填写或选择结算方式，否则无法保存凭证！"));
+    if (v.busiuserId.trimmed().isEmpty())
+        return VoucherCheck::fail(In::Handler, QStringLiteral("请选择经手人，否则无法保存凭证！"));
+    if (v.inMoney.isZero() && v.outMoney.isZero())
+        return VoucherCheck::fail(In::Amount, QStringLiteral("借方金额和贷方金额不能同时都为零，请录入后再保存凭证！"),
+                                  VoucherCheck::Show::InfoNotice);
+    if (!v.inMoney.isZero() && !v.outMoney.isZero())
+        return VoucherCheck::fail(In::Amount, QStringLiteral("借方金额和贷方金额不能同时都有数值，请调整后再保存凭证！"),
+                                  VoucherCheck::Show::InfoNotice);
+    return {};
+}
+
+void VoucherService::lockAccounts(QStringList accountIds)
+{
+    if (!db_.isPostgres())
+        return; // BEGIN IMMEDIATE already holds the write lock
+    accountIds.removeDuplicates();
+    accountIds.sort(); // one order, so two savers cannot deadlock
+    for (const QString &id : accountIds)
+        db_.exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ? FOR UPDATE"), {id});
+}
+
+VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
+{
+    Transaction tx(db_);
+    VoucherCheck failed = check(v, bankLayout);
+    if (!failed.ok())
+        return failed;
+
+    std::optional<Voucher> stored;
+    if (!v.id.isEmpty())
+        stored = load(v.id);
+    lockAccounts(stored ? QStringList{v.bankId, stored->bankId} : QStringList{v.bankId});
+    if (stored && stored->isAudited())
+        return VoucherCheck::fail(VoucherInput::None, QStringLiteral("当前凭证已经审核，无法进行修改！"),
+                                  VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
+
+    Voucher next = v;
+    next.inoutMoney = next.inMoney + next.outMoney;
+    next.oughtMoney = next.inMoney + next.outMoney + next.derateMoney;
+    if (next.state.isEmpty() || next.state == u"0")
+        next.state = QStringLiteral("1");
+    if (next.checkState.isEmpty())
+        next.checkState = QStringLiteral("0");
+
+    QVariantList values = valuesOf(next);
+    if (!stored) {
+        if (next.id.isEmpty())
+            next.id = NewId(db_, QStringLiteral("Charge_Inout"));
+        values.prepend(next.id);
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
+        db_.exec(QStringLiteral("INSERT INTO charge_inout (id, %1) VALUES (%2)")
+                     .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 values);
+    } else {
+        values << next.id;
+        db_.exec(QStringLiteral("UPDATE charge_inout SET %1 = ? WHERE id = ?").arg(kColumns.join(QStringLiteral(" = ?, "))),
+                 values);
+    }
+
+    // Repair: from the new moment on in the new account, and from the old
+    // moment on where the voucher left (same account: once, from the earlier).
+    if (stored && stored->bankId == next.bankId) {
+        RecalcRunningBalances(db_, next.bankId, qMin(stored->inoutDate, next.inoutDate));
+    } else {
+        RecalcRunningBalances(db_, next.bankId, next.inoutDate);
+        if (stored && stored->inoutDate.isValid())
+            RecalcRunningBalances(db_, stored->bankId, stored->inoutDate);
+    }
+
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT end_money, io_type FROM charge_inout WHERE id = ?"), {next.id});
+    if (q.next()) {
+        next.endMoney = Money::fromDb(q.value(0));
+        next.ioType = q.value(1).toString();
+    }
+    tx.commit();
+    v = next;
+    return {};
+}
+
+QString VoucherService::remove(const QString &id)
+{
+    Transaction tx(db_);
+    const std::optional<Voucher> v = load(id);
+    if (!v)
+        return QStringLiteral("凭证不存在，可能已被删除！");
+    lockAccounts({v->bankId});
+    if (v->isAudited())
+        return QStringLiteral("此凭证已经审核，无法进行删除操作！如有确有错误可进行红字冲销！");
+    db_.exec(QStringLiteral("DELETE FROM charge_inout WHERE id = ?"), {id});
+    db_.exec(QStringLiteral("DELETE FROM charge_inout_rel WHERE ci_id = ?"), {id});
+    // Attachments belong to the voucher; none outlive it.
+    db_.exec(QStringLiteral("DELETE FROM filedata WHERE rel_id = ?"), {id});
+    if (v->inoutDate.isValid())
+        RecalcRunningBalances(db_, v->bankId, v->inoutDate);
+    tx.commit();
+    return {};
+}
+
+int VoucherService::audit(const QString &id)
+{
+    return db_.execCount(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE id = ? AND state = '1'"), {id});
+}
+
+int VoucherService::countUnaudited(const QString &accountId, const QDateTime &from, const QDateTime &to)
+{
+    return db_.scalar(QStringLiteral("SELECT count(id) FROM charge_inout WHERE state = '1' AND bank_id = ? "
+                                     "AND inout_date >= ? AND inout_date < ?"),
+                      {accountId, from, to}).toInt();
+}
+
+int VoucherService::auditRange(const QString &accountId, const QDateTime &from, const QDateTime &to)
+{
+    return db_.execCount(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? "
+                                        "AND inout_date >= ? AND inout_date < ?"),
+                         {accountId, from, to});
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "RunningBalance.h"
+#include "Voucher.h"
+#include "data/Database.h"
+
+#include <optional>
+
+// The rules of vouchers: defaults, numbering, the checks before a save, the
+// save with its balance repair, deletion, audit and the balance check.
+
+// Balance of an account before a moment (vouchers at that moment excluded).
+Money GetAccountBalance(Database &db, const QString &accountId, const QDateTime &moment);
+// Rewrites the stored balances of the account's vouchers from the moment on.
+void RecalcRunningBalances(Database &db, const QString &accountId, const QDateTime &moment);
+// The first voucher whose stored balance is wrong, if any.
+std::optional<BalanceMismatch> VerifyRunningBalances(Database &db, const QString &accountId);
+
+// What a failed check points at, so the window can put the focus there.
+enum class VoucherInput { None, Account, Date, VoucherWord, VoucherNo, Summary, Subject, PayType, Handler, Amount };
+
+struct VoucherCheck {
+    enum class Show { ErrorNotice, InfoNotice, WarningBox };
+    VoucherInput input = VoucherInput::None;
+    QString message;
+    Show show = Show::ErrorNotice;
+    QString title; // WarningBox only
+
+    bool ok() const { return input == VoucherInput::None && message.isEmpty(); }
+    static VoucherCheck fail(VoucherInput input, const QString &message, Show show = Show::ErrorNotice,
+                             const QString &title = QString())
+    {
+        return {input, message, show, title};
+    }
+};
+
+class VoucherService {
+public:
+    explicit VoucherService(Database &db) : db_(db) {}
+
+    // A new voucher as the window starts it: now, the operator as maker and
+    // handler, a serial number (empty when no numbering rule exists).
+    Voucher newVoucher(const QString &operatorId);
+    std::optional<Voucher> load(const QString &id);
+
+    // The account's next voucher number for the month of the moment.
+    QString nextVoucherNo(const QString &accountId, const QDateTime &moment);
+    // The balance the voucher would have if saved now (for the window's display).
+    Money previewBalance(const Voucher &v);
+
+    // The checks in their order; bankLayout asks for a settlement method.
+    VoucherCheck check(const Voucher &v, bool bankLayout);
+
+    // Checks, then writes the voucher and repairs the balances of its account
+    // (and of the place it left) in one transaction. On success v carries its
+    // id, state and stored balance. Throws DbError when the database fails.
+    VoucherCheck save(Voucher &v, bool bankLayout);
+
+    // Deletes an unaudited voucher with its linked rows and repairs the balances.
+    // Returns the refusal message, empty on success.
+    QString remove(const QString &id);
+
+    // Marks saved vouchers audited; returns how many changed.
+    int audit(const QString &id);
+    int countUnaudited(const QString &accountId, const QDateTime &from, const QDateTime &to);
+    int auditRange(const QString &accountId, const QDateTime &from, const QDateTime &to);
+
+private:
+    void lockAccounts(QStringList accountIds);
+    Database &db_;
+};

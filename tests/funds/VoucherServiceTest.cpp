@@ -1,0 +1,283 @@
+#include "support/TestDb.h"
+
+#include "data/Identifiers.h"
+#include "data/Options.h"
+#include "funds/AccountPeriod.h"
+#include "funds/VoucherService.h"
+
+#include <functional>
+#include <thread>
+
+namespace {
+QDateTime at(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+} // namespace
+
+class VoucherServiceTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        operatorId = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        cash = addAccount(QStringLiteral("现金"), "0", M("1000"), QDate(2024, 1, 1));
+        bank = addAccount(QStringLiteral("工行"), "1", M("5000"), QDate(2024, 1, 1));
+    }
+
+    QString addAccount(const QString &name, const char *isBank, Money opening, QDate start)
+    {
+        const QString id = NewId(*db, QStringLiteral("BankInfo"));
+        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) VALUES (?, ?, ?, '1', ?, ?)"),
+                 {id, name, QString::fromLatin1(isBank), start, QVariant::fromValue(opening)});
+        return id;
+    }
+
+    Voucher draft(const QString &account, const QDateTime &when, Money in, Money out = Money())
+    {
+        VoucherService s(*db);
+        Voucher v = s.newVoucher(operatorId);
+        v.bankId = account;
+        v.inoutDate = when;
+        v.voucherWord = in.isZero() ? QStringLiteral("付") : QStringLiteral("收");
+        v.voucherNo = s.nextVoucherNo(account, when);
+        v.summary = QStringLiteral("摘要");
+        v.chargeType = QStringLiteral("销售收入");
+        v.payType = QStringLiteral("现金");
+        v.inMoney = in;
+        v.outMoney = out;
+        return v;
+    }
+
+    Voucher saved(const QString &account, const QDateTime &when, Money in, Money out = Money())
+    {
+        Voucher v = draft(account, when, in, out);
+        const VoucherCheck c = VoucherService(*db).save(v, false);
+        EXPECT_TRUE(c.ok()) << c.message.toStdString();
+        return v;
+    }
+
+    Money balanceOf(const QString &id)
+    {
+        return Money::fromDb(db->scalar(QStringLiteral("SELECT end_money FROM charge_inout WHERE id = ?"), {id}));
+    }
+
+    void expectConsistent(const QString &account)
+    {
+        const auto bad = VerifyRunningBalances(*db, account);
+        EXPECT_FALSE(bad.has_value()) << (bad ? bad->id.toStdString() + " expected " + bad->expected.toString().toStdString()
+                                                    + " stored " + bad->stored.toString().toStdString()
+                                              : std::string());
+    }
+
+    QString operatorId, cash, bank;
+};
+KOVREL_ENGINES(VoucherServiceTest);
+
+TEST_P(VoucherServiceTest, InsertingBetweenVouchersMovesLaterBalances)
+{
+    const Voucher nine = saved(cash, at(2024, 3, 1, 9), M("200"));
+    const Voucher eleven = saved(cash, at(2024, 3, 1, 11), Money(), M("50"));
+    EXPECT_EQ(balanceOf(nine.id), M("1200"));
+    EXPECT_EQ(balanceOf(eleven.id), M("1150"));
+
+    const Voucher ten = saved(cash, at(2024, 3, 1, 10), M("30"));
+    EXPECT_EQ(ten.endMoney, M("1230"));
+    EXPECT_EQ(ten.ioType, QStringLiteral("1"));
+    EXPECT_EQ(ten.state, QStringLiteral("1"));
+    EXPECT_EQ(balanceOf(eleven.id), M("1180"));
+    EXPECT_EQ(GetAccountBalance(*db, cash, at(2024, 3, 1, 10)), M("1200"));
+    expectConsistent(cash);
+}
+
+TEST_P(VoucherServiceTest, ANewVoucherAtAnExistingMomentComesFirst)
+{
+    const Voucher existing = saved(cash, at(2024, 3, 1, 9), M("100"));
+    const Voucher added = saved(cash, at(2024, 3, 1, 9), M("10"));
+    EXPECT_EQ(added.endMoney, M("1010"));
+    EXPECT_EQ(balanceOf(existing.id), M("1110"));
+    expectConsistent(cash);
+}
+
+TEST_P(VoucherServiceTest, DirectionFollowsTheSign)
+{
+    const Voucher zero = saved(cash, at(2024, 3, 2), Money(), M("1000"));
+    EXPECT_EQ(zero.ioType, QStringLiteral("0"));
+    const Voucher negative = saved(cash, at(2024, 3, 3), Money(), M("0.01"));
+    EXPECT_EQ(negative.ioType, QStringLiteral("2"));
+    EXPECT_EQ(negative.endMoney, M("-0.01"));
+    // A red reversal carries a negative amount.
+    const Voucher reversal = saved(cash, at(2024, 3, 4), Money(), M("-0.01"));
+    EXPECT_EQ(reversal.ioType, QStringLiteral("0"));
+}
+
+TEST_P(VoucherServiceTest, MovingAVoucherRepairsBothPlaces)
+{
+    std::vector<Voucher> vs;
+    for (int day = 1; day <= 25; day += 3)
+        vs.push_back(saved(cash, at(2024, 3, day, 8), M("10")));
+    Voucher moved = saved(cash, at(2024, 3, 3, 12), M("500"));
+
+    moved.inoutDate = at(2024, 3, 20, 12); // later in the month
+    ASSERT_TRUE(VoucherService(*db).save(moved, false).ok());
+    expectConsistent(cash);
+    EXPECT_EQ(balanceOf(vs[1].id), M("1020")); // 4th: no longer includes it
+
+    moved.inoutDate = at(2024, 2, 1, 12); // earlier
+    ASSERT_TRUE(VoucherService(*db).save(moved, false).ok());
+    expectConsistent(cash);
+
+    moved.bankId = bank; // to another account
+    ASSERT_TRUE(VoucherService(*db).save(moved, false).ok());
+    expectConsistent(cash);
+    expectConsistent(bank);
+    EXPECT_EQ(moved.endMoney, M("5500"));
+    EXPECT_EQ(balanceOf(vs.back().id), M("1000") + M("10") * int64_t(vs.size()));
+
+    moved.inMoney = Money(); // amounts only
+    moved.outMoney = M("1");
+    ASSERT_TRUE(VoucherService(*db).save(moved, false).ok());
+    expectConsistent(bank);
+    EXPECT_EQ(moved.endMoney, M("4999"));
+}
+
+TEST_P(VoucherServiceTest, DeletingRepairsAndAuditedVouchersStay)
+{
+    const Voucher a = saved(cash, at(2024, 3, 1, 9), M("100"));
+    const Voucher b = saved(cash, at(2024, 3, 2, 9), M("100"));
+    const Voucher c = saved(cash, at(2024, 3, 3, 9), M("100"));
+    db->exec(QStringLiteral("INSERT INTO filedata (id, rel_id, num) VALUES ('f1', ?, 1)"), {b.id});
+    db->exec(QStringLiteral("INSERT INTO charge_inout_rel (ci_id) VALUES (?)"), {b.id});
+    VoucherService s(*db);
+    EXPECT_EQ(s.remove(b.id), QString());
+    EXPECT_EQ(balanceOf(c.id), M("1200"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM filedata")).toInt(), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout_rel")).toInt(), 0);
+    expectConsistent(cash);
+
+    EXPECT_EQ(s.audit(a.id), 1);
+    EXPECT_EQ(s.audit(a.id), 0);
+    EXPECT_EQ(s.remove(a.id), QStringLiteral("此凭证已经审核，无法进行删除操作！如有确有错误可进行红字冲销！"));
+    Voucher edited = *s.load(a.id);
+    edited.summary = QStringLiteral("改");
+    EXPECT_EQ(s.save(edited, false).message, QStringLiteral("当前凭证已经审核，无法进行修改！"));
+    EXPECT_EQ(s.load(a.id)->summary, QStringLiteral("摘要"));
+
+    EXPECT_EQ(s.countUnaudited(cash, at(2024, 3, 1), at(2024, 4, 1)), 1);
+    EXPECT_EQ(s.auditRange(cash, at(2024, 3, 1), at(2024, 4, 1)), 1);
+    EXPECT_EQ(s.countUnaudited(cash, at(2024, 3, 1), at(2024, 4, 1)), 0);
+}
+
+TEST_P(VoucherServiceTest, ChecksRunInOrderAndWriteNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Voucher &)> spoil;
+        VoucherInput input;
+        const char *message;
+        bool bankLayout;
+    };
+    const Case cases[] = {
+        {"account", [](Voucher &v) { v.bankId.clear(); v.summary.clear(); }, VoucherInput::Account, "请选择账户，否则无法保存凭证！", false},
+        {"date", [](Voucher &v) { v.inoutDate = {}; v.summary.clear(); }, VoucherInput::Date, "请填写发生日期，否则无法保存凭证！", false},
+        {"word", [](Voucher &v) { v.voucherWord = QStringLiteral("  "); v.summary.clear(); }, VoucherInput::VoucherWord, "请填写或选择凭证字，否则无法保存凭证！", false},
+        {"number", [](Voucher &v) { v.voucherNo.clear(); v.summary.clear(); }, VoucherInput::VoucherNo, "请填写凭证号，否则无法保存凭证！", false},
+        {"summary", [](Voucher &v) { v.summary.clear(); v.chargeType.clear(); }, VoucherInput::Summary, "请填写或选择凭证摘要，否则无法保存凭证！", false},
+        {"subject", [](Voucher &v) { v.chargeType.clear(); v.payType.clear(); }, VoucherInput::Subject, "请填写或选择对方科目，否则无法保存凭证！", true},
+        {"pay type", [](Voucher &v) { v.payType.clear(); v.busiuserId.clear(); }, VoucherInput::PayType, "请填写或选择结算方式，否则无法保存凭证！", true},
+        {"handler", [](Voucher &v) { v.busiuserId.clear(); v.inMoney = Money(); }, VoucherInput::Handler, "请选择经手人，否则无法保存凭证！", false},
+        {"no amount", [](Voucher &v) { v.inMoney = Money(); }, VoucherInput::Amount, "借方金额和贷方金额不能同时都为零，请录入后再保存凭证！", false},
+        {"two amounts", [](Voucher &v) { v.outMoney = M("1"); }, VoucherInput::Amount, "借方金额和贷方金额不能同时都有数值，请调整后再保存凭证！", false},
+    };
+    for (const Case &c : cases) {
+        Voucher v = draft(bank, at(2024, 3, 1, 9), M("10"));
+        c.spoil(v);
+        const VoucherCheck result = VoucherService(*db).save(v, c.bankLayout);
+        EXPECT_EQ(result.input, c.input) << c.name;
+        EXPECT_EQ(result.message, QString::fromUtf8(c.message)) << c.name;
+        EXPECT_TRUE(v.id.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 0);
+
+    // A cash voucher needs no settlement method.
+    Voucher cashVoucher = draft(cash, at(2024, 3, 1, 9), M("10"));
+    cashVoucher.payType.clear();
+    EXPECT_TRUE(VoucherService(*db).save(cashVoucher, false).ok());
+}
+
+TEST_P(VoucherServiceTest, ThePeriodBoundsTheEarliestDate)
+{
+    SetOption(*db, QStringLiteral("每期结束日期"), QStringLiteral("25"));
+    db->exec(QStringLiteral("UPDATE bankinfo SET account_year = 2008, account_month = 3 WHERE id = ?"), {cash});
+    struct Case { QDateTime when; bool accepted; };
+    for (const Case &c : {Case{at(2008, 2, 25, 23, 59), false}, Case{at(2008, 2, 26), true}, Case{at(2008, 4, 30), true}}) {
+        Voucher v = draft(cash, c.when, M("1"));
+        const VoucherCheck r = VoucherService(*db).save(v, false);
+        EXPECT_EQ(r.ok(), c.accepted) << c.when.toString().toStdString();
+        if (!r.ok()) {
+            EXPECT_EQ(r.title, QStringLiteral("发生日期小于当前帐期的起始日期"));
+            EXPECT_TRUE(r.message.startsWith(QStringLiteral("账户：现金 的当前帐期为第200803期（2008-02-26 00:00:00 ~ 2008-03-25 00:00:00）")))
+                << r.message.toStdString();
+        }
+    }
+
+    // Empty period fields come from the start date; the check is against the
+    // period's first day, not the start date itself.
+    SetOption(*db, QStringLiteral("每期结束日期"), QStringLiteral("0"));
+    const QString late = addAccount(QStringLiteral("新账户"), "0", Money(), QDate(2009, 7, 15));
+    Voucher v = draft(late, at(2009, 7, 10), M("1"));
+    EXPECT_TRUE(VoucherService(*db).save(v, false).ok());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT account_month FROM bankinfo WHERE id = ?"), {late}).toInt(), 7);
+}
+
+TEST(AccountPeriod, RangesUnderThePeriodEndDay)
+{
+    struct Case { int y, m, endDay; QDate start, end; };
+    const Case cases[] = {
+        {2008, 3, 0, QDate(2008, 3, 1), QDate(2008, 3, 31)},
+        {2008, 2, 0, QDate(2008, 2, 1), QDate(2008, 2, 29)},
+        {2008, 3, 25, QDate(2008, 2, 26), QDate(2008, 3, 25)},
+        {2008, 1, 25, QDate(2007, 12, 26), QDate(2008, 1, 25)},
+        {2024, 5, 25, QDate(2024, 4, 26), QDate(2024, 5, 25)},
+        {2023, 3, 30, QDate(2023, 3, 1), QDate(2023, 3, 30)},  // February has no 30th
+        {2023, 2, 30, QDate(2023, 1, 31), QDate(2023, 2, 28)},
+    };
+    for (const Case &c : cases) {
+        const PeriodRange r = PeriodOf(c.y, c.m, c.endDay);
+        EXPECT_EQ(r.start, c.start) << c.y << "/" << c.m << " day " << c.endDay;
+        EXPECT_EQ(r.end, c.end) << c.y << "/" << c.m << " day " << c.endDay;
+    }
+}
+
+TEST_P(VoucherServiceTest, TwoWorkstationsSavingTheSameAccountKeepBalancesRight)
+{
+    constexpr int kEach = 40;
+    QString errors[2];
+    auto worker = [&](int n) {
+        try {
+            auto conn = openAnother(QStringLiteral("saver%1").arg(n));
+            VoucherService s(*conn);
+            for (int i = 0; i < kEach; ++i) {
+                Voucher v = s.newVoucher(operatorId);
+                v.bankId = cash;
+                v.inoutDate = at(2024, 4, 1 + (i * 7 + n * 3) % 28, i % 24);
+                v.voucherWord = QStringLiteral("收");
+                v.voucherNo = QStringLiteral("001");
+                v.summary = v.chargeType = QStringLiteral("x");
+                v.inMoney = Money::fromCents(100 + i);
+                const VoucherCheck c = s.save(v, false);
+                if (!c.ok())
+                    throw DbError(c.message);
+            }
+        } catch (const DbError &e) {
+            errors[n] = e.message();
+        }
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QString());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 2 * kEach);
+    expectConsistent(cash);
+}
