@@ -59,6 +59,51 @@ void RecalcBalancesFrom(Database &db, Ledger ledger, const QString &accountId, c
     tx.commit();
 }
 
+Money BalanceAt(Database &db, Ledger ledger, const LedgerPlace &place)
+{
+    const LedgerTables t = tablesOf(ledger);
+    // The stored balance of the row just before: one index seek, not a sum.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT end_money FROM %1 WHERE bank_id = ? AND inout_date <= ? "
+                                         "AND (inout_date < ? OR id > ?) ORDER BY inout_date DESC, id ASC LIMIT 1")
+                              .arg(t.rows),
+                          {place.accountId, place.moment, place.moment, place.id});
+    if (q.next())
+        return Money::fromDb(q.value(0));
+    return Money::fromDb(db.scalar(QStringLiteral("SELECT %1 FROM bankinfo WHERE id = ?").arg(t.opening), {place.accountId}));
+}
+
+namespace {
+void shiftAfter(Database &db, const LedgerTables &t, const LedgerPlace &place, Money delta)
+{
+    if (delta.isZero())
+        return;
+    const QString shifted = QStringLiteral("(COALESCE(end_money, 0) + ?)");
+    db.exec(QStringLiteral("UPDATE %1 SET end_money = %2, io_type = %3 WHERE bank_id = ? AND inout_date >= ? "
+                           "AND (inout_date > ? OR id < ?)")
+                .arg(t.rows, shifted, ioTypeCase(shifted)),
+            {QVariant::fromValue(delta), QVariant::fromValue(delta), QVariant::fromValue(delta),
+             place.accountId, place.moment, place.moment, place.id});
+}
+} // namespace
+
+void PlaceInChain(Database &db, Ledger ledger, const LedgerPlace &place, Money amount)
+{
+    const LedgerTables t = tablesOf(ledger);
+    Transaction tx(db);
+    const Money balance = BalanceAt(db, ledger, place) + amount;
+    db.exec(QStringLiteral("UPDATE %1 SET end_money = ?, io_type = ? WHERE id = ?").arg(t.rows),
+            {QVariant::fromValue(balance), IoTypeOf(balance), place.id});
+    shiftAfter(db, t, place, amount);
+    tx.commit();
+}
+
+void RemoveFromChain(Database &db, Ledger ledger, const LedgerPlace &place, Money amount)
+{
+    Transaction tx(db);
+    shiftAfter(db, tablesOf(ledger), place, -amount);
+    tx.commit();
+}
+
 std::optional<BalanceMismatch> VerifyBalances(Database &db, Ledger ledger, const QString &accountId)
 {
     const LedgerTables t = tablesOf(ledger);

@@ -19,6 +19,24 @@ Money BalanceBefore(Database &db, Ledger ledger, const QString &accountId, const
 // on, in one statement. Joins the caller's transaction.
 void RecalcBalancesFrom(Database &db, Ledger ledger, const QString &accountId, const QDateTime &moment);
 
+// A row's place in its account's order.
+struct LedgerPlace {
+    QString accountId;
+    QDateTime moment;
+    QString id;
+};
+
+// The balance just before the place: the stored balance of the row before
+// it, or the opening balance when none.
+Money BalanceAt(Database &db, Ledger ledger, const LedgerPlace &place);
+
+// Puts a row's amount (receipt minus payment) into the chain: the row gets
+// the balance before it plus the amount, every later row shifts by the
+// amount in one UPDATE. The row must already be stored at its place.
+void PlaceInChain(Database &db, Ledger ledger, const LedgerPlace &place, Money amount);
+// Takes a row's amount out of the chain: every later row shifts back.
+void RemoveFromChain(Database &db, Ledger ledger, const LedgerPlace &place, Money amount);
+
 struct BalanceMismatch {
     QString id;
     Money expected;

@@ -166,6 +166,14 @@ VoucherCheck VoucherService::check(const Voucher &v, bool bankLayout)
     return {};
 }
 
+bool VoucherService::voucherNoTaken(const Voucher &v)
+{
+    const QDate first(v.inoutDate.date().year(), v.inoutDate.date().month(), 1);
+    return db_.scalar(QStringLiteral("SELECT count(*) FROM charge_inout WHERE bank_id = ? AND voucher_no = ? "
+                                     "AND inout_date >= ? AND inout_date < ? AND id <> ?"),
+                      {v.bankId, v.voucherNo.trimmed(), first, first.addMonths(1), v.id}).toInt() > 0;
+}
+
 void VoucherService::lockAccounts(QStringList accountIds)
 {
     if (!db_.isPostgres())
@@ -191,6 +199,7 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
         return VoucherCheck::fail(VoucherInput::None, QStringLiteral("当前凭证已经审核，无法进行修改！"),
                                   VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
 
+    QString notice;
     Voucher next = v;
     next.inoutMoney = next.inMoney + next.outMoney;
     next.oughtMoney = next.inMoney + next.outMoney + next.derateMoney;
@@ -198,6 +207,13 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
         next.state = QStringLiteral("1");
     if (next.checkState.isEmpty())
         next.checkState = QStringLiteral("0");
+
+    if (!stored && voucherNoTaken(next)) {
+        // Another workstation took the number since it was drawn.
+        const QString taken = next.voucherNo;
+        next.voucherNo = nextVoucherNo(next.bankId, next.inoutDate);
+        notice = QStringLiteral("凭证号%1已被其他凭证使用，已重新编号为%2").arg(taken, next.voucherNo);
+    }
 
     QVariantList values = valuesOf(next);
     if (!stored) {
@@ -216,14 +232,18 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
                  values);
     }
 
-    // Repair: from the new moment on in the new account, and from the old
-    // moment on where the voucher left (same account: once, from the earlier).
-    if (stored && stored->bankId == next.bankId) {
-        RecalcRunningBalances(db_, next.bankId, qMin(stored->inoutDate, next.inoutDate));
+    const LedgerPlace place{next.bankId, next.inoutDate, next.id};
+    const Money amount = next.inMoney - next.outMoney;
+    if (stored && stored->bankId == next.bankId && stored->inoutDate == next.inoutDate) {
+        // Same place: the later rows move by the change of amount only.
+        const Money before = stored->inMoney - stored->outMoney;
+        RemoveFromChain(db_, Ledger::Vouchers, place, before);
+        PlaceInChain(db_, Ledger::Vouchers, place, amount);
     } else {
-        RecalcRunningBalances(db_, next.bankId, next.inoutDate);
-        if (stored && stored->inoutDate.isValid())
-            RecalcRunningBalances(db_, stored->bankId, stored->inoutDate);
+        if (stored)
+            RemoveFromChain(db_, Ledger::Vouchers, {stored->bankId, stored->inoutDate, stored->id},
+                            stored->inMoney - stored->outMoney);
+        PlaceInChain(db_, Ledger::Vouchers, place, amount);
     }
 
     QSqlQuery q = db_.exec(QStringLiteral("SELECT end_money, io_type FROM charge_inout WHERE id = ?"), {next.id});
@@ -233,7 +253,9 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
     }
     tx.commit();
     v = next;
-    return {};
+    VoucherCheck done;
+    done.notice = notice;
+    return done;
 }
 
 QString VoucherService::remove(const QString &id)
@@ -245,12 +267,12 @@ QString VoucherService::remove(const QString &id)
     lockAccounts({v->bankId});
     if (v->isAudited())
         return QStringLiteral("此凭证已经审核，无法进行删除操作！如有确有错误可进行红字冲销！");
+    if (v->inoutDate.isValid())
+        RemoveFromChain(db_, Ledger::Vouchers, {v->bankId, v->inoutDate, v->id}, v->inMoney - v->outMoney);
     db_.exec(QStringLiteral("DELETE FROM charge_inout WHERE id = ?"), {id});
     db_.exec(QStringLiteral("DELETE FROM charge_inout_rel WHERE ci_id = ?"), {id});
     // Attachments belong to the voucher; none outlive it.
     db_.exec(QStringLiteral("DELETE FROM filedata WHERE rel_id = ?"), {id});
-    if (v->inoutDate.isValid())
-        RecalcRunningBalances(db_, v->bankId, v->inoutDate);
     tx.commit();
     return {};
 }

@@ -25,12 +25,13 @@ struct VoucherCheck {
     QString message;
     Show show = Show::ErrorNotice;
     QString title; // WarningBox only
+    QString notice; // on success: something the operator should know (a re-drawn number)
 
     bool ok() const { return input == VoucherInput::None && message.isEmpty(); }
     static VoucherCheck fail(VoucherInput input, const QString &message, Show show = Show::ErrorNotice,
                              const QString &title = QString())
     {
-        return {input, message, show, title};
+        return {input, message, show, title, QString()};
     }
 };
 
@@ -67,5 +68,6 @@ public:
 
 private:
     void lockAccounts(QStringList accountIds);
+    bool voucherNoTaken(const Voucher &v);
     Database &db_;
 };

@@ -6,6 +6,7 @@
 #include "funds/VoucherService.h"
 
 #include <functional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -280,4 +281,56 @@ TEST_P(VoucherServiceTest, TwoWorkstationsSavingTheSameAccountKeepBalancesRight)
     EXPECT_EQ(errors[1], QString());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 2 * kEach);
     expectConsistent(cash);
+}
+
+TEST_P(VoucherServiceTest, RandomWorkKeepsEveryBalanceRight)
+{
+    std::mt19937 rng(20241214);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    VoucherService s(*db);
+    QStringList ids;
+    const int steps = isPg() ? 150 : 300;
+    for (int step = 0; step < steps; ++step) {
+        const QString account = pick(2) ? cash : bank;
+        // Few distinct moments, so ties at one moment happen often.
+        const QDateTime when = at(2024, 5, 1 + pick(4), 8 + pick(3));
+        const Money amount = Money::fromCents(pick(20000) - 5000);
+        const int action = ids.isEmpty() ? 0 : pick(5);
+        if (action <= 1) {
+            ids << saved(account, when, amount.isZero() ? M("1") : amount).id;
+        } else if (action == 2) { // edit amount and maybe account
+            Voucher v = *s.load(ids[pick(ids.size())]);
+            v.inMoney = Money();
+            v.outMoney = Money::fromCents(1 + pick(9999));
+            if (pick(3) == 0)
+                v.bankId = account;
+            ASSERT_TRUE(s.save(v, false).ok());
+        } else if (action == 3) { // move in time
+            Voucher v = *s.load(ids[pick(ids.size())]);
+            v.inoutDate = when;
+            ASSERT_TRUE(s.save(v, false).ok());
+        } else {
+            const int i = pick(ids.size());
+            ASSERT_EQ(s.remove(ids[i]), QString());
+            ids.removeAt(i);
+        }
+        for (const QString &acc : {cash, bank}) {
+            const auto bad = VerifyRunningBalances(*db, acc);
+            ASSERT_FALSE(bad.has_value()) << "step " << step << " action " << action << " row " << bad->id.toStdString();
+        }
+    }
+}
+
+TEST_P(VoucherServiceTest, ANumberTakenMeanwhileIsRedrawn)
+{
+    Voucher first = draft(cash, at(2024, 3, 5), M("1"));
+    Voucher second = draft(cash, at(2024, 3, 6), M("1")); // drew the same "001"
+    ASSERT_EQ(first.voucherNo, second.voucherNo);
+    EXPECT_TRUE(VoucherService(*db).save(first, false).notice.isEmpty());
+    const VoucherCheck r = VoucherService(*db).save(second, false);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(second.voucherNo, QStringLiteral("002"));
+    EXPECT_EQ(r.notice, QStringLiteral("凭证号001已被其他凭证使用，已重新编号为002"));
+    // Saving an existing voucher again keeps its number.
+    EXPECT_TRUE(VoucherService(*db).save(second, false).notice.isEmpty());
 }
