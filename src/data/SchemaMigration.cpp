@@ -1,0 +1,87 @@
+#include "SchemaMigration.h"
+
+#include "Identifiers.h"
+#include "Schema.h"
+
+namespace {
+const QString kVersionDomain = QStringLiteral("数据库版本");
+
+QString versionDate(qint64 version)
+{
+    const QDate d = QDate::fromString(QString::number(version), QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+} // namespace
+
+int DatabaseVersion(Database &db)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT low_value FROM refcode WHERE domain_no = ? ORDER BY id"),
+                                 {kVersionDomain});
+    if (!v.isValid()) {
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO refcode (id, parent_id, domain_no, low_value, mid_value, high_value, meaning, tag, is_hidden) "
+                               "VALUES (?, '0', ?, ?, ?, ?, ?, 0, 1)"),
+                {NewId(db, QStringLiteral("refcode")), kVersionDomain, QString::number(kBaseDatabaseVersion),
+                 versionDate(kBaseDatabaseVersion), Database::toDbText(db.ServerNow()), kVersionDomain});
+        tx.commit();
+        return kBaseDatabaseVersion;
+    }
+    bool ok = false;
+    const int version = v.toString().trimmed().toInt(&ok);
+    return ok ? version : 0;
+}
+
+void SetDatabaseVersion(Database &db, qint64 version)
+{
+    db.exec(QStringLiteral("UPDATE refcode SET low_value = ?, high_value = ? WHERE domain_no = ?"),
+            {QString::number(version), Database::toDbText(db.ServerNow()), kVersionDomain});
+}
+
+QStringList TableColumns(Database &db, const QString &table)
+{
+    QStringList out;
+    QSqlQuery q = db.isPostgres()
+        ? db.exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"),
+                  {table.toLower()})
+        : db.exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.toLower()});
+    while (q.next())
+        out << q.value(0).toString().toLower();
+    return out;
+}
+
+MigrationResult MigrateAccountSet(Database &db)
+{
+    Transaction tx(db);
+    const int version = DatabaseVersion(db);
+    if (version > Schema::kVersion)
+        return MigrationResult::NewerThanProgram;
+    bool changed = false;
+    for (const Schema::Table &t : Schema::AccountSetTables()) {
+        const QStringList have = TableColumns(db, t.name);
+        if (have.isEmpty()) {
+            for (const QString &sql : Schema::CreateStatements(t, db.dialect()))
+                db.exec(sql);
+            changed = true;
+            continue;
+        }
+        for (const Schema::Column &c : t.columns) {
+            if (have.contains(c.name))
+                continue;
+            // The column's definition as a one-column table would declare it.
+            Schema::Table single;
+            single.name = t.name;
+            single.columns = {c};
+            const QString create = Schema::CreateStatements(single, db.dialect()).first();
+            const QString def = create.mid(create.indexOf(u'(') + 1).chopped(1);
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, def));
+            changed = true;
+        }
+    }
+    if (version < Schema::kVersion) {
+        SetDatabaseVersion(db, Schema::kVersion);
+        changed = true;
+    }
+    tx.commit();
+    return changed ? MigrationResult::Migrated : MigrationResult::UpToDate;
+}
