@@ -140,6 +140,25 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     return q;
 }
 
+Database::Prepared::Prepared(Database &db, const QString &sql) : db_(db), query_(db.handle()), sql_(sql)
+{
+    if (!query_.prepare(sql))
+        throw DbError(QStringLiteral("语句准备失败：%1 [%2]").arg(describe(query_.lastError()), sql));
+}
+
+void Database::Prepared::run(const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        query_.bindValue(i, db_.bindable(params[i]));
+    if (!query_.exec())
+        throw DbError(QStringLiteral("语句执行失败：%1 [%2]").arg(describe(query_.lastError()), sql_));
+}
+
+Database::Prepared Database::prepare(const QString &sql)
+{
+    return Prepared(*this, sql);
+}
+
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = exec(sql, params);

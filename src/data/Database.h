@@ -58,6 +58,19 @@ public:
 
     bool tableExists(const QString &table);
 
+    // A statement prepared once and run many times (bulk writes).
+    class Prepared {
+    public:
+        void run(const QVariantList &params);
+    private:
+        friend class Database;
+        Prepared(Database &db, const QString &sql);
+        Database &db_;
+        QSqlQuery query_;
+        QString sql_;
+    };
+    Prepared prepare(const QString &sql);
+
     // The one clock every stored moment uses: the server's local time.
     QDateTime ServerNow();
 

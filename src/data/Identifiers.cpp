@@ -4,13 +4,13 @@ namespace {
 
 constexpr qlonglong kCounterCreationLock = 0x4B6F7672656CLL; // any fixed key of our own
 
-// Bumps the counter; the UPDATE itself takes the row lock, so the value read
-// back afterwards is ours alone until commit.
-bool bump(Database &db, const QString &table)
+// Bumps the counter by count steps; the UPDATE itself takes the row lock, so
+// the values read back afterwards are ours alone until commit.
+bool bump(Database &db, const QString &table, int count = 1)
 {
     return db.execCount(QStringLiteral("UPDATE keyinfo SET curr_max_id = COALESCE(curr_max_id, 0) + "
-                                       "COALESCE(num_step, 1) WHERE upper(table_name) = ?"),
-                        {table}) > 0;
+                                       "COALESCE(num_step, 1) * ? WHERE upper(table_name) = ?"),
+                        {count, table}) > 0;
 }
 
 QString nextPrefix(Database &db)
@@ -28,30 +28,43 @@ QString nextPrefix(Database &db)
 
 } // namespace
 
-QString NewId(Database &db, const QString &table, const QString &keyField)
+QStringList NewIds(Database &db, const QString &table, int count, const QString &keyField)
 {
+    if (count <= 0)
+        return {};
     const QString name = table.toUpper();
     Transaction tx(db);
-    if (!bump(db, name)) {
+    if (!bump(db, name, count)) {
         // First use of this table: take the next free prefix. Creators queue
         // on an advisory lock; a table lock here would deadlock against
         // another creator's UPDATE.
         if (db.isPostgres())
             db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kCounterCreationLock});
-        if (!bump(db, name)) {
+        if (!bump(db, name, count)) {
             db.exec(QStringLiteral("INSERT INTO keyinfo (table_name, table_prefix, key_field, num_step, curr_max_id) "
                                    "VALUES (?, ?, ?, 1, 0)"),
                     {name, nextPrefix(db), keyField});
-            if (!bump(db, name))
+            if (!bump(db, name, count))
                 throw DbError(QStringLiteral("无法为表 %1 生成编号").arg(name));
         }
     }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT table_prefix, curr_max_id FROM keyinfo WHERE upper(table_name) = ?"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT table_prefix, curr_max_id, COALESCE(num_step, 1) FROM keyinfo "
+                                         "WHERE upper(table_name) = ?"),
                           {name});
     if (!q.next())
         throw DbError(QStringLiteral("无法为表 %1 生成编号").arg(name));
     const QString prefix = q.value(0).toString().trimmed();
-    const qlonglong serial = q.value(1).toLongLong();
+    const qlonglong last = q.value(1).toLongLong();
+    const qlonglong step = q.value(2).toLongLong();
     tx.commit();
-    return prefix + QStringLiteral("%1").arg(serial, 15, 10, QLatin1Char('0')).right(15);
+    QStringList ids;
+    ids.reserve(count);
+    for (qlonglong serial = last - step * (count - 1); serial <= last; serial += step)
+        ids << prefix + QStringLiteral("%1").arg(serial, 15, 10, QLatin1Char('0')).right(15);
+    return ids;
+}
+
+QString NewId(Database &db, const QString &table, const QString &keyField)
+{
+    return NewIds(db, table, 1, keyField).first();
 }

@@ -6,6 +6,8 @@
 
 #include <QSqlRecord>
 
+#include <map>
+
 namespace {
 
 const QStringList kColumns = {
@@ -123,28 +125,31 @@ Money VoucherService::previewBalance(const Voucher &v)
     return GetAccountBalance(db_, v.bankId, v.inoutDate) + v.inMoney - v.outMoney;
 }
 
-VoucherCheck VoucherService::check(const Voucher &v, bool bankLayout)
+namespace {
+VoucherCheck periodCheck(const QString &bankName, const AccountPeriod &period, const QDateTime &when)
+{
+    if (when >= period.range.startMoment())
+        return {};
+    const QString text = QStringLiteral("账户：%1 的当前帐期为第%2%3期（%4 ~ %5）\n\n您录入的发生日期小于帐期的起始日期，请修改后再保存！")
+                             .arg(bankName)
+                             .arg(period.year)
+                             .arg(period.month, 2, 10, QLatin1Char('0'))
+                             .arg(Database::toDbText(period.range.start), Database::toDbText(period.range.end));
+    return VoucherCheck::fail(VoucherInput::Date, text, VoucherCheck::Show::WarningBox,
+                              QStringLiteral("发生日期小于当前帐期的起始日期"));
+}
+
+const QString kNoAccount = QStringLiteral("请选择账户，否则无法保存凭证！");
+} // namespace
+
+VoucherCheck VoucherService::checkFields(const Voucher &v, bool bankLayout)
 {
     using In = VoucherInput;
     if (v.bankId.trimmed().isEmpty())
-        return VoucherCheck::fail(In::Account, QStringLiteral("请选择账户，否则无法保存凭证！"));
+        return VoucherCheck::fail(In::Account, kNoAccount);
     if (!v.inoutDate.isValid())
         return VoucherCheck::fail(In::Date, QStringLiteral("请填写发生日期，否则无法保存凭证！"));
-
-    QSqlQuery acc = db_.exec(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), {v.bankId});
-    if (!acc.next())
-        return VoucherCheck::fail(In::Account, QStringLiteral("请选择账户，否则无法保存凭证！"));
-    const QString bankName = acc.value(0).toString();
-    const AccountPeriod period = AccountPeriodRange(db_, v.bankId);
-    if (v.inoutDate < period.range.startMoment()) {
-        const QString text = QStringLiteral("账户：%1 的当前帐期为第%2%3期（%4 ~ %5）\n\n您录入的发生日期小于帐期的起始日期，请修改后再保存！")
-                                 .arg(bankName)
-                                 .arg(period.year)
-                                 .arg(period.month, 2, 10, QLatin1Char('0'))
-                                 .arg(Database::toDbText(period.range.start), Database::toDbText(period.range.end));
-        return VoucherCheck::fail(In::Date, text, VoucherCheck::Show::WarningBox,
-                                  QStringLiteral("发生日期小于当前帐期的起始日期"));
-    }
+    // (the period check comes here; it needs the database)
     if (v.voucherWord.trimmed().isEmpty())
         return VoucherCheck::fail(In::VoucherWord, QStringLiteral("请填写或选择凭证字，否则无法保存凭证！"));
     if (v.voucherNo.trimmed().isEmpty())
@@ -164,6 +169,73 @@ VoucherCheck VoucherService::check(const Voucher &v, bool bankLayout)
         return VoucherCheck::fail(In::Amount, QStringLiteral("借方金额和贷方金额不能同时都有数值，请调整后再保存凭证！"),
                                   VoucherCheck::Show::InfoNotice);
     return {};
+}
+
+VoucherCheck VoucherService::check(const Voucher &v, bool bankLayout)
+{
+    const VoucherCheck fields = checkFields(v, bankLayout);
+    // Account and date come before the period check; the rest after it.
+    if (!fields.ok() && (fields.input == VoucherInput::Account || fields.input == VoucherInput::Date))
+        return fields;
+    QSqlQuery acc = db_.exec(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), {v.bankId});
+    if (!acc.next())
+        return VoucherCheck::fail(VoucherInput::Account, kNoAccount);
+    const VoucherCheck period = periodCheck(acc.value(0).toString(), AccountPeriodRange(db_, v.bankId), v.inoutDate);
+    return period.ok() ? fields : period;
+}
+
+std::pair<int, VoucherCheck> VoucherService::saveNew(std::vector<Voucher> &vouchers, bool bankLayout)
+{
+    Transaction tx(db_);
+    struct AccountInfo {
+        QString name;
+        AccountPeriod period;
+        QDateTime earliest;
+    };
+    std::map<QString, AccountInfo> accounts;
+    for (int i = 0; i < int(vouchers.size()); ++i) {
+        const Voucher &v = vouchers[i];
+        const VoucherCheck fields = checkFields(v, bankLayout);
+        if (!fields.ok() && (fields.input == VoucherInput::Account || fields.input == VoucherInput::Date))
+            return {i, fields};
+        auto it = accounts.find(v.bankId);
+        if (it == accounts.end()) {
+            QSqlQuery acc = db_.exec(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), {v.bankId});
+            if (!acc.next())
+                return {i, VoucherCheck::fail(VoucherInput::Account, kNoAccount)};
+            it = accounts.emplace(v.bankId, AccountInfo{acc.value(0).toString(), AccountPeriodRange(db_, v.bankId), v.inoutDate}).first;
+        }
+        const VoucherCheck period = periodCheck(it->second.name, it->second.period, v.inoutDate);
+        if (!period.ok())
+            return {i, period};
+        if (!fields.ok())
+            return {i, fields};
+        it->second.earliest = qMin(it->second.earliest, v.inoutDate);
+    }
+    QStringList accountIds;
+    for (const auto &a : accounts)
+        accountIds << a.first;
+    lockAccounts(accountIds);
+
+    const QStringList ids = NewIds(db_, QStringLiteral("Charge_Inout"), int(vouchers.size()));
+    QStringList marks;
+    for (int i = 0; i <= kColumns.size(); ++i)
+        marks << QStringLiteral("?");
+    Database::Prepared insert = db_.prepare(QStringLiteral("INSERT INTO charge_inout (id, %1) VALUES (%2)")
+                                                .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (int i = 0; i < int(vouchers.size()); ++i) {
+        Voucher &v = vouchers[i];
+        v.id = ids[i];
+        v.inoutMoney = v.inMoney + v.outMoney;
+        v.oughtMoney = v.inMoney + v.outMoney + v.derateMoney;
+        if (v.state.isEmpty() || v.state == u"0")
+            v.state = QStringLiteral("1");
+        insert.run(QVariantList{v.id} + valuesOf(v));
+    }
+    for (const auto &[id, info] : accounts)
+        RecalcRunningBalances(db_, id, info.earliest);
+    tx.commit();
+    return {-1, {}};
 }
 
 bool VoucherService::voucherNoTaken(const Voucher &v)

@@ -51,11 +51,19 @@ public:
 
     // The checks in their order; bankLayout asks for a settlement method.
     VoucherCheck check(const Voucher &v, bool bankLayout);
+    // The checks that need no database (everything but the account and period).
+    static VoucherCheck checkFields(const Voucher &v, bool bankLayout);
 
     // Checks, then writes the voucher and repairs the balances of its account
     // (and of the place it left) in one transaction. On success v carries its
     // id, state and stored balance. Throws DbError when the database fails.
     VoucherCheck save(Voucher &v, bool bankLayout);
+
+    // Saves many new vouchers in one transaction (imports, demo books): the
+    // same checks, keys drawn in one block, balances re-chained once per
+    // account. Nothing is written when any voucher fails; the failing index
+    // is returned with its check.
+    std::pair<int, VoucherCheck> saveNew(std::vector<Voucher> &vouchers, bool bankLayout);
 
     // Deletes an unaudited voucher with its linked rows and repairs the balances.
     // Returns the refusal message, empty on success.

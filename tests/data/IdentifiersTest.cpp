@@ -88,3 +88,13 @@ TEST_P(IdentifiersTest, TwoConnectionsCreatingTheSameNewCounterAgree)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(DISTINCT table_prefix) FROM keyinfo")).toInt(),
               db->scalar(QStringLiteral("SELECT count(*) FROM keyinfo")).toInt());
 }
+
+TEST_P(IdentifiersTest, BlocksOfIdsAreConsecutiveAndContinue)
+{
+    const QStringList block = NewIds(*db, QStringLiteral("Cheque"), 5);
+    ASSERT_EQ(block.size(), 5);
+    for (int i = 1; i < block.size(); ++i)
+        EXPECT_EQ(block[i].right(15).toLongLong(), block[i - 1].right(15).toLongLong() + 1);
+    EXPECT_EQ(NewId(*db, QStringLiteral("Cheque")).right(15).toLongLong(), block.last().right(15).toLongLong() + 1);
+    EXPECT_TRUE(NewIds(*db, QStringLiteral("Cheque"), 0).isEmpty());
+}

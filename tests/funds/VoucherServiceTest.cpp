@@ -334,3 +334,24 @@ TEST_P(VoucherServiceTest, ANumberTakenMeanwhileIsRedrawn)
     // Saving an existing voucher again keeps its number.
     EXPECT_TRUE(VoucherService(*db).save(second, false).notice.isEmpty());
 }
+
+TEST_P(VoucherServiceTest, BatchSavesAllOrNothing)
+{
+    saved(cash, at(2024, 3, 10), M("5")); // an existing later voucher is re-chained too
+    std::vector<Voucher> batch;
+    for (int i = 0; i < 50; ++i)
+        batch.push_back(draft(i % 2 ? cash : bank, at(2024, 3, 1 + i % 20, i % 24), Money::fromCents(100 + i)));
+    batch[37].summary.clear();
+    VoucherService s(*db);
+    auto [index, failed] = s.saveNew(batch, false);
+    EXPECT_EQ(index, 37);
+    EXPECT_EQ(failed.input, VoucherInput::Summary);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 1);
+
+    batch[37].summary = QStringLiteral("补");
+    std::tie(index, failed) = s.saveNew(batch, false);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 51);
+    expectConsistent(cash);
+    expectConsistent(bank);
+}
