@@ -1,11 +1,35 @@
+#include "app/AppInfo.h"
+#include "app/DMData.h"
+#include "app/MsgFrm.h"
+#include "app/uFrm_Login.h"
 #include "app/uFrm_Main.h"
+#include "app/uFrm_Start_LUM.h"
 #include "core/PasswordCipher.h"
 #include "data/AppSettings.h"
-#include "data/Lookups.h"
-#include "data/Session.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
+
+namespace {
+// A fresh computer gets the default embedded set, so the first login works.
+void EnsureDefaultAccountSet()
+{
+    ConnectionSettings conn = ConnectionSettings::read();
+    if (conn.engine != Engine::Embedded || conn.dbName != u"zandb")
+        return;
+    try {
+        auto store = conn.store();
+        if (store->exists(conn.dbName))
+            return;
+        store->create(conn.dbName, QStringLiteral("默认单位"));
+        conn.dbDesc = QStringLiteral("系统帐套");
+        conn.writeChoice();
+    } catch (const DbError &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("提示信息"), e.message());
+    }
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,34 +37,40 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationVersion(QStringLiteral(KOVREL_VERSION));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kovrel财务出纳记账系统"));
+    QApplication::setApplicationDisplayName(AppInfo::productName());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
+    // Dates "yyyy-MM-dd" and times "HH:mm:ss" wherever the locale decides.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     // The stored database password's key is a setting, not a constant in code.
     SetDefaultCipherKey(AppParm::read(QStringLiteral("LogParm"), QStringLiteral("CipherKey"),
                                       QString::fromLatin1(kFactoryCipherKey)));
 
-    Session &s = CurrentSession();
-    ConnectionSettings conn = ConnectionSettings::read();
-    try {
-        auto store = conn.store();
-        if (conn.engine == Engine::Embedded && !store->exists(conn.dbName)) {
-            store->create(conn.dbName, QStringLiteral("默认单位"));
-            conn.dbDesc = QStringLiteral("系统帐套");
-            conn.writeChoice();
+    int result = 0;
+    {
+        auto splash = std::make_unique<TFrm_Start_LUM>();
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+
+        EnsureDefaultAccountSet();
+        TDMData dm;
+        auto login = std::make_unique<TFrm_Login>(dm);
+        splash->hideAfterMinimum(2000);
+        splash.reset();
+
+        if (login->exec() != QDialog::Accepted) {
+            DestroyAllNotices();
+            return 0;
         }
-        conn.fillSession(s);
-        auto db = conn.open(QStringLiteral("main"));
-        OperatorInfo op;
-        if (LoadOperator(*db, QStringLiteral("admin"), op)) {
-            s.OperatorId = op.id;
-            s.OperatorNo = op.userNo;
-            s.OperatorName = op.userName;
+        login.reset();
+        {
+            TFrm_Main w(dm.db());
+            w.showMaximized();
+            result = app.exec();
         }
-        TFrm_Main w(*db);
-        w.show();
-        return app.exec();
-    } catch (const DbError &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("提示信息"), e.message());
-        return 1;
+        dm.close();
     }
+    DestroyAllNotices();
+    return result;
 }
