@@ -1,11 +1,13 @@
 #include "AccountSetDialogs.h"
 
-#include <QMessageBox>
+#include "uFrm_DBConfig.h"
 
-// Interim: the full dialog replaces this.
-bool OpenAccountSetDialog(QWidget *parent, const QString &)
+#include <QTimer>
+
+bool OpenAccountSetDialog(QWidget *parent, const QString &mode)
 {
-    QMessageBox::information(parent, QStringLiteral("提示信息"),
-                             QStringLiteral("请检查帐套连接参数（设置文件中的 Engine、DataFolder、DBServer、DBName）。"));
-    return false;
+    TFrm_DBConfig dlg(mode, parent);
+    // Connect once the dialog shows, so its questions appear over it.
+    QTimer::singleShot(0, &dlg, &TFrm_DBConfig::start);
+    return dlg.exec() == QDialog::Accepted;
 }
