@@ -124,7 +124,9 @@ QVariant Database::bindable(const QVariant &value) const
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(handle());
-    q.setForwardOnly(true);
+    // On a server a forward-only result is streamed row by row, and any other
+    // statement on the connection would discard the rest; read it whole.
+    q.setForwardOnly(!isPostgres());
     if (params.isEmpty()) {
         // Utility statements (BEGIN, SET, CREATE …) cannot be prepared on a server.
         if (!q.exec(sql))

@@ -1,0 +1,413 @@
+#include "Cli.h"
+
+#include "core/Money.h"
+#include "data/AccountSetInit.h"
+#include "data/AccountSetStore.h"
+#include "data/Lookups.h"
+#include "data/Rights.h"
+#include "funds/AccountService.h"
+#include "funds/BookCheck.h"
+#include "funds/DemoBooks.h"
+#include "funds/JournalQuery.h"
+#include "funds/LedgerExport.h"
+#include "funds/VoucherService.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <memory>
+
+namespace {
+
+// One line on stderr and a non-zero exit.
+struct CliError {
+    QString message;
+    int code = 1;
+};
+
+struct Args {
+    QMap<QString, QString> options; // "--name" -> value ("" for flags)
+    QStringList words;
+
+    static Args parse(const QStringList &args)
+    {
+        Args a;
+        for (int i = 0; i < args.size(); ++i) {
+            const QString &arg = args[i];
+            if (arg.startsWith(QStringLiteral("--"))) {
+                const int eq = arg.indexOf(u'=');
+                if (eq > 0) {
+                    a.options.insert(arg.left(eq), arg.mid(eq + 1));
+                } else if (i + 1 < args.size() && !args[i + 1].startsWith(QStringLiteral("--"))) {
+                    a.options.insert(arg, args[++i]);
+                } else {
+                    a.options.insert(arg, QString());
+                }
+            } else {
+                a.words << arg;
+            }
+        }
+        return a;
+    }
+
+    QString value(const char *name, const QString &fallback = QString()) const
+    {
+        return options.value(QString::fromLatin1(name), fallback);
+    }
+    QString required(const char *name) const
+    {
+        const QString v = options.value(QString::fromLatin1(name));
+        if (v.trimmed().isEmpty())
+            throw CliError{QStringLiteral("missing %1").arg(QString::fromLatin1(name)), 2};
+        return v;
+    }
+    bool has(const char *name) const { return options.contains(QString::fromLatin1(name)); }
+};
+
+Money parseMoney(const QString &text, const char *what)
+{
+    const auto m = Money::parse(text);
+    if (!m)
+        throw CliError{QStringLiteral("bad amount for %1: %2").arg(QString::fromLatin1(what), text), 2};
+    return *m;
+}
+
+QDateTime parseMoment(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    if (!dt.isValid())
+        throw CliError{QStringLiteral("bad date: %1 (use yyyy-MM-dd or \"yyyy-MM-dd HH:mm:ss\")").arg(text), 2};
+    return dt;
+}
+
+QDate parseDate(const QString &text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw CliError{QStringLiteral("bad date: %1 (use yyyy-MM-dd)").arg(text), 2};
+    return d;
+}
+
+QString csvField(const QString &s)
+{
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n'))
+        return s;
+    QString q = s;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+class Session {
+public:
+    Session(const Args &args, CliIo &io) : args_(args), io_(io) {}
+
+    // The set named by --set or --pg.
+    std::unique_ptr<Database> open()
+    {
+        if (args_.has("--pg")) {
+            const PgParams p = PgParams::fromConnInfo(args_.value("--pg"));
+            if (p.dbName.isEmpty())
+                throw CliError{QStringLiteral("--pg needs dbname=…"), 2};
+            return Database::openPostgres(p, QStringLiteral("cli"));
+        }
+        const QString file = args_.value("--set");
+        if (file.isEmpty())
+            throw CliError{QStringLiteral("name the account set with --set FILE or --pg \"host=… dbname=… user=…\""), 2};
+        if (!QFileInfo::exists(file))
+            throw CliError{QStringLiteral("account set not found: %1").arg(file)};
+        return Database::openSqlite(file, QStringLiteral("cli"));
+    }
+
+    // Logs the operator in like the login does and checks the command's right.
+    OperatorInfo login(Database &db, const QString &menuName)
+    {
+        const QString no = args_.value("--operator", QStringLiteral("admin"));
+        if (!IsOperator(db, no))
+            throw CliError{QStringLiteral("用户%1不存在").arg(no)};
+        QString password = qEnvironmentVariable("KOVREL_PASSWORD");
+        if (!qEnvironmentVariableIsSet("KOVREL_PASSWORD") && io_.askPassword)
+            password = io_.askPassword();
+        const QString failure = CheckPassword(db, no, password.trimmed());
+        if (!failure.isEmpty())
+            throw CliError{failure};
+        OperatorInfo op;
+        LoadOperator(db, no, op);
+        if (!menuName.isEmpty() && !IsAdminOperator(op.userNo) && !HasRightByName(db, op.id, menuName))
+            throw CliError{QStringLiteral("操作员%1没有此功能的权限").arg(op.userNo)};
+        return op;
+    }
+
+private:
+    const Args &args_;
+    CliIo &io_;
+};
+
+FundAccount accountNamed(Database &db, const QString &name)
+{
+    const auto a = AccountService(db).findByName(name);
+    if (!a)
+        throw CliError{QStringLiteral("unknown account: %1").arg(name)};
+    return *a;
+}
+
+QString journalRight(const FundAccount &a)
+{
+    return a.isBankAccount() ? QStringLiteral("N7") : QStringLiteral("N3");
+}
+
+void requireOk(const VoucherCheck &c)
+{
+    if (!c.ok())
+        throw CliError{c.message.simplified()};
+}
+
+int cmdInit(const Args &args, CliIo &io)
+{
+    if (args.has("--pg")) {
+        PgParams p = PgParams::fromConnInfo(args.value("--pg"));
+        const QString name = p.dbName;
+        p.dbName = QStringLiteral("postgres");
+        PostgresStore(p).create(name, args.value("--company", QStringLiteral("本公司")));
+        return 0;
+    }
+    const QString file = args.value("--set");
+    if (file.isEmpty())
+        throw CliError{QStringLiteral("name the new account set with --set FILE or --pg …"), 2};
+    if (QFileInfo::exists(file))
+        throw CliError{QStringLiteral("already exists: %1").arg(file)};
+    {
+        auto db = Database::openSqlite(file, QStringLiteral("cli"));
+        InitializeAccountSet(*db, args.value("--company", QStringLiteral("本公司")));
+    }
+    io.out << file << '\n';
+    return 0;
+}
+
+int cmdAccount(const Args &args, CliIo &io, Session &session)
+{
+    auto db = session.open();
+    const QString what = args.words.value(1);
+    if (what == u"add") {
+        session.login(*db, QStringLiteral("N59"));
+        const QString kind = args.required("--kind");
+        if (kind != u"cash" && kind != u"bank")
+            throw CliError{QStringLiteral("--kind is cash or bank"), 2};
+        AccountService s(*db);
+        const QString company = db->scalar(QStringLiteral("SELECT low_value FROM refcode WHERE domain_no = '使用用户'")).toString();
+        FundAccount a = s.newAccount(kind == u"bank", company);
+        a.bankName = args.required("--name");
+        a.beginMoney = parseMoney(args.value("--opening", QStringLiteral("0")), "--opening");
+        a.accountMoney = a.isBankAccount() ? a.beginMoney : Money();
+        a.beginDate = args.has("--start") ? parseDate(args.value("--start")) : a.beginDate;
+        a.bankNo = args.value("--bank-no");
+        a.accountName = args.value("--holder", company.isEmpty() ? a.bankName : company);
+        if (s.findByName(a.bankName))
+            throw CliError{QStringLiteral("account exists: %1").arg(a.bankName)};
+        const AccountService::Result r = s.save(a);
+        if (!r.ok())
+            throw CliError{r.message};
+        io.out << a.id << '\n';
+        return 0;
+    }
+    if (what == u"list") {
+        session.login(*db, QStringLiteral("N59"));
+        for (const FundAccount &a : AccountService(*db).list(AccountService::Filter::All))
+            io.out << a.id << '\t' << (a.isBankAccount() ? "bank" : "cash") << '\t' << a.bankName << '\t'
+                   << a.beginDate.toString(QStringLiteral("yyyy-MM-dd")) << '\t' << a.beginMoney.toString() << '\t'
+                   << (a.isEnabled() ? "enabled" : "disabled") << '\n';
+        return 0;
+    }
+    throw CliError{QStringLiteral("account add|list"), 2};
+}
+
+int cmdDemo(const Args &args, CliIo &io, Session &session)
+{
+    auto db = session.open();
+    session.login(*db, QStringLiteral("N59"));
+    DemoOptions o;
+    bool ok = true;
+    o.accounts = args.value("--accounts", QStringLiteral("3")).toInt(&ok);
+    if (!ok || o.accounts < 1)
+        throw CliError{QStringLiteral("bad --accounts"), 2};
+    o.vouchers = args.value("--vouchers", QStringLiteral("2000")).toInt(&ok);
+    if (!ok || o.vouchers < 0)
+        throw CliError{QStringLiteral("bad --vouchers"), 2};
+    o.seed = args.value("--seed", QStringLiteral("1")).toUInt(&ok);
+    if (!ok)
+        throw CliError{QStringLiteral("bad --seed"), 2};
+    if (args.has("--from"))
+        o.from = parseDate(args.value("--from"));
+    const DemoSummary s = BuildDemoBooks(*db, o);
+    io.out << "accounts " << s.accounts << ", vouchers " << s.vouchers << ", statement lines " << s.statementLines << '\n';
+    return 0;
+}
+
+int cmdVoucher(const Args &args, CliIo &io, Session &session)
+{
+    auto db = session.open();
+    VoucherService s(*db);
+    const QString what = args.words.value(1);
+    if (what == u"add") {
+        const FundAccount account = accountNamed(*db, args.required("--account"));
+        const OperatorInfo op = session.login(*db, journalRight(account));
+        if (args.has("--in") == args.has("--out"))
+            throw CliError{QStringLiteral("give exactly one of --in AMOUNT and --out AMOUNT"), 2};
+        Voucher v = s.newVoucher(op.id);
+        v.bankId = account.id;
+        v.inoutDate = parseMoment(args.required("--date"));
+        v.voucherWord = args.required("--word");
+        v.voucherNo = s.nextVoucherNo(v.bankId, v.inoutDate);
+        v.summary = args.required("--summary");
+        v.chargeType = args.required("--subject");
+        v.payType = args.value("--pay-type");
+        if (args.has("--in"))
+            v.inMoney = parseMoney(args.value("--in"), "--in");
+        else
+            v.outMoney = parseMoney(args.value("--out"), "--out");
+        if (args.has("--handler")) {
+            OperatorInfo handler;
+            if (!LoadOperator(*db, args.value("--handler"), handler))
+                throw CliError{QStringLiteral("unknown handler: %1").arg(args.value("--handler"))};
+            v.busiuserId = handler.id;
+            v.deptId = handler.deptId;
+        }
+        requireOk(s.save(v, account.isBankAccount()));
+        io.out << v.id << '\n';
+        return 0;
+    }
+    const QString id = args.words.value(2);
+    if (id.isEmpty())
+        throw CliError{QStringLiteral("voucher %1 ID").arg(what), 2};
+    const auto v = s.load(id);
+    if (!v)
+        throw CliError{QStringLiteral("unknown voucher: %1").arg(id)};
+    const auto account = AccountService(*db).load(v->bankId);
+    session.login(*db, account ? journalRight(*account) : QStringLiteral("N3"));
+    if (what == u"delete") {
+        const QString refusal = s.remove(id);
+        if (!refusal.isEmpty())
+            throw CliError{refusal};
+        return 0;
+    }
+    if (what == u"move") {
+        Voucher moved = *v;
+        moved.inoutDate = parseMoment(args.required("--date"));
+        requireOk(s.save(moved, false));
+        return 0;
+    }
+    throw CliError{QStringLiteral("voucher add|delete|move"), 2};
+}
+
+int cmdJournal(const Args &args, CliIo &io, Session &session)
+{
+    auto db = session.open();
+    const FundAccount account = accountNamed(*db, args.required("--account"));
+    session.login(*db, journalRight(account));
+    const QDateTime from = args.has("--from") ? parseDate(args.value("--from")).startOfDay() : QDateTime();
+    const QDateTime to = args.has("--to") ? parseDate(args.value("--to")).addDays(1).startOfDay() : QDateTime();
+    const QString format = args.value("--format", QStringLiteral("table"));
+    if (format != u"table" && format != u"csv")
+        throw CliError{QStringLiteral("--format is table or csv"), 2};
+    const std::vector<JournalRow> rows = JournalRows(*db, account.id, from, to);
+    if (format == u"csv") {
+        io.out << "id,inout_date,voucher_word,voucher_no,summary,in_money,out_money,end_money,io_type\n";
+        for (const JournalRow &r : rows)
+            io.out << r.id << ',' << Database::toDbText(r.inoutDate) << ',' << csvField(r.voucherWord) << ','
+                   << csvField(r.voucherNo) << ',' << csvField(r.summary) << ',' << r.inMoney.toString() << ','
+                   << r.outMoney.toString() << ',' << r.endMoney.toString() << ',' << r.ioType << '\n';
+        return 0;
+    }
+    static const QString direction[] = {QStringLiteral("平"), QStringLiteral("借"), QStringLiteral("贷")};
+    for (const JournalRow &r : rows)
+        io.out << Database::toDbText(r.inoutDate) << "  " << r.voucherWord << '-' << r.voucherNo << "  " << r.summary
+               << "  " << r.inMoney.toGroupedString() << "  " << r.outMoney.toGroupedString() << "  "
+               << r.endMoney.toGroupedString() << ' ' << direction[qBound(0, r.ioType.toInt(), 2)] << '\n';
+    return 0;
+}
+
+int cmdCheck(CliIo &io, Session &session)
+{
+    auto db = session.open();
+    session.login(*db, QString());
+    const QStringList problems = CheckBooks(*db);
+    for (const QString &p : problems)
+        io.out << p << '\n';
+    return problems.isEmpty() ? 0 : 1;
+}
+
+int cmdExportLedger(const Args &args, Session &session)
+{
+    const QString file = args.words.value(1);
+    if (file.isEmpty())
+        throw CliError{QStringLiteral("export-ledger FILE"), 2};
+    auto db = session.open();
+    session.login(*db, QStringLiteral("N74"));
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw CliError{QStringLiteral("cannot write %1: %2").arg(file, f.errorString())};
+    QTextStream out(&f);
+    ExportLedger(*db, out);
+    out.flush();
+    if (f.error() != QFile::NoError)
+        throw CliError{QStringLiteral("cannot write %1: %2").arg(file, f.errorString())};
+    return 0;
+}
+
+const char *kUsage =
+    "usage: kovrel-cli (--set FILE | --pg \"host=… dbname=… user=…\") [--operator NO] COMMAND\n"
+    "  init [--company NAME]\n"
+    "  account add --name NAME --kind cash|bank --opening AMOUNT --start YYYY-MM-DD [--bank-no NO]\n"
+    "  account list\n"
+    "  demo --accounts N --vouchers M [--seed S] [--from YYYY-MM-DD]\n"
+    "  voucher add --account NAME --date \"yyyy-MM-dd HH:mm:ss\" --word W --summary S --subject S (--in A | --out A)"
+    " [--pay-type P] [--handler NO]\n"
+    "  voucher delete ID\n"
+    "  voucher move ID --date \"yyyy-MM-dd HH:mm:ss\"\n"
+    "  journal --account NAME [--from D] [--to D] [--format table|csv]\n"
+    "  check\n"
+    "  export-ledger FILE\n"
+    "The operator's password comes from KOVREL_PASSWORD or a prompt.\n";
+
+} // namespace
+
+int RunCli(const QStringList &argv, CliIo io)
+{
+    const Args args = Args::parse(argv);
+    const QString command = args.words.value(0);
+    Session session(args, io);
+    try {
+        if (command.isEmpty() || command == u"help" || args.has("--help")) {
+            io.out << kUsage;
+            return command.isEmpty() && !args.has("--help") ? 2 : 0;
+        }
+        if (command == u"init")
+            return cmdInit(args, io);
+        if (command == u"account")
+            return cmdAccount(args, io, session);
+        if (command == u"demo")
+            return cmdDemo(args, io, session);
+        if (command == u"voucher")
+            return cmdVoucher(args, io, session);
+        if (command == u"journal")
+            return cmdJournal(args, io, session);
+        if (command == u"check")
+            return cmdCheck(io, session);
+        if (command == u"export-ledger")
+            return cmdExportLedger(args, session);
+        throw CliError{QStringLiteral("unknown command: %1").arg(command), 2};
+    } catch (const CliError &e) {
+        io.err << "kovrel-cli: " << e.message << '\n';
+        return e.code;
+    } catch (const DbError &e) {
+        io.err << "kovrel-cli: " << e.message().simplified() << '\n';
+        return 1;
+    }
+}

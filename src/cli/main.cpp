@@ -1,0 +1,48 @@
+#include "Cli.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+QString promptPassword()
+{
+    std::fprintf(stderr, "密码: ");
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fprintf(stderr, "\n");
+    }
+    return QString::fromStdString(line);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Kovrel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kovrel"));
+    QFile outFile, errFile;
+    if (!outFile.open(stdout, QIODevice::WriteOnly) || !errFile.open(stderr, QIODevice::WriteOnly))
+        return 2;
+    QTextStream out(&outFile), err(&errFile);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    const int code = RunCli(args, CliIo{out, err, promptPassword});
+    out.flush();
+    err.flush();
+    return code;
+}
