@@ -41,7 +41,7 @@ bool UpdateCheckDue(const QString &lastCheck, const QDateTime &now)
     const QDateTime last = Database::toDateTime(lastCheck.trimmed());
     if (!last.isValid())
         return false; // an unreadable stamp is ignored
-    return last.daysTo(now) > 7;
+    return last.secsTo(now) / 86400 > 7; // whole days
 }
 
 UpdateChecker::UpdateChecker(QObject *parent) : QObject(parent), net_(new QNetworkAccessManager(this)) {}

@@ -15,6 +15,8 @@ struct UpdateInfo {
     QStringList changeLog;
 };
 
+Q_DECLARE_METATYPE(UpdateInfo)
+
 // Reads an update file; false when it is not one (garbage, no "Ver").
 bool ReadUpdateFile(const QString &file, UpdateInfo &out);
 

@@ -153,8 +153,7 @@ void TFrm_Main::buildMenu()
                 const QString name = c.name;
                 connect(action, &QAction::triggered, this, [this, name] { menuItemClick(name); });
                 // A command whose window is not built yet cannot be chosen.
-                if (c.tag != 0 && !commands_.contains(c.tag))
-                    action->setEnabled(false);
+                action->setEnabled(c.tag == 0 || commands_.contains(c.tag));
             }
         }
         action->setObjectName(c.name);
@@ -279,8 +278,13 @@ bool TFrm_Main::applyRights()
     if (granted.isEmpty())
         return false;
     visible_ = VisibleMenuEntries(granted);
-    for (auto it = items_.cbegin(); it != items_.cend(); ++it)
+    for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
         it.value()->setVisible(visible_.contains(it.key()));
+        // Commands may have been registered since the menu was built.
+        const MenuCommand *c = FindMenuCommand(it.key());
+        if (c && c->tag != 0 && !menus_.contains(c->name))
+            it.value()->setEnabled(commands_.contains(c->tag));
+    }
     return true;
 }
 
@@ -476,6 +480,11 @@ void TFrm_Main::checkForUpdate(const QString &url)
     }
     updater_->start(QUrl(url), AppInfo::programDataFolder() + QStringLiteral("/Update.ini"),
                     AppInfo::programVersion().number());
+}
+
+bool TFrm_Main::updateCheckRunning() const
+{
+    return updater_ && updater_->isRunning();
 }
 
 void TFrm_Main::showUpdate(const UpdateInfo &info)

@@ -63,6 +63,7 @@ public:
     void checkForUpdate(const QString &url);
     void showOverdueTips();
     TFrm_Tips *tipsWindow() const { return tips_; }
+    bool updateCheckRunning() const;
 
     // Ends the run without the exit question (restart paths, no rights).
     void leaveWithoutQuestion();

@@ -67,7 +67,7 @@ bool BackupReminderDue(Database &db, const QDateTime &now, QString *lastBackup)
     // A time nobody can read is no proof of a recent backup.
     if (!when.isValid())
         return true;
-    return when.daysTo(now) > interval;
+    return when.secsTo(now) / 86400 > interval; // whole days
 }
 
 QString OverdueNoticeText(const OverdueTotals &t)

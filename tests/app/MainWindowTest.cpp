@@ -1,0 +1,195 @@
+#include "ShellFixture.h"
+
+#include "app/MenuRights.h"
+#include "app/MsgFrm.h"
+#include "app/uFrm_Main.h"
+#include "app/uFrm_Nav_LUM.h"
+#include "core/PasswordHash.h"
+#include "data/MenuCatalogue.h"
+
+#include <QMdiArea>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+const QStringList kTopMenus{QStringLiteral("N4"), QStringLiteral("N5"), QStringLiteral("N6"), QStringLiteral("N9"),
+                            QStringLiteral("N11"), QStringLiteral("N14"), QStringLiteral("N15")};
+
+// Names of the "业务处理" commands.
+QStringList businessCommands()
+{
+    QStringList out;
+    for (const MenuCommand &c : MenuCatalogue())
+        if (c.parent == u"N5" || c.parent == u"N81")
+            out << c.name;
+    return out;
+}
+} // namespace
+
+class MainWindowTest : public ShellTest {
+protected:
+    std::unique_ptr<TFrm_Main> makeMain(const QString &operatorId)
+    {
+        logInAs(operatorId);
+        auto w = std::make_unique<TFrm_Main>(*db);
+        // A stand-in child for the journal, so that the dispatcher has a window to open.
+        w->commands().add(201, [this](TFrm_Main &m) {
+            ++opened;
+            m.children().open(QStringLiteral("TFrm_CashList"), [] {
+                auto *page = new QWidget;
+                page->setWindowTitle(QStringLiteral("现金日记帐"));
+                return page;
+            });
+        });
+        return w;
+    }
+    QString cashierWithBusinessRights()
+    {
+        const QString id = addUser(QStringLiteral("cn01"), QStringLiteral("1"), HashPassword(QString()));
+        grant(id, businessCommands());
+        return id;
+    }
+    int opened = 0;
+};
+KOVREL_ENGINES(MainWindowTest);
+
+TEST(MenuRights, TopMenusNeedAGrantDirectlyBelow)
+{
+    const QSet<QString> visible = VisibleMenuEntries({QStringLiteral("N3"), QStringLiteral("N82")});
+    EXPECT_TRUE(visible.contains(QStringLiteral("N5")));
+    EXPECT_TRUE(visible.contains(QStringLiteral("N3")));
+    EXPECT_FALSE(visible.contains(QStringLiteral("N7")));
+    // A granted item in a sub-menu does not show its top menu on its own.
+    EXPECT_TRUE(visible.contains(QStringLiteral("N82")));
+    EXPECT_FALSE(visible.contains(QStringLiteral("N81")));
+    for (const char *hidden : {"N4", "N6", "N9", "N11", "N14", "N15"})
+        EXPECT_FALSE(visible.contains(QString::fromLatin1(hidden))) << hidden;
+    // Items everyone may use stay visible even where their menu is hidden.
+    EXPECT_TRUE(visible.contains(QStringLiteral("N21")));
+    EXPECT_TRUE(visible.contains(QStringLiteral("N61")));
+}
+
+TEST_P(MainWindowTest, AdminSeesEveryMenuAndTheNavigationPage)
+{
+    const QString admin = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    auto w = makeMain(admin);
+    ASSERT_TRUE(w->startUp());
+    for (const MenuCommand &c : MenuCatalogue())
+        EXPECT_TRUE(w->menuItem(c.name)->isVisible()) << c.name.toStdString();
+    EXPECT_TRUE(w->children().isOpen(QStringLiteral("TFrm_Nav_LUM")));
+    EXPECT_EQ(w->mdiArea()->viewMode(), QMdiArea::TabbedView);
+    EXPECT_EQ(w->statusPanel(1), QStringLiteral("当前用户：测试员"));
+    EXPECT_TRUE(w->statusPanel(3).startsWith(QStringLiteral(" 帐套名称：")));
+    EXPECT_EQ(CurrentSession().CompanyName, QStringLiteral("测试单位"));
+}
+
+TEST_P(MainWindowTest, BusinessOnlyOperatorSeesOnlyThatMenu)
+{
+    auto w = makeMain(cashierWithBusinessRights());
+    ASSERT_TRUE(w->applyRights());
+    EXPECT_TRUE(w->menuItem(QStringLiteral("N5"))->isVisible());
+    EXPECT_TRUE(w->menuItem(QStringLiteral("N3"))->isVisible());
+    for (const QString &top : kTopMenus) {
+        if (top != u"N5") {
+            EXPECT_FALSE(w->menuItem(top)->isVisible()) << top.toStdString();
+        }
+    }
+    EXPECT_FALSE(w->menuItem(QStringLiteral("N59"))->isVisible());
+}
+
+TEST_P(MainWindowTest, NoGrantAtAllEndsTheProgram)
+{
+    const QString id = addUser(QStringLiteral("cn02"), QStringLiteral("1"), HashPassword(QString()));
+    auto w = makeMain(id);
+    EXPECT_FALSE(w->applyRights());
+    EXPECT_FALSE(w->startUp());
+}
+
+TEST_P(MainWindowTest, UngrantedCommandRunsFromNoPath)
+{
+    const QString id = addUser(QStringLiteral("cn03"), QStringLiteral("1"), HashPassword(QString()));
+    grant(id, {QStringLiteral("N7")});
+    auto w = makeMain(id);
+    ASSERT_TRUE(w->startUp());
+    auto *nav = qobject_cast<TFrm_Nav_LUM *>(w->children().find(QStringLiteral("TFrm_Nav_LUM")));
+    ASSERT_NE(nav, nullptr);
+
+    const int notices = OpenNoticeCount();
+    nav->followLink(QUrl(QStringLiteral("showform://N3/"))); // the navigation page
+    EXPECT_EQ(OpenNoticeCount(), notices + 1);
+    EXPECT_EQ(w->dispatch(201), CommandRegistry::Result::NoRight); // menu, tool bar, shortcut
+    w->menuItem(QStringLiteral("N3"))->trigger();                   // even a hidden item
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(w->children().isOpen(QStringLiteral("TFrm_CashList")));
+
+    nav->followLink(QUrl(QStringLiteral("showform://N9999/"))); // no such item: nothing at all
+    EXPECT_EQ(OpenNoticeCount(), notices + 3);
+    DestroyAllNotices();
+}
+
+TEST_P(MainWindowTest, ChildWindowsOpenOnceAndCloseAllKeepsTheNavigationPage)
+{
+    auto w = makeMain(cashierWithBusinessRights());
+    ASSERT_TRUE(w->startUp());
+    auto *nav = qobject_cast<TFrm_Nav_LUM *>(w->children().find(QStringLiteral("TFrm_Nav_LUM")));
+    ASSERT_NE(nav, nullptr);
+    nav->followLink(QUrl(QStringLiteral("showform://N3/")));
+    w->menuItem(QStringLiteral("N3"))->trigger();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(w->mdiArea()->subWindowList().size(), 2); // navigation + one journal
+    EXPECT_EQ(w->children().count(), 2);
+
+    // "关闭所有窗口" is for everyone, even with its menu hidden.
+    EXPECT_EQ(w->dispatch(906), CommandRegistry::Result::Ran);
+    WAIT_TRUE(w->mdiArea()->subWindowList().size() == 1);
+    EXPECT_TRUE(w->children().isOpen(QStringLiteral("TFrm_Nav_LUM")));
+    EXPECT_FALSE(w->children().isOpen(QStringLiteral("TFrm_CashList")));
+
+    w->menuItem(QStringLiteral("N3"))->trigger();
+    EXPECT_TRUE(w->children().isOpen(QStringLiteral("TFrm_CashList")));
+}
+
+TEST_P(MainWindowTest, NavigationToggleAndSettingsAtStart)
+{
+    AppParm::write(QStringLiteral("SysFace"), QStringLiteral("Nav"), QStringLiteral("False"));
+    AppParm::write(QStringLiteral("SysFace"), QStringLiteral("Toolbar"), QStringLiteral("False"));
+    const QString admin = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    auto w = makeMain(admin);
+    ASSERT_TRUE(w->startUp());
+    EXPECT_FALSE(w->children().isOpen(QStringLiteral("TFrm_Nav_LUM")));
+    QAction *navToggle = w->menuItem(QStringLiteral("N142"));
+    EXPECT_FALSE(navToggle->isChecked());
+    EXPECT_FALSE(w->menuItem(QStringLiteral("N139"))->isChecked());
+    EXPECT_TRUE(w->toolBar()->isHidden());
+
+    navToggle->trigger();
+    EXPECT_TRUE(w->children().isOpen(QStringLiteral("TFrm_Nav_LUM")));
+    EXPECT_TRUE(navToggle->isChecked());
+    navToggle->trigger();
+    WAIT_TRUE(!w->children().isOpen(QStringLiteral("TFrm_Nav_LUM")));
+    WAIT_TRUE(!navToggle->isChecked());
+    // Absent "Update": no check ran, so no stamp was written.
+    EXPECT_TRUE(AppParm::read(QStringLiteral("OtherParam"), QStringLiteral("LastUpdateDate")).isEmpty());
+}
+
+TEST_P(MainWindowTest, ExitAsksStampsTheLogoutAndNoKeepsRunning)
+{
+    const QString admin = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    const QString logId = NewId(*db, QStringLiteral("LogInfo"));
+    db->exec(QStringLiteral("INSERT INTO loginfo (id, log_userno, log_username, log_time, log_ip) VALUES (?, 'admin', 'a', ?, '')"),
+             {logId, db->ServerNow()});
+    auto w = makeMain(admin);
+    CurrentSession().LoginLogId = logId;
+    w->show();
+    WAIT_TRUE(w->children().isOpen(QStringLiteral("TFrm_Nav_LUM"))); // start-up ran after showing
+
+    QString asked;
+    AnswerNextModal(QMessageBox::No, &asked);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(asked, QStringLiteral("您真的要退出财务出纳记账系统吗？"));
+    EXPECT_FALSE(Database::toDateTime(db->scalar(QStringLiteral("SELECT logout_time FROM loginfo WHERE id = ?"), {logId})).isValid());
+
+    AnswerNextModal(QMessageBox::Yes);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(Database::toDateTime(db->scalar(QStringLiteral("SELECT logout_time FROM loginfo WHERE id = ?"), {logId})).isValid());
+}
