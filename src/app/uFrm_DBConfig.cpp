@@ -151,6 +151,8 @@ TFrm_DBConfig::TFrm_DBConfig(const QString &mode, QWidget *parent)
             edtTemplate->setText(QDir::toNativeSeparators(f));
     });
 
+    if (mode_ == u"2")
+        setWindowTitle(QStringLiteral("打开帐套"));
     fillConnectionFields();
     edtName->setText(manager_.defaultName());
     resize(620, 400);
@@ -225,7 +227,7 @@ void TFrm_DBConfig::showPage(Page page)
         btnBack->setVisible(false);
         break;
     case ListPage:
-        lblTitle->setText(QStringLiteral("选择帐套（可实现不同的帐套切换）"));
+        lblTitle->setText(chooseOnly ? QStringLiteral("请选择帐套") : QStringLiteral("选择帐套（可实现不同的帐套切换）"));
         btnNext->setText(QStringLiteral("选择帐套"));
         btnBack->setText(QStringLiteral("服务器设置"));
         btnBack->setVisible(!chooseOnly);

@@ -20,4 +20,5 @@ inline const QString VoucherSubject = QStringLiteral("凭证启用辅助科目")
 inline const QString RemindOverdue = QStringLiteral("启动提示超期应收应付款");
 inline const QString OpenOverdue = QStringLiteral("启动时打开超期应收应付款窗口");
 inline const QString LoanBooking = QStringLiteral("借款报销记账方式");
+inline const QString PostCode = QStringLiteral("邮政编码"); // printed with the company data
 } // namespace OptionNames
