@@ -43,4 +43,5 @@ struct Voucher {
 
     bool isSaved() const { return !id.isEmpty() && state != u"0"; }
     bool isAudited() const { return state == u"2"; }
+    bool isTicked() const { return checkState == u"1"; }
 };

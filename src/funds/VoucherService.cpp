@@ -140,6 +140,9 @@ VoucherCheck periodCheck(const QString &bankName, const AccountPeriod &period, c
 }
 
 const QString kNoAccount = QStringLiteral("请选择账户，否则无法保存凭证！");
+// A reconciled voucher is settled against the bank; untick it first.
+const QString kTickedNoEdit = QStringLiteral("当前凭证已勾对（已对账），无法进行修改！如需修改请先取消勾对。");
+const QString kTickedNoDelete = QStringLiteral("当前凭证已勾对（已对账），无法进行删除！如需删除请先取消勾对。");
 } // namespace
 
 VoucherCheck VoucherService::checkFields(const Voucher &v, bool bankLayout)
@@ -270,6 +273,8 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
     if (stored && stored->isAudited())
         return VoucherCheck::fail(VoucherInput::None, QStringLiteral("当前凭证已经审核，无法进行修改！"),
                                   VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
+    if (stored && stored->isTicked())
+        return VoucherCheck::fail(VoucherInput::None, kTickedNoEdit, VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
 
     QString notice;
     Voucher next = v;
@@ -339,6 +344,8 @@ QString VoucherService::remove(const QString &id)
     lockAccounts({v->bankId});
     if (v->isAudited())
         return QStringLiteral("此凭证已经审核，无法进行删除操作！如有确有错误可进行红字冲销！");
+    if (v->isTicked())
+        return kTickedNoDelete;
     if (v->inoutDate.isValid())
         RemoveFromChain(db_, Ledger::Vouchers, {v->bankId, v->inoutDate, v->id}, v->inMoney - v->outMoney);
     db_.exec(QStringLiteral("DELETE FROM charge_inout WHERE id = ?"), {id});

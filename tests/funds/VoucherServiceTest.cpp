@@ -355,3 +355,18 @@ TEST_P(VoucherServiceTest, BatchSavesAllOrNothing)
     expectConsistent(cash);
     expectConsistent(bank);
 }
+
+TEST_P(VoucherServiceTest, ReconciledVouchersAreLockedUntilUnticked)
+{
+    Voucher v = saved(cash, at(2024, 3, 1, 9), M("100"));
+    db->exec(QStringLiteral("UPDATE charge_inout SET check_state = '1' WHERE id = ?"), {v.id});
+    VoucherService s(*db);
+    Voucher edited = *s.load(v.id);
+    edited.inMoney = M("1");
+    EXPECT_EQ(s.save(edited, false).message, QStringLiteral("当前凭证已勾对（已对账），无法进行修改！如需修改请先取消勾对。"));
+    EXPECT_EQ(s.remove(v.id), QStringLiteral("当前凭证已勾对（已对账），无法进行删除！如需删除请先取消勾对。"));
+    db->exec(QStringLiteral("UPDATE charge_inout SET check_state = '0' WHERE id = ?"), {v.id});
+    edited.checkState = QStringLiteral("0");
+    EXPECT_TRUE(s.save(edited, false).ok());
+    EXPECT_EQ(s.remove(v.id), QString());
+}

@@ -1,0 +1,206 @@
+#include "support/TestDb.h"
+
+#include "data/Identifiers.h"
+#include "funds/RunningBalance.h"
+#include "reconcile/ReconcileService.h"
+#include "reconcile/StatementService.h"
+
+namespace {
+QDateTime day(int m, int d)
+{
+    return QDate(2024, m, d).startOfDay();
+}
+} // namespace
+
+class ReconcileTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        bank = addBank(QStringLiteral("工行"));
+        other = addBank(QStringLiteral("建行"));
+    }
+
+    QString addBank(const QString &name)
+    {
+        const QString id = NewId(*db, QStringLiteral("BankInfo"));
+        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money, account_money) "
+                                "VALUES (?, ?, '1', '1', ?, ?, ?)"),
+                 {id, name, QDate(2024, 1, 1), QVariant::fromValue(M("5000")), QVariant::fromValue(M("1000"))});
+        return id;
+    }
+
+    StatementLine line(const QString &account, const QDateTime &when, Money bankIn, Money bankOut, const QString &number = QString())
+    {
+        StatementService s(*db);
+        StatementLine l = s.newLine(op, account);
+        l.inoutDate = when;
+        l.summary = QStringLiteral("对账单");
+        l.payType = QStringLiteral("转账支票");
+        l.invoiceNo = number;
+        l.inMoney = bankIn;
+        l.outMoney = bankOut;
+        const auto r = s.save(l);
+        EXPECT_TRUE(r.ok()) << r.message.toStdString();
+        return l;
+    }
+
+    // A voucher row straight into the journal (the voucher rules are tested elsewhere).
+    QString voucher(const QDateTime &when, Money in, Money out, const QString &number = QString())
+    {
+        const QString id = NewId(*db, QStringLiteral("Charge_Inout"));
+        db->exec(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, invoice_no, state, check_state) "
+                                "VALUES (?, ?, ?, ?, ?, ?, '1', '0')"),
+                 {id, bank, when, QVariant::fromValue(in), QVariant::fromValue(out), number});
+        return id;
+    }
+
+    QString stateOf(const char *table, const QString &id)
+    {
+        return db->scalar(QStringLiteral("SELECT check_state FROM %1 WHERE id = ?").arg(QLatin1String(table)), {id}).toString();
+    }
+    QString pairOf(const char *table, const QString &id)
+    {
+        return db->scalar(QStringLiteral("SELECT check_id FROM %1 WHERE id = ?").arg(QLatin1String(table)), {id}).toString();
+    }
+    Money balanceOf(const QString &id)
+    {
+        return Money::fromDb(db->scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = ?"), {id}));
+    }
+    ReconcileService::MatchOptions options(int days = 30, bool number = false)
+    {
+        return {bank, QDate(2024, 5, 1), QDate(2024, 5, 31), number, true, days};
+    }
+    void expectChains()
+    {
+        for (const QString &acc : {bank, other})
+            EXPECT_FALSE(VerifyBalances(*db, Ledger::StatementLines, acc).has_value());
+    }
+
+    QString op, bank, other;
+};
+KOVREL_ENGINES(ReconcileTest);
+
+TEST_P(ReconcileTest, StatementBalancesFollowEveryChange)
+{
+    StatementLine first = line(bank, day(3, 5), M("200"), Money());
+    EXPECT_EQ(first.endMoney, M("1200"));
+    EXPECT_EQ(first.ioType, QStringLiteral("1"));
+    const StatementLine sameDay = line(bank, day(3, 5), Money(), M("1200"));
+    EXPECT_EQ(sameDay.endMoney, M("-200")); // computed from the balance before the day
+    EXPECT_EQ(sameDay.ioType, QStringLiteral("2"));
+    EXPECT_EQ(balanceOf(first.id), M("0")); // re-chained after it
+    const StatementLine later = line(bank, day(3, 9), M("50"), Money());
+    expectChains();
+
+    first.inoutDate = day(3, 20); // move later
+    ASSERT_TRUE(StatementService(*db).save(first).ok());
+    EXPECT_EQ(balanceOf(later.id), M("-150"));
+    expectChains();
+    first.bankId = other; // to another account
+    ASSERT_TRUE(StatementService(*db).save(first).ok());
+    EXPECT_EQ(first.endMoney, M("1200"));
+    expectChains();
+    ASSERT_TRUE(StatementService(*db).remove(sameDay.id).ok());
+    EXPECT_EQ(balanceOf(later.id), M("1050")); // deleting repairs the later lines
+    expectChains();
+
+    StatementLine bad = StatementService(*db).newLine(op, bank);
+    bad.summary = QStringLiteral("x");
+    bad.payType = QStringLiteral("y");
+    EXPECT_EQ(StatementService(*db).save(bad).message, QStringLiteral("银行借方金额和银行贷方金额不能同时都为零，请录入后再保存对账单！"));
+    bad.payType.clear();
+    EXPECT_EQ(StatementService(*db).save(bad).input, StatementService::Input::PayType);
+}
+
+TEST_P(ReconcileTest, TickedLinesStayAsTheyAre)
+{
+    StatementLine l = line(bank, day(5, 4), Money(), M("500"));
+    ReconcileService r(*db);
+    EXPECT_TRUE(r.tick(ReconcileService::Side::Statement, l.id, QStringLiteral("张三")));
+    EXPECT_FALSE(r.tick(ReconcileService::Side::Statement, l.id, QStringLiteral("李四"))); // no second success
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT check_user FROM check_bank WHERE id = ?"), {l.id}).toString(), QStringLiteral("张三"));
+    l.summary = QStringLiteral("改");
+    EXPECT_EQ(StatementService(*db).save(l).message, QStringLiteral("当前记录已对账，无法进行修改！"));
+    EXPECT_TRUE(r.untick(ReconcileService::Side::Statement, l.id));
+    EXPECT_FALSE(r.untick(ReconcileService::Side::Statement, l.id));
+    EXPECT_TRUE(StatementService(*db).save(l).ok());
+}
+
+TEST_P(ReconcileTest, MatcherPairsByAmountDirectionNumberAndDate)
+{
+    struct Case { const char *name; int days; bool number; const char *lineNumber; bool lineIsDebit; bool paired; };
+    const Case cases[] = {
+        {"30 days", 30, false, "A1", false, true},
+        {"1 day", 1, false, "A1", false, false},
+        {"numbers differ", 30, true, "B2", false, false},
+        {"numbers agree, blank and spaces", 30, true, " A1 ", false, true},
+        {"debit against debit", 30, false, "A1", true, false},
+    };
+    for (const Case &c : cases) {
+        db->exec(QStringLiteral("DELETE FROM charge_inout"));
+        db->exec(QStringLiteral("DELETE FROM check_bank"));
+        const QString v = voucher(QDate(2024, 5, 2).startOfDay().addSecs(3600), M("500"), Money(), QStringLiteral("A1"));
+        const StatementLine l = line(bank, day(5, 4), c.lineIsDebit ? M("500") : Money(), c.lineIsDebit ? Money() : M("500"),
+                                     QString::fromLatin1(c.lineNumber));
+        const auto result = ReconcileService(*db).autoMatch(options(c.days, c.number), QStringLiteral("出纳"));
+        EXPECT_EQ(result.paired, c.paired ? 1 : 0) << c.name;
+        EXPECT_EQ(stateOf("charge_inout", v), c.paired ? QStringLiteral("1") : QStringLiteral("0")) << c.name;
+        if (c.paired) {
+            EXPECT_EQ(pairOf("charge_inout", v), l.id) << c.name;
+            EXPECT_EQ(pairOf("check_bank", l.id), v) << c.name;
+        }
+    }
+}
+
+TEST_P(ReconcileTest, EachLinePairsOnceAndTheNearestDateWins)
+{
+    const QString early = voucher(day(5, 2), M("100"), Money());
+    const QString late = voucher(day(5, 10), M("100"), Money());
+    const StatementLine near = line(bank, day(5, 11), Money(), M("100"));
+    const StatementLine handTicked = line(bank, day(5, 2), Money(), M("100"));
+    ReconcileService r(*db);
+    ASSERT_TRUE(r.tick(ReconcileService::Side::Statement, handTicked.id, QStringLiteral("出纳")));
+
+    auto result = r.autoMatch(options(), QStringLiteral("出纳"));
+    EXPECT_EQ(result.candidates, 2);
+    EXPECT_EQ(result.paired, 1);
+    // The early voucher goes first and takes the only free line; the later
+    // voucher finds nothing free and stays an outstanding item.
+    EXPECT_EQ(pairOf("charge_inout", early), near.id);
+    EXPECT_EQ(stateOf("charge_inout", late), QStringLiteral("0"));
+    EXPECT_EQ(pairOf("check_bank", handTicked.id), QString());
+
+    const StatementLine closer = line(bank, day(5, 9), Money(), M("100"));
+    const StatementLine farther = line(bank, day(5, 12), Money(), M("100"));
+    result = r.autoMatch(options(), QStringLiteral("出纳"));
+    EXPECT_EQ(pairOf("charge_inout", late), closer.id); // one day off beats two
+    EXPECT_EQ(stateOf("check_bank", farther.id), QStringLiteral("0"));
+
+    result = r.autoMatch(options(), QStringLiteral("出纳")); // a rerun changes nothing
+    EXPECT_EQ(result.paired, 0);
+    EXPECT_EQ(result.candidates, 0);
+}
+
+TEST_P(ReconcileTest, AFailureInsideAPairLeavesBothSidesUnticked)
+{
+    const QString v = voucher(day(5, 2), M("100"), Money());
+    const StatementLine l = line(bank, day(5, 3), Money(), M("100"));
+    ReconcileService r(*db);
+    r.betweenPairWrites = [] { throw DbError(QStringLiteral("injected")); };
+    EXPECT_THROW(r.autoMatch(options(), QStringLiteral("出纳")), DbError);
+    EXPECT_EQ(stateOf("charge_inout", v), QStringLiteral("0"));
+    EXPECT_EQ(stateOf("check_bank", l.id), QStringLiteral("0"));
+    EXPECT_EQ(pairOf("charge_inout", v), QString());
+}
+
+TEST_P(ReconcileTest, DeletingAPairedLineFreesItsVoucher)
+{
+    const QString v = voucher(day(5, 2), M("100"), Money());
+    const StatementLine l = line(bank, day(5, 3), Money(), M("100"));
+    ASSERT_EQ(ReconcileService(*db).autoMatch(options(), QStringLiteral("出纳")).paired, 1);
+    ASSERT_TRUE(StatementService(*db).remove(l.id).ok());
+    EXPECT_EQ(stateOf("charge_inout", v), QStringLiteral("0"));
+    EXPECT_EQ(pairOf("charge_inout", v), QString());
+}
