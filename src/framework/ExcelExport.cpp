@@ -1,0 +1,111 @@
+#include "ExcelExport.h"
+
+#include "ListModel.h"
+
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+namespace {
+struct Workbook {
+    lxw_workbook *wb = nullptr;
+    ~Workbook()
+    {
+        if (wb)
+            workbook_close(wb); // frees it; a write error is reported by the explicit close below
+    }
+};
+} // namespace
+
+QString ExportListToXlsx(const QString &file, const ListModel &model, const QList<int> &columns, const QString &sheetName)
+{
+    const QByteArray path = QFile::encodeName(file);
+    // Rows are streamed to disk as they are written, so a long list costs no memory.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    Workbook book;
+    book.wb = workbook_new_opt(path.constData(), &options);
+    if (!book.wb)
+        return QStringLiteral("无法创建文件 %1").arg(file);
+    lxw_worksheet *ws = workbook_add_worksheet(book.wb, sheetName.toUtf8().constData());
+    lxw_format *title = workbook_add_format(book.wb);
+    format_set_bold(title);
+    lxw_format *money = workbook_add_format(book.wb);
+    format_set_num_format(money, "0.00");
+    lxw_format *date = workbook_add_format(book.wb);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *moment = workbook_add_format(book.wb);
+    format_set_num_format(moment, "yyyy-mm-dd hh:mm:ss");
+
+    for (int i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        worksheet_write_string(ws, 0, lxw_col_t(i), model.column(c).title.toUtf8().constData(), title);
+        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), qMax(8.0, model.column(c).width / 7.0), nullptr);
+    }
+
+    const int rows = model.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const lxw_row_t xr = lxw_row_t(r + 1);
+        for (int i = 0; i < columns.size(); ++i) {
+            const ListColumn &col = model.column(columns[i]);
+            const lxw_col_t xc = lxw_col_t(i);
+            if (col.kind == ColumnKind::RecNo) {
+                worksheet_write_number(ws, xr, xc, r + 1, nullptr);
+                continue;
+            }
+            const QVariant v = model.value(r, col.field);
+            if (v.isNull())
+                continue;
+            switch (col.kind) {
+            case ColumnKind::Money:
+            case ColumnKind::LedgerMoney: {
+                // The sheet stores numbers as doubles; the exact amount is
+                // converted here, at the file boundary, and nowhere else.
+                const Money m = Money::fromDb(v);
+                worksheet_write_number(ws, xr, xc, double(m.units()) / double(Money::kScale), money);
+                break;
+            }
+            case ColumnKind::Integer: {
+                bool ok = false;
+                const qlonglong n = v.toLongLong(&ok);
+                if (ok)
+                    worksheet_write_number(ws, xr, xc, double(n), nullptr);
+                else
+                    worksheet_write_string(ws, xr, xc, v.toString().toUtf8().constData(), nullptr);
+                break;
+            }
+            case ColumnKind::Date:
+            case ColumnKind::DateTime: {
+                const QDateTime dt = Database::toDateTime(v);
+                if (!dt.isValid())
+                    break;
+                lxw_datetime x{};
+                x.year = dt.date().year();
+                x.month = dt.date().month();
+                x.day = dt.date().day();
+                if (col.kind == ColumnKind::DateTime) {
+                    x.hour = dt.time().hour();
+                    x.min = dt.time().minute();
+                    x.sec = dt.time().second();
+                }
+                worksheet_write_datetime(ws, xr, xc, &x, col.kind == ColumnKind::Date ? date : moment);
+                break;
+            }
+            case ColumnKind::Icon:
+            case ColumnKind::Text:
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                if (!text.isEmpty())
+                    worksheet_write_string(ws, xr, xc, text.constData(), nullptr);
+                break;
+            }
+            }
+        }
+    }
+
+    const lxw_error err = workbook_close(book.wb);
+    book.wb = nullptr;
+    if (err != LXW_NO_ERROR)
+        return QStringLiteral("导出失败：%1").arg(QString::fromUtf8(lxw_strerror(err)));
+    return {};
+}

@@ -1,0 +1,389 @@
+#include "ListModel.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlRecord>
+
+namespace {
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString moneyText(Money m, bool grouped)
+{
+    return grouped ? m.toGroupedString() : m.toString();
+}
+} // namespace
+
+ListModel::ListModel(Database &db, QObject *parent) : QAbstractTableModel(parent), db_(db) {}
+
+void ListModel::setColumns(const QList<ListColumn> &columns)
+{
+    beginResetModel();
+    columns_ = columns;
+    sortColumn_ = -1;
+    endResetModel();
+}
+
+int ListModel::columnOfField(const QString &field) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ListModel::setQuery(const ListQuery &query)
+{
+    query_ = query;
+    requery();
+}
+
+QString ListModel::wrapped() const
+{
+    return QStringLiteral("SELECT * FROM (%1) q").arg(query_.sql);
+}
+
+QString ListModel::orderClause() const
+{
+    QStringList terms;
+    if (sortColumn_ >= 0 && sortColumn_ < columns_.size() && isIdentifier(columns_[sortColumn_].field))
+        terms << columns_[sortColumn_].field + (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    else if (!query_.orderBy.trimmed().isEmpty())
+        terms << query_.orderBy;
+    // A total order, or pages could overlap on ties.
+    if (isIdentifier(query_.keyField))
+        terms << query_.keyField;
+    return terms.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+void ListModel::loadTotals()
+{
+    QStringList items{QStringLiteral("count(*)")};
+    QStringList sumFields;
+    for (const ListColumn &c : columns_) {
+        if (c.isMoney() && c.sum && isIdentifier(c.field) && !sumFields.contains(c.field.toLower())) {
+            sumFields << c.field.toLower();
+            items << db_.sumMoney(c.field);
+        }
+    }
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM (%2) q").arg(items.join(QStringLiteral(", ")), query_.sql),
+                           query_.params);
+    sums_.clear();
+    rowCount_ = 0;
+    if (q.next()) {
+        rowCount_ = q.value(0).toInt();
+        for (int i = 0; i < sumFields.size(); ++i)
+            sums_.insert(sumFields[i], Money::fromDb(q.value(i + 1)));
+    }
+}
+
+void ListModel::loadKeys()
+{
+    keyText_.clear();
+    keyEnds_.clear();
+    keyed_ = false;
+    if (!isIdentifier(query_.keyField) || fieldIndex(query_.keyField) < 0)
+        return;
+    keyEnds_.reserve(size_t(rowCount_));
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM (%2) q%3").arg(query_.keyField, query_.sql, orderClause()),
+                           query_.params);
+    QSet<QByteArray> seen;
+    seen.reserve(rowCount_);
+    while (q.next()) {
+        const QByteArray key = q.value(0).toString().toUtf8();
+        if (seen.contains(key)) { // not a key after all: page by position
+            keyText_.clear();
+            keyEnds_.clear();
+            return;
+        }
+        seen.insert(key);
+        keyText_ += key;
+        keyEnds_.push_back(quint32(keyText_.size()));
+    }
+    keyed_ = true;
+    rowCount_ = int(keyEnds_.size()); // the snapshot is what is shown
+}
+
+QString ListModel::keyAtPosition(int row) const
+{
+    const quint32 begin = row == 0 ? 0 : keyEnds_[row - 1];
+    return QString::fromUtf8(keyText_.constData() + begin, keyEnds_[row] - begin);
+}
+
+QVector<ListModel::Row> ListModel::fetchPage(int page) const
+{
+    QVector<Row> rows;
+    const int first = page * kPageSize;
+    const int count = qMin(kPageSize, rowCount_ - first);
+    if (count <= 0)
+        return rows;
+    if (!keyed_) {
+        QVariantList params = query_.params;
+        params << kPageSize << first;
+        QSqlQuery q = db_.exec(wrapped() + orderClause() + QStringLiteral(" LIMIT ? OFFSET ?"), params);
+        const int n = q.record().count();
+        rows.reserve(count);
+        while (q.next()) {
+            Row r(n);
+            for (int i = 0; i < n; ++i)
+                r[i] = q.value(i);
+            rows.push_back(std::move(r));
+        }
+        return rows;
+    }
+    QHash<QString, int> slot;
+    slot.reserve(count);
+    QVariantList params = query_.params;
+    QStringList marks;
+    for (int i = 0; i < count; ++i) {
+        const QString key = keyAtPosition(first + i);
+        slot.insert(key, i);
+        params << key;
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q = db_.exec(wrapped() + QStringLiteral(" WHERE %1 IN (%2)").arg(query_.keyField, marks.join(u',')), params);
+    const int n = q.record().count();
+    const int keyIndex = fieldIndex(query_.keyField);
+    rows.resize(count);
+    while (q.next()) {
+        const int at = slot.value(q.value(keyIndex).toString(), -1);
+        if (at < 0)
+            continue;
+        Row r(n);
+        for (int i = 0; i < n; ++i)
+            r[i] = q.value(i);
+        rows[at] = std::move(r);
+    }
+    return rows; // a row deleted meanwhile stays empty
+}
+
+void ListModel::requery()
+{
+    beginResetModel();
+    pages_.clear();
+    lru_.clear();
+    fieldNames_.clear();
+    fieldIndex_.clear();
+    rowCount_ = 0;
+    sums_.clear();
+    keyText_.clear();
+    keyEnds_.clear();
+    keyed_ = false;
+    try {
+        if (!query_.sql.isEmpty()) {
+            loadTotals();
+            // The names of the output columns, even when there is no row.
+            QSqlQuery q = db_.exec(wrapped() + QStringLiteral(" LIMIT 0"), query_.params);
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i) {
+                fieldNames_ << rec.fieldName(i);
+                fieldIndex_.insert(rec.fieldName(i).toLower(), i);
+            }
+            loadKeys();
+        }
+    } catch (...) {
+        rowCount_ = 0;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    emit reloaded();
+}
+
+int ListModel::fieldIndex(const QString &field) const
+{
+    return fieldIndex_.value(field.toLower(), -1);
+}
+
+const ListModel::Row *ListModel::rowAt(int row) const
+{
+    if (row < 0 || row >= rowCount_)
+        return nullptr;
+    const int page = row / kPageSize;
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+        QVector<Row> rows;
+        try {
+            rows = fetchPage(page);
+        } catch (const DbError &e) {
+            qWarning("list page failed: %s", e.what());
+            return nullptr;
+        }
+        while (int(pages_.size()) >= kMaxPages && !lru_.empty()) {
+            pages_.remove(lru_.front());
+            lru_.pop_front();
+        }
+        it = pages_.insert(page, std::move(rows));
+        lru_.push_back(page);
+    } else if (lru_.back() != page) {
+        lru_.remove(page);
+        lru_.push_back(page);
+    }
+    const int offset = row - page * kPageSize;
+    return offset < it->size() && !(*it)[offset].isEmpty() ? &(*it)[offset] : nullptr;
+}
+
+int ListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rowCount_;
+}
+
+int ListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant ListModel::value(int row, const QString &field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        return {};
+    const Row *r = rowAt(row);
+    return r && i < r->size() ? r->at(i) : QVariant();
+}
+
+QString ListModel::keyAt(int row) const
+{
+    if (keyed_)
+        return row >= 0 && row < rowCount_ ? keyAtPosition(row) : QString();
+    return value(row, query_.keyField).toString();
+}
+
+QString ListModel::displayText(int row, int column) const
+{
+    const ListColumn &c = columns_[column];
+    if (c.kind == ColumnKind::RecNo)
+        return QString::number(row + 1);
+    const QVariant v = value(row, c.field);
+    switch (c.kind) {
+    case ColumnKind::Money:
+        return v.isNull() ? QString() : moneyText(Money::fromDb(v), c.grouped);
+    case ColumnKind::LedgerMoney:
+        return v.isNull() ? QString() : Money::fromDb(v).toString();
+    case ColumnKind::Date: {
+        const QDateTime dt = Database::toDateTime(v);
+        return dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    case ColumnKind::DateTime: {
+        const QDateTime dt = Database::toDateTime(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    }
+    case ColumnKind::Icon:
+        return QString();
+    default:
+        return v.toString();
+    }
+}
+
+QVariant ListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= columns_.size())
+        return {};
+    const ListColumn &c = columns_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.align | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+        if (c.kind == ColumnKind::Icon)
+            return c.icons.value(value(index.row(), c.field).toString());
+        return {};
+    case Qt::ToolTipRole:
+        if (c.kind == ColumnKind::Icon)
+            return c.iconTips.value(value(index.row(), c.field).toString());
+        return {};
+    case MoneyRole:
+        return c.isMoney() ? QVariant::fromValue(Money::fromDb(value(index.row(), c.field))) : QVariant();
+    case RawRole:
+        return c.kind == ColumnKind::RecNo ? QVariant(index.row() + 1) : value(index.row(), c.field);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        if (!styler_)
+            return {};
+        const auto style = styler_(*this, index.row());
+        if (!style)
+            return {};
+        const QColor color = role == Qt::ForegroundRole ? style->foreground : style->background;
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return columns_[section].title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignCenter);
+    return {};
+}
+
+bool ListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size() || role != Qt::EditRole)
+        return false;
+    columns_[section].title = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+void ListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columns_.size() || !columns_[column].sortable() || !isIdentifier(columns_[column].field))
+        return;
+    sortColumn_ = column;
+    sortOrder_ = order;
+    requery();
+}
+
+int ListModel::rowOfKey(const QString &key)
+{
+    if (key.isEmpty() || rowCount_ == 0)
+        return -1;
+    if (keyed_) {
+        const QByteArray k = key.toUtf8();
+        quint32 begin = 0;
+        for (int r = 0; r < rowCount_; ++r) {
+            const quint32 end = keyEnds_[r];
+            if (end - begin == quint32(k.size()) && memcmp(keyText_.constData() + begin, k.constData(), k.size()) == 0)
+                return r;
+            begin = end;
+        }
+        return -1;
+    }
+    if (!isIdentifier(query_.keyField))
+        return -1;
+    const QString order = orderClause().mid(QStringLiteral(" ORDER BY ").size());
+    QVariantList params = query_.params;
+    params << key;
+    const QVariant rn = db_.scalar(QStringLiteral("SELECT rn FROM (SELECT %1 AS k_, ROW_NUMBER() OVER (ORDER BY %2) AS rn "
+                                                  "FROM (%3) q) x WHERE k_ = ?")
+                                       .arg(query_.keyField, order, query_.sql),
+                                   params);
+    return rn.isValid() ? rn.toInt() - 1 : -1;
+}
+
+QString ListModel::footerText(int column) const
+{
+    if (column < 0 || column >= columns_.size())
+        return {};
+    const ListColumn &c = columns_[column];
+    if (c.isMoney() && c.sum)
+        return moneyText(sums_.value(c.field.toLower()), c.grouped);
+    return c.footerText;
+}
+
+void ListModel::setRowStyler(std::function<std::optional<RowStyle>(const ListModel &, int)> styler)
+{
+    styler_ = std::move(styler);
+    if (rowCount_ > 0)
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, columnCount() - 1));
+}
