@@ -1,0 +1,119 @@
+#include "CashCountService.h"
+
+#include "data/Identifiers.h"
+#include "funds/VoucherService.h"
+
+const std::array<const char *, 15> CashCount::kColumns = {
+    "coin1000", "coin500", "coin100", "coin50", "coin20", "coin10", "coin5", "coin2",
+    "coin1",    "coin05",  "coin02",  "coin01", "coin005", "coin002", "coin001"};
+
+Money CashCount::counted() const
+{
+    int64_t cents = 0;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        cents += int64_t(pieces[i]) * kFaceCents[i];
+    return Money::fromCents(cents);
+}
+
+namespace {
+QString columnList()
+{
+    QStringList c;
+    for (const char *name : CashCount::kColumns)
+        c << QString::fromLatin1(name);
+    return c.join(QStringLiteral(", "));
+}
+} // namespace
+
+CashCount CashCountService::newCount(const QString &operatorId)
+{
+    CashCount c;
+    const QDateTime now = db_.ServerNow();
+    c.checkDate = now;
+    c.handleDate = now;
+    c.handleuserId = operatorId;
+    return c;
+}
+
+std::optional<CashCount> CashCountService::load(const QString &id)
+{
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT id, bank_id, check_date, check_endmoney, notin_money, notout_money, "
+                                          "ought_money, end_money, handleuser_id, handledate, state, note, %1 "
+                                          "FROM check_cash WHERE id = ?").arg(columnList()),
+                           {id});
+    if (!q.next())
+        return std::nullopt;
+    CashCount c;
+    c.id = q.value(0).toString();
+    c.bankId = q.value(1).toString();
+    c.checkDate = Database::toDateTime(q.value(2));
+    c.checkEndMoney = Money::fromDb(q.value(3));
+    c.notInMoney = Money::fromDb(q.value(4));
+    c.notOutMoney = Money::fromDb(q.value(5));
+    c.oughtMoney = Money::fromDb(q.value(6));
+    c.endMoney = Money::fromDb(q.value(7));
+    c.handleuserId = q.value(8).toString();
+    c.handleDate = Database::toDateTime(q.value(9));
+    c.state = q.value(10).toString();
+    c.note = q.value(11).toString();
+    for (size_t i = 0; i < c.pieces.size(); ++i)
+        c.pieces[i] = q.value(12 + int(i)).toInt();
+    return c;
+}
+
+void CashCountService::recalculate(CashCount &c)
+{
+    c.checkEndMoney = c.counted();
+    c.oughtMoney = c.ought();
+    if (!c.bankId.isEmpty() && c.checkDate.isValid())
+        c.endMoney = GetAccountBalance(db_, c.bankId, c.checkDate);
+}
+
+CashCountService::Result CashCountService::save(CashCount &c)
+{
+    if (c.bankId.trimmed().isEmpty())
+        return {Input::Account, QStringLiteral("请选择账户，否则无法保存凭证！")};
+    if (!c.checkDate.isValid() || c.checkDate.date() == QDate(1900, 1, 1))
+        return {Input::Date, QStringLiteral("请填写点验日期，否则无法保存凭证！")};
+    if (c.handleuserId.trimmed().isEmpty())
+        return {Input::Handler, QStringLiteral("请选择点验人，否则无法保存凭证！")};
+    for (int n : c.pieces)
+        if (n < 0)
+            return {Input::Pieces, QStringLiteral("点验数量不能为负数，请修改后再保存！")};
+
+    Transaction tx(db_);
+    CashCount next = c;
+    recalculate(next);
+    if (next.state.isEmpty() || next.state == u"0")
+        next.state = QStringLiteral("1");
+    QVariantList values = {next.bankId, next.checkDate, QVariant::fromValue(next.checkEndMoney),
+                           QVariant::fromValue(next.notInMoney), QVariant::fromValue(next.notOutMoney),
+                           QVariant::fromValue(next.oughtMoney), QVariant::fromValue(next.endMoney), next.handleuserId,
+                           next.handleDate.isValid() ? QVariant(next.handleDate) : QVariant(), next.state, next.note};
+    for (int n : next.pieces)
+        values << n;
+    const QString columns = QStringLiteral("bank_id, check_date, check_endmoney, notin_money, notout_money, ought_money, "
+                                           "end_money, handleuser_id, handledate, state, note, ") + columnList();
+    const bool exists = !next.id.isEmpty()
+        && db_.scalar(QStringLiteral("SELECT count(*) FROM check_cash WHERE id = ?"), {next.id}).toInt() > 0;
+    if (exists) {
+        db_.exec(QStringLiteral("UPDATE check_cash SET %1 = ? WHERE id = ?").arg(columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, "))),
+                 values + QVariantList{next.id});
+    } else {
+        if (next.id.isEmpty())
+            next.id = NewId(db_, QStringLiteral("Check_Cash"));
+        QStringList marks;
+        for (int i = 0; i <= values.size(); ++i)
+            marks << QStringLiteral("?");
+        db_.exec(QStringLiteral("INSERT INTO check_cash (id, %1) VALUES (%2)").arg(columns, marks.join(QStringLiteral(", "))),
+                 QVariantList{next.id} + values);
+    }
+    tx.commit();
+    c = next;
+    return {};
+}
+
+void CashCountService::remove(const QString &id)
+{
+    db_.exec(QStringLiteral("DELETE FROM check_cash WHERE id = ?"), {id});
+}

@@ -1,0 +1,120 @@
+#include "ClosingService.h"
+
+#include "data/Identifiers.h"
+
+QString ClosingService::PeriodNumber(int year, int month)
+{
+    return QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+void ClosingService::NextPeriod(int &year, int &month)
+{
+    if (month >= 12) {
+        ++year;
+        month = 1;
+    } else {
+        ++month;
+    }
+}
+
+void ClosingService::PreviousPeriod(int &year, int &month)
+{
+    if (month <= 1) {
+        --year;
+        month = 12;
+    } else {
+        --month;
+    }
+}
+
+int ClosingService::unauditedInPeriod(const QString &accountId, const AccountPeriod &p)
+{
+    return db_.scalar(QStringLiteral("SELECT count(id) FROM charge_inout WHERE state = '1' AND bank_id = ? "
+                                     "AND inout_date >= ? AND inout_date < ?"),
+                      {accountId, p.range.startMoment(), p.range.endExclusive()}).toInt();
+}
+
+bool ClosingService::movePeriod(const QString &accountId, const AccountPeriod &shown, int year, int month, int lastYear,
+                                int lastMonth, bool stampClosing)
+{
+    if (beforePeriodMove)
+        beforePeriodMove();
+    // Only the period the operator saw moves: a second workstation cannot
+    // move it twice.
+    QString sql = QStringLiteral("UPDATE bankinfo SET account_year = ?, account_month = ?, account_year_last = ?, "
+                                 "account_month_last = ?");
+    QVariantList params{year, month, lastYear, lastMonth};
+    if (stampClosing) {
+        sql += QStringLiteral(", last_date = ?");
+        params << db_.ServerNow();
+    }
+    sql += QStringLiteral(" WHERE id = ? AND account_year = ? AND account_month = ?");
+    params << accountId << shown.year << shown.month;
+    return db_.execCount(sql, params) > 0;
+}
+
+ClosingService::Outcome ClosingService::closeAccount(const QString &accountId, const AccountPeriod &shown, bool auditAll,
+                                                     const QString &operatorName)
+{
+    const QString name = db_.scalar(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), {accountId}).toString();
+    try {
+        Transaction tx(db_);
+        if (auditAll)
+            db_.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
+                     {accountId, shown.range.endExclusive()});
+        db_.exec(QStringLiteral("INSERT INTO checkout (id, bank_id, checkout_date, checkout_user, account_year, account_month, "
+                                "account_date) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {NewId(db_, QStringLiteral("CheckOut")), accountId, db_.ServerNow(), operatorName, shown.year, shown.month,
+                  QStringLiteral("%1 ~ %2").arg(shown.range.start.toString(QStringLiteral("yyyy-MM-dd")),
+                                                shown.range.end.toString(QStringLiteral("yyyy-MM-dd")))});
+        int year = shown.year, month = shown.month;
+        NextPeriod(year, month);
+        if (!movePeriod(accountId, shown, year, month, shown.year, shown.month, true))
+            return {false, QStringLiteral("账户：%1 的当前帐期已被其他用户更改，请刷新后再结帐！").arg(name)};
+        tx.commit();
+    } catch (const DbError &) {
+        return {false, QStringLiteral("结帐失败，请检查数据！")};
+    }
+    return {true, QStringLiteral("账户：%1 第%2期已结帐").arg(name, PeriodNumber(shown.year, shown.month))};
+}
+
+ClosingService::Outcome ClosingService::closeAll(const QString &)
+{
+    QStringList ids;
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT id FROM bankinfo ORDER BY id"));
+    while (q.next())
+        ids << q.value(0).toString();
+    try {
+        for (const QString &id : ids) {
+            Transaction tx(db_);
+            const AccountPeriod p = AccountPeriodRange(db_, id);
+            db_.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
+                     {id, p.range.endExclusive()});
+            int year = p.year, month = p.month;
+            NextPeriod(year, month);
+            movePeriod(id, p, year, month, p.year, p.month, true);
+            tx.commit();
+        }
+    } catch (const DbError &) {
+        return {false, QStringLiteral("结帐失败，请检查数据！")};
+    }
+    return {true, QStringLiteral("所有账户已经全部结账到下一个帐期！")};
+}
+
+ClosingService::Outcome ClosingService::reopen(const QString &accountId, const AccountPeriod &shown)
+{
+    const QString name = db_.scalar(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), {accountId}).toString();
+    int year = shown.year, month = shown.month;
+    PreviousPeriod(year, month);
+    int lastYear = year, lastMonth = month;
+    PreviousPeriod(lastYear, lastMonth);
+    try {
+        Transaction tx(db_);
+        if (!movePeriod(accountId, shown, year, month, lastYear, lastMonth, false))
+            return {false, QStringLiteral("账户：%1 的当前帐期已被其他用户更改，请刷新后再操作！").arg(name)};
+        tx.commit();
+    } catch (const DbError &) {
+        return {false, QStringLiteral("结帐失败，请检查数据！")};
+    }
+    return {true, QStringLiteral("账户：%1 已经反结帐到第%2期").arg(name, PeriodNumber(year, month))};
+}
