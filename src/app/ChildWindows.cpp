@@ -53,6 +53,12 @@ QWidget *ChildWindows::open(const QString &key, const Factory &factory, ChildKin
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(iconFor(kind));
         sub->setObjectName(key);
+        // A window that closes itself (its own "关闭" button) takes its frame along.
+        QPointer<QMdiSubWindow> frame = sub;
+        connect(w, &QObject::destroyed, sub, [frame] {
+            if (frame)
+                frame->deleteLater();
+        });
         windows_.insert(key, sub);
         sub->showMaximized();
         area_->setActiveSubWindow(sub);

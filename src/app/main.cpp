@@ -8,8 +8,10 @@
 #include "data/AppSettings.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace {
 // A fresh computer gets the default embedded set, so the first login works.
@@ -41,6 +43,11 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     // Dates "yyyy-MM-dd" and times "HH:mm:ss" wherever the locale decides.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Standard buttons and dialogs speak Chinese too ("是", "否", "取消").
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     // The stored database password's key is a setting, not a constant in code.
     SetDefaultCipherKey(AppParm::read(QStringLiteral("LogParm"), QStringLiteral("CipherKey"),

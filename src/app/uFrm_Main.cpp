@@ -339,6 +339,8 @@ CommandRegistry::Result TFrm_Main::dispatch(int tag)
         const CommandRegistry::Result r = commands_.dispatch(tag, *this);
         if (r == CommandRegistry::Result::NoRight)
             ShowNotice(QStringLiteral("您没有使用该功能的权限，请与系统管理员联系！"), NoticeInfo);
+        else if (r == CommandRegistry::Result::Absent)
+            ShowNotice(QStringLiteral("该功能暂未开放！"), NoticeInfo); // reachable from navigation links only
         return r;
     } catch (const DbError &err) {
         QMessageBox::critical(this, kTitle, err.message());

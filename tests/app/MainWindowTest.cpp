@@ -146,7 +146,11 @@ TEST_P(MainWindowTest, ChildWindowsOpenOnceAndCloseAllKeepsTheNavigationPage)
     EXPECT_FALSE(w->children().isOpen(QStringLiteral("TFrm_CashList")));
 
     w->menuItem(QStringLiteral("N3"))->trigger();
-    EXPECT_TRUE(w->children().isOpen(QStringLiteral("TFrm_CashList")));
+    ASSERT_TRUE(w->children().isOpen(QStringLiteral("TFrm_CashList")));
+    // A window that closes itself is freed with its frame and tab.
+    w->children().find(QStringLiteral("TFrm_CashList"))->close();
+    WAIT_TRUE(w->mdiArea()->subWindowList().size() == 1);
+    EXPECT_FALSE(w->children().isOpen(QStringLiteral("TFrm_CashList")));
 }
 
 TEST_P(MainWindowTest, NavigationToggleAndSettingsAtStart)
