@@ -3,6 +3,7 @@
 #include "AccountPeriod.h"
 #include "data/Identifiers.h"
 #include "data/Numbering.h"
+#include "receivables/SettlementService.h"
 
 #include <QSqlRecord>
 
@@ -350,6 +351,8 @@ QString VoucherService::remove(const QString &id)
         RemoveFromChain(db_, Ledger::Vouchers, {v->bankId, v->inoutDate, v->id}, v->inMoney - v->outMoney);
     db_.exec(QStringLiteral("DELETE FROM charge_inout WHERE id = ?"), {id});
     db_.exec(QStringLiteral("DELETE FROM charge_inout_rel WHERE ci_id = ?"), {id});
+    // The receivables and payables it settled are open again.
+    UndoSettlementsOfVoucher(db_, id);
     // Attachments belong to the voucher; none outlive it.
     db_.exec(QStringLiteral("DELETE FROM filedata WHERE rel_id = ?"), {id});
     tx.commit();
