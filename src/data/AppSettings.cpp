@@ -55,7 +55,11 @@ void setFilePath(const QString &path)
 QString read(const QString &section, const QString &key, const QString &defaultValue)
 {
     QSettings s(filePath(), QSettings::IniFormat);
-    return s.value(section + u'/' + key, defaultValue).toString();
+    const QVariant v = s.value(section + u'/' + key, defaultValue);
+    // An unquoted "a,b" in a hand-edited file reads as a list; keep it as typed.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
+    return v.toString();
 }
 
 void write(const QString &section, const QString &key, const QString &value)
