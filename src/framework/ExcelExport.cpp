@@ -28,6 +28,10 @@ QString ExportListToXlsx(const QString &file, const ListModel &model, const QLis
     if (!book.wb)
         return QStringLiteral("无法创建文件 %1").arg(file);
     lxw_worksheet *ws = workbook_add_worksheet(book.wb, sheetName.toUtf8().constData());
+    if (!ws)
+        ws = workbook_add_worksheet(book.wb, nullptr); // a name the format refuses
+    if (!ws)
+        return QStringLiteral("无法创建工作表");
     lxw_format *title = workbook_add_format(book.wb);
     format_set_bold(title);
     lxw_format *money = workbook_add_format(book.wb);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDialog>
+
+// Base of the program's dialogs and pickers: modal, centred over its owner,
+// Enter moves to the next input (see EnableEnterAsTab).
+class TFrmBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmBase(QWidget *parent = nullptr);
+};

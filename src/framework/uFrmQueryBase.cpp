@@ -1,0 +1,113 @@
+#include "uFrmQueryBase.h"
+
+#include "ExcelExport.h"
+#include "uiEnterKey.h"
+#include "uiListGrid.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TFrmQueryBase::TFrmQueryBase(Database &db, QWidget *parent)
+    : QWidget(parent), db_(db), model_(new ListModel(db, this)), grid_(new TListGrid(this)),
+      toolBar_(new QToolBar(this)), status_(new QLabel(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    EnableEnterAsTab(this);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->setMovable(false);
+    tbAdd = toolBar_->addAction(QStringLiteral(" 增加(&A) "));
+    tbEdit = toolBar_->addAction(QStringLiteral("修改(&E)"));
+    tbDel = toolBar_->addAction(QStringLiteral("删除(&D)"));
+    tbSave = toolBar_->addAction(QStringLiteral("保存(&S)"));
+    tbView = toolBar_->addAction(QStringLiteral("查看详情"));
+    tbQuery = toolBar_->addAction(QStringLiteral("查询(&Q)"));
+    auto *printMenu = new QMenu(this);
+    tbPrintDirect = printMenu->addAction(QStringLiteral("打印(&P)"));
+    tbPrintPreview = printMenu->addAction(QStringLiteral("打印预览"));
+    printMenu->addSeparator();
+    tbPrintDesign = printMenu->addAction(QStringLiteral("打印模板定义"));
+    tbPrint = toolBar_->addAction(QStringLiteral("打印(&P)"));
+    tbPrint->setMenu(printMenu);
+    if (auto *b = qobject_cast<QToolButton *>(toolBar_->widgetForAction(tbPrint)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(tbPrint, &QAction::triggered, tbPrintPreview, &QAction::trigger);
+    tbExport = toolBar_->addAction(QStringLiteral("导出Excel"));
+    toolBar_->addSeparator();
+    tbClose = toolBar_->addAction(QStringLiteral("关闭(&C)"));
+    connect(tbExport, &QAction::triggered, this, &TFrmQueryBase::BtnExportClick);
+    connect(tbClose, &QAction::triggered, this, &TFrmQueryBase::closeWindow);
+
+    auto *statusBar = new QStatusBar(this);
+    statusBar->addWidget(status_, 1);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(toolBar_);
+    box->addWidget(grid_, 1);
+    box->addWidget(statusBar);
+}
+
+void TFrmQueryBase::setStatusText(const QString &text)
+{
+    status_->setText(text);
+}
+
+void TFrmQueryBase::setList(const QList<ListColumn> &columns, const ListQuery &query, const QString &layoutKey)
+{
+    model_->setColumns(columns);
+    try {
+        model_->setQuery(query);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+    grid_->setModel(model_, layoutKey);
+}
+
+void TFrmQueryBase::requery(const QString &returnToKey)
+{
+    try {
+        grid_->requery(returnToKey);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+}
+
+QString TFrmQueryBase::exportTo(const QString &file)
+{
+    return ExportListToXlsx(file, *model_, grid_->visibleColumns());
+}
+
+void TFrmQueryBase::BtnExportClick()
+{
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("请输入导出Excel文件名"), QString(),
+                                                QStringLiteral("Excel 文件 (*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        file += QStringLiteral(".xlsx");
+    const QString error = exportTo(file);
+    if (!error.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), error);
+        return;
+    }
+    QCoreApplication::processEvents();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TFrmQueryBase::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}

@@ -1,0 +1,113 @@
+#include "uiEnterKey.h"
+
+#include "uiListGrid.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+const char *kWindowFlag = "kovrelEnterAsTab";
+const char *kOwnEnter = "kovrelOwnEnter";
+
+class EnterFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~(Qt::KeypadModifier))
+            return false;
+        auto *target = qobject_cast<QWidget *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        if (!target || target != focus)
+            return false; // act once, at the focused control
+        return handle(focus);
+    }
+
+private:
+    static QWidget *windowWithFlag(QWidget *w)
+    {
+        for (QWidget *p = w; p; p = p->parentWidget()) {
+            if (p->property(kWindowFlag).toBool())
+                return p;
+            if (p->isWindow())
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    static bool handle(QWidget *focus)
+    {
+        QWidget *window = windowWithFlag(focus);
+        if (!window || focus->property(kOwnEnter).toBool())
+            return false;
+        if (qobject_cast<QAbstractButton *>(focus) || qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus))
+            return false;
+        // Inside an item view (the view itself or a cell editor)?
+        for (QWidget *p = focus; p && p != window; p = p->parentWidget()) {
+            auto *view = qobject_cast<QAbstractItemView *>(p);
+            if (!view)
+                continue;
+            if (qobject_cast<TListGrid *>(view->parentWidget()))
+                return false; // the list grid keeps its own keys
+            nextCell(view);
+            return true;
+        }
+        QWidget *next = focus->nextInFocusChain();
+        while (next && next != focus && (!next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        if (next && next != focus)
+            next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+    // Next column, wrapping to the first column of the next row.
+    static void nextCell(QAbstractItemView *view)
+    {
+        QAbstractItemModel *m = view->model();
+        const QModelIndex cur = view->currentIndex();
+        if (!m || !cur.isValid())
+            return;
+        int row = cur.row();
+        int col = cur.column() + 1;
+        if (col >= m->columnCount(cur.parent())) {
+            col = 0;
+            if (row + 1 < m->rowCount(cur.parent()))
+                ++row;
+        }
+        // Moving the current cell commits an open editor.
+        view->setCurrentIndex(m->index(row, col, cur.parent()));
+        view->setFocus();
+    }
+};
+
+void installOnce()
+{
+    static EnterFilter *filter = nullptr;
+    if (!filter) {
+        filter = new EnterFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+} // namespace
+
+void EnableEnterAsTab(QWidget *window)
+{
+    installOnce();
+    window->setProperty(kWindowFlag, true);
+}
+
+void KeepOwnEnter(QWidget *input)
+{
+    input->setProperty(kOwnEnter, true);
+}

@@ -1,0 +1,376 @@
+#include "uiListGrid.h"
+
+#include "uiGridColumnDialog.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// The footer row under the grid, its cells lined up with the columns.
+class TListFooter : public QWidget {
+public:
+    TListFooter(TListGrid *grid, QTableView *view) : QWidget(grid), grid_(grid), view_(view)
+    {
+        setFixedHeight(view->verticalHeader()->defaultSectionSize() + 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QHeaderView *h = view_->horizontalHeader();
+        const int x0 = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+        p.setClipRect(x0, 0, width() - x0, height());
+        p.setPen(palette().color(QPalette::Mid));
+        for (int visual = 0; visual < h->count(); ++visual) {
+            const int logical = h->logicalIndex(visual);
+            if (h->isSectionHidden(logical))
+                continue;
+            const QRect cell(x0 + h->sectionViewportPosition(logical), 0, h->sectionSize(logical), height());
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            const QString text = grid_->footerText(logical);
+            if (text.isEmpty() || !grid_->model())
+                continue;
+            const ListColumn &c = grid_->model()->column(logical);
+            Qt::Alignment align = Qt::AlignVCenter;
+            if (c.isMoney())
+                align |= Qt::AlignRight;
+            else if (c.align & Qt::AlignHCenter)
+                align |= Qt::AlignHCenter;
+            else
+                align |= Qt::AlignLeft;
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(cell.adjusted(TListCellDelegate::kIndent, 0, -TListCellDelegate::kIndent, 0), int(align), text);
+        }
+    }
+
+private:
+    TListGrid *grid_;
+    QTableView *view_;
+};
+
+QStringList TListCellDelegate::ledgerPlaces(Money amount, int places)
+{
+    QStringList out;
+    for (int i = 0; i < places; ++i)
+        out << QString();
+    const int64_t cents = amount.abs().roundedCents();
+    if (cents == 0)
+        return out;
+    const QString digits = QString::number(cents).rightJustified(3, u'0'); // at least 0.0x
+    int place = places - 1;
+    for (int i = int(digits.size()) - 1; i >= 0 && place >= 0; --i, --place)
+        out[place] = digits[i];
+    if (place >= 0)
+        out[place] = QStringLiteral("￥");
+    return out;
+}
+
+void TListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const auto *model = qobject_cast<const ListModel *>(index.model());
+    const ListColumn *col = model ? &model->column(index.column()) : nullptr;
+
+    // Background (selection or the row's colour) by the style, text by us.
+    const QString text = opt.text;
+    opt.text.clear();
+    const QIcon icon = opt.icon;
+    opt.icon = QIcon();
+    opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    const QWidget *w = option.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+    painter->save();
+    const bool selected = opt.state & QStyle::State_Selected;
+    QColor fg = selected ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text);
+    const QVariant fgRole = index.data(Qt::ForegroundRole);
+    if (!selected && fgRole.canConvert<QColor>() && fgRole.value<QColor>().isValid())
+        fg = fgRole.value<QColor>();
+    painter->setPen(fg);
+    const QRect r = opt.rect;
+
+    if (col && col->kind == ColumnKind::Icon) {
+        if (!icon.isNull()) {
+            const int s = qMin(r.height() - 2, 16);
+            icon.paint(painter, QRect(r.center().x() - s / 2, r.center().y() - s / 2, s, s));
+        }
+    } else if (col && col->kind == ColumnKind::LedgerMoney) {
+        const Money m = index.data(ListModel::MoneyRole).value<Money>();
+        const QStringList cells = ledgerPlaces(m);
+        const double step = double(r.width()) / kLedgerPlaces;
+        if (m.isNegative() && !selected)
+            painter->setPen(Qt::red);
+        const QPen textPen = painter->pen();
+        for (int i = 0; i < kLedgerPlaces; ++i) {
+            const QRectF place(r.left() + i * step, r.top(), step, r.height());
+            if (i > 0) {
+                // the yuan|jiao line stands out, thousands lines a little
+                const int fromRight = kLedgerPlaces - i;
+                painter->setPen(fromRight == 2 ? QColor(200, 0, 0) : (fromRight - 2) % 3 == 0 ? QColor(120, 120, 200) : QColor(210, 210, 210));
+                painter->drawLine(place.topLeft(), place.bottomLeft());
+                painter->setPen(textPen);
+            }
+            QString t = cells[i];
+            if (m.isNegative() && t == QStringLiteral("￥"))
+                t = QStringLiteral("-￥");
+            if (!t.isEmpty())
+                painter->drawText(place, Qt::AlignCenter, t);
+        }
+    } else {
+        Qt::Alignment align = Qt::AlignVCenter;
+        QRect tr = r.adjusted(kIndent, 0, -kIndent, 0);
+        const Qt::Alignment colAlign = col ? col->align : Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        if (colAlign & Qt::AlignHCenter)
+            align |= Qt::AlignHCenter;
+        else if (colAlign & Qt::AlignRight)
+            align |= Qt::AlignRight;
+        else
+            align |= Qt::AlignLeft;
+        if (col && col->isMoney() && !selected && index.data(ListModel::MoneyRole).value<Money>().isNegative())
+            painter->setPen(Qt::red);
+        painter->drawText(tr, int(align), opt.fontMetrics.elidedText(text, Qt::ElideRight, tr.width()));
+    }
+    painter->restore();
+}
+
+QSize TListCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setWidth(s.width() + 2 * kIndent);
+    return s;
+}
+
+TListGrid::TListGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(this))
+{
+    view_->setObjectName(QStringLiteral("QryData"));
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setShowGrid(true);
+    view_->setWordWrap(false);
+    view_->setItemDelegate(new TListCellDelegate(view_));
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 8);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->horizontalHeader()->setSectionsMovable(true);
+    view_->horizontalHeader()->setSectionsClickable(true);
+    view_->horizontalHeader()->setSortIndicatorShown(false);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    footer_ = new TListFooter(this, view_);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(view_);
+    box->addWidget(footer_);
+
+    titleMenu_ = new QMenu(this);
+    titleMenu_->addAction(QStringLiteral("打印表格"), this, &TListGrid::printTableRequested);
+    titleMenu_->addSeparator();
+    titleMenu_->addAction(QStringLiteral("恢复表格格式"), this, [this] {
+        if (!restoreLayout())
+            resetLayout();
+    });
+    titleMenu_->addAction(QStringLiteral("保存表格格式"), this, &TListGrid::saveLayout);
+    titleMenu_->addSeparator();
+    titleMenu_->addAction(QStringLiteral("显示/隐藏列"), this, &TListGrid::showColumnDialog);
+
+    QHeaderView *h = view_->horizontalHeader();
+    connect(h, &QHeaderView::customContextMenuRequested, this,
+            [this, h](const QPoint &pos) { titleMenu_->popup(h->mapToGlobal(pos)); });
+    connect(h, &QHeaderView::sectionClicked, this, &TListGrid::titleClicked);
+    auto repaintFooter = [this] { footer_->update(); };
+    connect(h, &QHeaderView::sectionResized, footer_, repaintFooter);
+    connect(h, &QHeaderView::sectionMoved, footer_, repaintFooter);
+    connect(h, &QHeaderView::geometriesChanged, footer_, repaintFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && model_)
+            emit rowActivated(index.row(), model_->keyAt(index.row()));
+    });
+}
+
+void TListGrid::setModel(ListModel *model, const QString &layoutKey)
+{
+    model_ = model;
+    layoutKey_ = layoutKey;
+    view_->setModel(model);
+    connect(model, &ListModel::reloaded, footer_, [this] { footer_->update(); });
+    connect(model, &QAbstractItemModel::modelReset, footer_, [this] { footer_->update(); });
+    applyDefaults();
+    defaultState_ = view_->horizontalHeader()->saveState();
+    defaultTitles_.clear();
+    for (const ListColumn &c : model->columns())
+        defaultTitles_ << c.title;
+    if (!layoutKey_.isEmpty())
+        restoreLayout();
+}
+
+void TListGrid::applyDefaults()
+{
+    if (!model_)
+        return;
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const ListColumn &c = model_->column(i);
+        view_->setColumnWidth(i, c.width);
+        view_->setColumnHidden(i, !c.visible);
+    }
+}
+
+int TListGrid::currentRow() const
+{
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+QString TListGrid::currentKey() const
+{
+    const int r = currentRow();
+    return r >= 0 && model_ ? model_->keyAt(r) : QString();
+}
+
+bool TListGrid::selectKey(const QString &key)
+{
+    if (!model_)
+        return false;
+    const int row = model_->rowOfKey(key);
+    if (row < 0)
+        return false;
+    const int col = visibleColumns().value(0, 0);
+    view_->setCurrentIndex(model_->index(row, col));
+    view_->selectRow(row);
+    view_->scrollTo(model_->index(row, col), QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+void TListGrid::requery(const QString &returnToKey)
+{
+    if (!model_)
+        return;
+    const QString key = returnToKey.isEmpty() ? currentKey() : returnToKey;
+    model_->requery();
+    if (!selectKey(key) && model_->rowCount() > 0)
+        view_->setCurrentIndex(model_->index(0, visibleColumns().value(0, 0)));
+}
+
+QList<int> TListGrid::visibleColumns() const
+{
+    QList<int> out;
+    const QHeaderView *h = view_->horizontalHeader();
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        if (!h->isSectionHidden(logical))
+            out << logical;
+    }
+    return out;
+}
+
+QString TListGrid::footerText(int column) const
+{
+    return model_ ? model_->footerText(column) : QString();
+}
+
+void TListGrid::titleClicked(int column)
+{
+    if (!model_ || column < 0 || column >= model_->columnCount() || !model_->column(column).sortable())
+        return;
+    const Qt::SortOrder order = model_->sortColumn() == column && model_->sortOrder() == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    const QString key = currentKey();
+    model_->sort(column, order);
+    QHeaderView *h = view_->horizontalHeader();
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(column, order);
+    if (!selectKey(key) && model_->rowCount() > 0)
+        view_->setCurrentIndex(model_->index(0, visibleColumns().value(0, 0)));
+}
+
+QString TListGrid::settingsGroup() const
+{
+    return QStringLiteral("GridLayout/") + layoutKey_;
+}
+
+void TListGrid::saveLayout()
+{
+    if (!model_ || layoutKey_.isEmpty())
+        return;
+    QSettings s;
+    s.beginGroup(settingsGroup());
+    QStringList fields, titles;
+    for (const ListColumn &c : model_->columns()) {
+        fields << c.field;
+        titles << c.title;
+    }
+    s.setValue(QStringLiteral("fields"), fields);
+    s.setValue(QStringLiteral("titles"), titles);
+    s.setValue(QStringLiteral("header"), view_->horizontalHeader()->saveState());
+    s.endGroup();
+}
+
+bool TListGrid::restoreLayout()
+{
+    if (!model_ || layoutKey_.isEmpty())
+        return false;
+    QSettings s;
+    s.beginGroup(settingsGroup());
+    const QStringList fields = s.value(QStringLiteral("fields")).toStringList();
+    const QStringList titles = s.value(QStringLiteral("titles")).toStringList();
+    const QByteArray header = s.value(QStringLiteral("header")).toByteArray();
+    s.endGroup();
+    if (header.isEmpty() || fields.size() != titles.size())
+        return false;
+    // Columns added with "显示全部字段" come back first, so the counts agree.
+    QList<ListColumn> cols = model_->columns();
+    for (const QString &f : fields) {
+        if (!f.isEmpty() && model_->columnOfField(f) < 0 && model_->fieldNames().contains(f, Qt::CaseInsensitive))
+            cols << ListColumn::text(f, f);
+    }
+    if (cols.size() != model_->columns().size()) {
+        model_->setColumns(cols);
+        applyDefaults();
+    }
+    if (fields.size() != model_->columnCount())
+        return false;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].compare(model_->column(i).field, Qt::CaseInsensitive) != 0)
+            return false; // the window's columns changed since: keep its own
+    }
+    for (int i = 0; i < titles.size(); ++i)
+        model_->setHeaderData(i, Qt::Horizontal, titles[i]);
+    return view_->horizontalHeader()->restoreState(header);
+}
+
+void TListGrid::resetLayout()
+{
+    if (!model_)
+        return;
+    QList<ListColumn> cols = model_->columns();
+    if (cols.size() > defaultTitles_.size()) {
+        cols = cols.mid(0, defaultTitles_.size());
+        model_->setColumns(cols);
+    }
+    for (int i = 0; i < defaultTitles_.size() && i < model_->columnCount(); ++i)
+        model_->setHeaderData(i, Qt::Horizontal, defaultTitles_[i]);
+    view_->horizontalHeader()->restoreState(defaultState_);
+    applyDefaults();
+}
+
+void TListGrid::showColumnDialog()
+{
+    if (!model_)
+        return;
+    TGridColumnDialog dlg(this, this);
+    dlg.exec();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ListModel.h"
+
+#include <QByteArray>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QTableView;
+class QMenu;
+class TListFooter;
+
+// Draws list cells: text centred vertically, centred columns centred,
+// others with a 5-pixel indent, state icons, and ledger money one digit per
+// ruled place with "￥", zero left blank and negatives red with a minus.
+class TListCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kIndent = 5;
+    static constexpr int kLedgerPlaces = 11; // up to 千万 yuan, then 角 and 分
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The places of a ledger cell from the left, blank where nothing is drawn:
+    // 1234.5 in 8 places -> "￥123450" right-aligned; 0 -> all blank.
+    static QStringList ledgerPlaces(Money amount, int places = kLedgerPlaces);
+};
+
+// The grid of every list window: read-only rows of a ListModel with whole-row
+// selection and ruled lines, a footer row with the money sums, title-click
+// sorting, and the title menu ("打印表格", "恢复表格格式", "保存表格格式",
+// "显示/隐藏列"). Its column layout is kept per window in the user's settings.
+class TListGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit TListGrid(QWidget *parent = nullptr);
+
+    // The model stays the caller's. layoutKey names the stored layout
+    // (usually the window's class name).
+    void setModel(ListModel *model, const QString &layoutKey = QString());
+    ListModel *model() const { return model_; }
+    QTableView *view() const { return view_; }
+
+    int currentRow() const;
+    QString currentKey() const;
+    // Makes the row with this key current; false when it is not in the list.
+    bool selectKey(const QString &key);
+    // Re-runs the query and comes back to the same record by its key.
+    void requery(const QString &returnToKey = QString());
+
+    // Model columns in the order shown, hidden ones left out.
+    QList<int> visibleColumns() const;
+    QString footerText(int column) const;
+
+    void saveLayout();
+    bool restoreLayout(); // false when nothing was stored
+    void resetLayout();   // the columns as the window defined them
+    // The column dialog "设置表格列属性".
+    void showColumnDialog();
+
+    QMenu *titleMenu() const { return titleMenu_; }
+
+signals:
+    // A row was double-clicked: open its detail.
+    void rowActivated(int row, const QString &key);
+    // "打印表格": whoever prints lists hangs here.
+    void printTableRequested();
+
+private:
+    void titleClicked(int column);
+    void applyDefaults();
+    QString settingsGroup() const;
+
+    ListModel *model_ = nullptr;
+    QTableView *view_;
+    TListFooter *footer_;
+    QMenu *titleMenu_;
+    QString layoutKey_;
+    QByteArray defaultState_;
+    QStringList defaultTitles_;
+};
