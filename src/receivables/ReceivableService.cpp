@@ -103,13 +103,13 @@ QString ReceivableService::applySign(AccountMoney &item, const QString &typeLabe
 ReceivableService::Result ReceivableService::save(AccountMoney &item, const QString &typeLabel)
 {
     if (item.clientId.trimmed().isEmpty())
-        return {Input::Partner, QStringLiteral("请选择往来单位，否则无法保存单据！")};
+        return {Input::Partner, QStringLiteral("请选择往来单位，否则无法保存单据！"), {}};
     if (!item.inoutDate.isValid())
-        return {Input::Date, QStringLiteral("请填写发生日期，否则无法保存单据！")};
+        return {Input::Date, QStringLiteral("请填写发生日期，否则无法保存单据！"), {}};
     if (item.summary.trimmed().isEmpty())
-        return {Input::Summary, QStringLiteral("请填写或选择摘要，否则无法保存单据！")};
+        return {Input::Summary, QStringLiteral("请填写或选择摘要，否则无法保存单据！"), {}};
     if (item.oughtMoney.isZero())
-        return {Input::Amount, QStringLiteral("请录入结算金额，否则无法保存单据！")};
+        return {Input::Amount, QStringLiteral("请录入结算金额，否则无法保存单据！"), {}};
 
     Result result;
     AccountMoney next = item;
