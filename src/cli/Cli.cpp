@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "core/Money.h"
+#include "data/AccountSetBackup.h"
 #include "data/AccountSetInit.h"
 #include "data/AccountSetStore.h"
 #include "data/Lookups.h"
@@ -13,6 +14,7 @@
 #include "funds/VoucherService.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 
@@ -361,6 +363,43 @@ int cmdExportLedger(const Args &args, Session &session)
     return 0;
 }
 
+QString setNameOf(const Args &args)
+{
+    if (args.has("--pg"))
+        return PgParams::fromConnInfo(args.value("--pg")).dbName;
+    return QFileInfo(args.value("--set")).completeBaseName();
+}
+
+int cmdBackup(const Args &args, CliIo &io, Session &session)
+{
+    const QString file = args.words.value(1);
+    if (file.isEmpty())
+        throw CliError{QStringLiteral("backup FILE"), 2};
+    auto db = session.open();
+    session.login(*db, QStringLiteral("N50"));
+    WriteBackup(*db, file, setNameOf(args));
+    io.out << file << '\n';
+    return 0;
+}
+
+int cmdRestore(const Args &args, CliIo &io, Session &session)
+{
+    const QString file = args.words.value(1);
+    if (file.isEmpty())
+        throw CliError{QStringLiteral("restore FILE"), 2};
+    const BackupHeader header = ReadBackupHeader(file); // a bad file stops here, untouched
+    auto db = session.open();
+    session.login(*db, QStringLiteral("N51"));
+    // A safety copy of what is about to be replaced.
+    const QString safety = QFileInfo(file).absoluteDir().filePath(
+        QStringLiteral("%1-before-restore-%2.zbk").arg(setNameOf(args), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))));
+    WriteBackup(*db, safety, setNameOf(args));
+    RestoreBackupInto(*db, file);
+    io.out << "restored " << header.setName << " (" << header.sourceEngine << ", "
+           << header.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "); previous state kept in " << safety << '\n';
+    return 0;
+}
+
 const char *kUsage =
     "usage: kovrel-cli (--set FILE | --pg \"host=… dbname=… user=…\") [--operator NO] COMMAND\n"
     "  init [--company NAME]\n"
@@ -374,6 +413,8 @@ const char *kUsage =
     "  journal --account NAME [--from D] [--to D] [--format table|csv]\n"
     "  check\n"
     "  export-ledger FILE\n"
+    "  backup FILE\n"
+    "  restore FILE\n"
     "The operator's password comes from KOVREL_PASSWORD or a prompt.\n";
 
 } // namespace
@@ -402,6 +443,10 @@ int RunCli(const QStringList &argv, CliIo io)
             return cmdCheck(io, session);
         if (command == u"export-ledger")
             return cmdExportLedger(args, session);
+        if (command == u"backup")
+            return cmdBackup(args, io, session);
+        if (command == u"restore")
+            return cmdRestore(args, io, session);
         throw CliError{QStringLiteral("unknown command: %1").arg(command), 2};
     } catch (const CliError &e) {
         io.err << "kovrel-cli: " << e.message << '\n';

@@ -161,3 +161,25 @@ TEST_P(CliTest, LedgerExportBalancesAgreeWithTheJournal)
     }
     EXPECT_EQ(checked, 3);
 }
+
+TEST_P(CliTest, BackupAndRestoreRoundTrip)
+{
+    ASSERT_EQ(addVoucher(QStringLiteral("2024-03-05 09:00:00"), QStringLiteral("200")).code, 0);
+    const QString file = dir.filePath(QStringLiteral("books.zbk"));
+    ASSERT_EQ(cli({QStringLiteral("backup"), file}).code, 0);
+    ASSERT_EQ(addVoucher(QStringLiteral("2024-03-06 09:00:00"), QStringLiteral("5")).code, 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 2);
+    const Run restored = cli({QStringLiteral("restore"), file});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 1);
+    EXPECT_EQ(cli({QStringLiteral("check")}).code, 0);
+
+    // A file that is not a backup changes nothing.
+    QFile junk(dir.filePath(QStringLiteral("junk.zbk")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a backup");
+    junk.close();
+    const Run bad = cli({QStringLiteral("restore"), junk.fileName()});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 1);
+}
