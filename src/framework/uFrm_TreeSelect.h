@@ -30,8 +30,9 @@ public:
     QLabel *lblPrompt;
     TTreeMaker *maker;
 
-private:
     void BtnSelectClick();
+
+private:
 
     Database &db_;
     TreeChoice choice_;

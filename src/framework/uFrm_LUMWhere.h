@@ -1,0 +1,51 @@
+#pragma once
+
+#include "QueryConditionBuilder.h"
+#include "uFrmBase.h"
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QRadioButton;
+
+// "高级查询": composes a condition on vouchers (alias ci). After OK,
+// condition() holds the SQL with placeholders and the bound values.
+class TFrm_LUMWhere : public TFrmBase {
+    Q_OBJECT
+public:
+    TFrm_LUMWhere(Database &db, QWidget *parent = nullptr, QDate today = QDate::currentDate());
+
+    VoucherQueryInput input() const;
+    SqlCondition condition() const { return condition_; }
+
+    // Pickers owned by other parts of the program; each returns (id or
+    // text, caption) and an empty id on cancel.
+    std::function<QString(QWidget *)> pickSubject;
+    std::function<std::pair<QString, QString>(QWidget *)> pickPartner;
+
+    QRadioButton *rbMonth, *rbRange, *rbPeriod, *rbYear;
+    QComboBox *cbYear, *cbMonth;
+    QDateEdit *dtFrom, *dtTo;
+    QComboBox *cbAccount, *cbWord, *cbSummary, *cbFlow, *cbPayType, *cbProject, *cbSubject;
+    QLineEdit *edtChargeType, *edtHandler, *edtDept, *edtClient;
+
+    void BtnQueryClick();
+    void chooseHandler();
+    void chooseDept();
+    void chooseClient();
+    void chooseChargeType();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void dateChoiceChanged();
+
+    Database &db_;
+    QDate today_;
+    int periodEndDay_ = 0;
+    QString handlerId_, deptId_, clientId_;
+    SqlCondition condition_;
+};

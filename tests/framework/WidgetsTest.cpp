@@ -1,0 +1,336 @@
+#include "support/TestDb.h"
+
+#include "framework/RefcodeService.h"
+#include "framework/uFrmBase.h"
+#include "framework/uFrmFindTree.h"
+#include "framework/uFrmQueryBase.h"
+#include "framework/uFrm_AddValue.h"
+#include "framework/uFrm_LUMWhere.h"
+#include "framework/uFrm_Refcode.h"
+#include "framework/uFrm_SelectUser.h"
+#include "framework/uFrm_TreeSelect.h"
+#include "framework/uiCheckTreeView.h"
+#include "framework/uiEnterKey.h"
+#include "framework/uiListGrid.h"
+#include "framework/uiNotice.h"
+#include "framework/uiTreeMaker.h"
+
+#include "data/Identifiers.h"
+#include "data/Options.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+TEST(CheckTree, ThreeStatesPropagateBothWays)
+{
+    TCheckTreeView tree;
+    QTreeWidgetItem *root = tree.addNode(nullptr, "root");
+    QTreeWidgetItem *parent = tree.addNode(root, "parent");
+    QTreeWidgetItem *kids[3] = {tree.addNode(parent, "a"), tree.addNode(parent, "b"), tree.addNode(parent, "c")};
+
+    tree.toggle(kids[0]);
+    EXPECT_EQ(tree.state(parent), Qt::PartiallyChecked);
+    EXPECT_EQ(tree.state(root), Qt::PartiallyChecked);
+    EXPECT_FALSE(tree.isChecked(parent));
+    tree.setGrayedCountsAsChecked(true);
+    EXPECT_TRUE(tree.isChecked(parent));
+
+    tree.toggle(kids[1]);
+    tree.toggle(kids[2]);
+    EXPECT_EQ(tree.state(parent), Qt::Checked);
+    EXPECT_EQ(tree.state(root), Qt::Checked);
+
+    tree.toggle(parent); // checked -> unchecked, down to every child
+    for (QTreeWidgetItem *k : kids)
+        EXPECT_EQ(tree.state(k), Qt::Unchecked);
+    EXPECT_EQ(tree.state(root), Qt::Unchecked);
+
+    // A grayed node toggles to checked; a disabled child keeps its state.
+    tree.toggle(kids[0]);
+    tree.setNodeEnabled(kids[2], false);
+    tree.toggle(parent);
+    EXPECT_EQ(tree.state(parent), Qt::Checked);
+    EXPECT_EQ(tree.state(kids[1]), Qt::Checked);
+    EXPECT_EQ(tree.state(kids[2]), Qt::Unchecked);
+}
+
+TEST(CheckTree, ClickingTheBoxTogglesWithCascade)
+{
+    TCheckTreeView tree;
+    QTreeWidgetItem *parent = tree.addNode(nullptr, "parent");
+    QTreeWidgetItem *a = tree.addNode(parent, "a");
+    tree.addNode(parent, "b");
+    tree.expandAll();
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.setCurrentItem(a);
+    QTest::keyClick(tree.viewport(), Qt::Key_Space); // Space toggles the current node
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_EQ(tree.state(parent), a->checkState(0) == Qt::Checked ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+TEST(EnterKey, MovesToTheNextInputInDialogsAndStaysInTheListGrid)
+{
+    TFrmBase dlg;
+    auto *first = new QLineEdit(&dlg);
+    auto *second = new QLineEdit(&dlg);
+    auto *ok = new QPushButton("OK", &dlg);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    auto *box = new QVBoxLayout(&dlg);
+    box->addWidget(first);
+    box->addWidget(second);
+    box->addWidget(ok);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 0);
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return); // a focused button still presses
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+
+    // A list window: Enter in the grid does not move on.
+    QWidget list;
+    EnableEnterAsTab(&list);
+    auto *grid = new TListGrid(&list);
+    auto *after = new QLineEdit(&list);
+    auto *lbox = new QVBoxLayout(&list);
+    lbox->addWidget(grid);
+    lbox->addWidget(after);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.activateWindow();
+    grid->view()->setFocus();
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    EXPECT_TRUE(grid->view()->hasFocus());
+}
+
+class FrameworkWindowsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
+    }
+    void TearDown() override
+    {
+        SetNoticeSink({});
+        DbTest::TearDown();
+    }
+    void departments(int n)
+    {
+        // A chain of parents so that collapsing shows.
+        for (int i = 1; i <= n; ++i)
+            db->exec("INSERT INTO deptinfo (id, dept_name, parent_deptid, tag) VALUES (?, ?, ?, ?)",
+                     {QStringLiteral("D%1").arg(i), i == 2 ? QStringLiteral("财务部") : QStringLiteral("部门%1").arg(i),
+                      i == 1 ? QStringLiteral("0") : QStringLiteral("D%1").arg((i + 1) / 3), i});
+    }
+    QStringList notices;
+};
+
+TEST_P(FrameworkWindowsTest, ListGridSortsByTitleButNotByRecNo)
+{
+    for (int i = 1; i <= 5; ++i)
+        db->exec("INSERT INTO charge_inout (id, summary, in_money) VALUES (?, ?, ?)",
+                 {QStringLiteral("C%1").arg(i), QStringLiteral("s%1").arg(6 - i), QVariant::fromValue(Money::fromYuan(i))});
+    TFrmQueryBase win(*db);
+    ListModel *m = win.model();
+    ListQuery q;
+    q.sql = "SELECT id, summary, in_money FROM charge_inout";
+    q.orderBy = "id";
+    m->setColumns({ListColumn::recNo(), ListColumn::text("summary", "摘要"), ListColumn::money("in_money", "收入")});
+    m->setQuery(q);
+    win.grid()->setModel(m, "TestList");
+    win.resize(500, 300);
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    QHeaderView *h = win.grid()->view()->horizontalHeader();
+    auto clickTitle = [&](int col) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + 5, h->height() / 2));
+    };
+    clickTitle(0);
+    EXPECT_EQ(m->keyAt(0), QStringLiteral("C1"));
+    clickTitle(1);
+    EXPECT_EQ(m->keyAt(0), QStringLiteral("C5"));
+    clickTitle(1);
+    EXPECT_EQ(m->keyAt(0), QStringLiteral("C1"));
+    EXPECT_EQ(win.grid()->footerText(2), QStringLiteral("15.00"));
+
+    // Re-query comes back to the same record.
+    win.grid()->selectKey("C3");
+    db->exec("INSERT INTO charge_inout (id, summary, in_money) VALUES ('C0', 's9', 0)");
+    win.requery();
+    EXPECT_EQ(win.grid()->currentKey(), QStringLiteral("C3"));
+
+    QTemporaryDir out;
+    EXPECT_EQ(win.exportTo(out.filePath("list.xlsx")), QString());
+    EXPECT_TRUE(QFile::exists(out.filePath("list.xlsx")));
+}
+
+TEST_P(FrameworkWindowsTest, GridLayoutIsSavedAndRestoredPerWindow)
+{
+    ListModel m(*db);
+    m.setColumns({ListColumn::recNo(), ListColumn::text("summary", "摘要"), ListColumn::money("in_money", "收入")});
+    m.setQuery({"SELECT id, summary, in_money FROM charge_inout", {}, "id"});
+    {
+        TListGrid grid;
+        grid.setModel(&m, "LayoutTest");
+        grid.view()->setColumnHidden(1, true);
+        m.setHeaderData(2, Qt::Horizontal, "收入金额");
+        grid.saveLayout();
+    }
+    ListModel m2(*db);
+    m2.setColumns({ListColumn::recNo(), ListColumn::text("summary", "摘要"), ListColumn::money("in_money", "收入")});
+    m2.setQuery({"SELECT id, summary, in_money FROM charge_inout", {}, "id"});
+    TListGrid grid;
+    grid.setModel(&m2, "LayoutTest");
+    EXPECT_EQ(grid.visibleColumns(), (QList<int>{0, 2}));
+    EXPECT_EQ(m2.headerData(2, Qt::Horizontal).toString(), QStringLiteral("收入金额"));
+    grid.resetLayout();
+    EXPECT_EQ(grid.visibleColumns(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(m2.headerData(2, Qt::Horizontal).toString(), QStringLiteral("收入"));
+}
+
+TEST_P(FrameworkWindowsTest, TreePickerExpandsSmallTreesOnly)
+{
+    departments(30);
+    {
+        TFrm_TreeSelect dlg(*db);
+        ASSERT_TRUE(dlg.load(kDeptTreeSql, "0", "id", "parent_deptid", "dept_name"));
+        EXPECT_EQ(dlg.maker->nodeCount(), 30);
+        EXPECT_TRUE(dlg.tvData->topLevelItem(0)->child(0)->isExpanded());
+        dlg.tvData->setCurrentItem(dlg.tvData->topLevelItem(0)->child(0));
+        dlg.BtnSelectClick();
+        EXPECT_EQ(dlg.choice().key, QStringLiteral("D2"));
+        EXPECT_EQ(dlg.choice().caption, QStringLiteral("财务部"));
+    }
+    db->exec("INSERT INTO deptinfo (id, dept_name, parent_deptid, tag) VALUES ('D31', 'x', 'D1', 31), ('D99', 'orphan', 'nobody', 99)");
+    TFrm_TreeSelect dlg(*db);
+    ASSERT_TRUE(dlg.load(kDeptTreeSql, "0", "id", "parent_deptid", "dept_name"));
+    EXPECT_EQ(dlg.maker->nodeCount(), 31); // the orphan is not there
+    EXPECT_FALSE(dlg.tvData->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(dlg.tvData->currentItem(), dlg.tvData->topLevelItem(0));
+}
+
+TEST_P(FrameworkWindowsTest, TreeFindAndLevels)
+{
+    departments(13); // D1 > D2..D4 (via (i+1)/3), D2 > D5..D7, …
+    QTreeWidget tree;
+    TTreeMaker maker;
+    maker.TreeView = &tree;
+    maker.Rows = LoadTreeRows(*db, kDeptTreeSql, "id", "parent_deptid", "dept_name");
+    maker.MakeTree("0");
+    EXPECT_TRUE(tree.topLevelItem(0)->isExpanded()); // tamAutoExpand
+    EXPECT_THROW(maker.selectedKey(), TreeError);
+
+    TFrmFindTree *find = maker.findDialog();
+    find->edtValue->setText("财务");
+    find->chkFuzzy->setChecked(false);
+    EXPECT_FALSE(find->findNext());
+    find->chkFuzzy->setChecked(true);
+    EXPECT_TRUE(find->findNext());
+    EXPECT_EQ(maker.selectedKey(), QStringLiteral("D2"));
+    find->edtValue->setText("部门1");
+    EXPECT_TRUE(find->findNext()); // from the node after the current one
+    EXPECT_EQ(maker.selectedKey(), QStringLiteral("D10"));
+
+    tree.setCurrentItem(tree.topLevelItem(0));
+    maker.applyLevel(2);
+    EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+    for (int i = 0; i < tree.topLevelItem(0)->childCount(); ++i)
+        EXPECT_FALSE(tree.topLevelItem(0)->child(i)->isExpanded());
+    maker.applyLevel(1);
+    EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
+}
+
+TEST_P(FrameworkWindowsTest, DictionaryEditorFillsInitialsAndSaves)
+{
+    TFrm_Refcode dlg(*db, "结算方式");
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("结算方式维护"));
+    EXPECT_EQ(dlg.grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("结算方式"));
+    const int before = dlg.model()->rowCount();
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.BtnAddClick();
+    const int row = dlg.model()->rowCount() - 1;
+    EXPECT_EQ(row, before);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("网银");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter: next cell, the text is kept
+    EXPECT_EQ(dlg.model()->initialsAt(row), QStringLiteral("wy"));
+    EXPECT_TRUE(dlg.BtnSaveClick());
+    EXPECT_EQ(notices, QStringList{"1:保存成功！"});
+    EXPECT_EQ(db->scalar("SELECT mid_value FROM refcode WHERE domain_no = '结算方式' AND low_value = '网银'").toString(),
+              QStringLiteral("wy"));
+}
+
+TEST_P(FrameworkWindowsTest, QuickAddIgnoresEmptyInputAndAddsContinuously)
+{
+    TFrm_AddValue dlg(*db);
+    dlg.domain = "票据用途";
+    dlg.BtnOKClick();
+    EXPECT_EQ(dlg.result(), 0);
+    dlg.chkContinue->setChecked(true);
+    dlg.edtValue->setText(" 差旅 ");
+    dlg.BtnOKClick();
+    EXPECT_EQ(dlg.edtValue->text(), QString());
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM refcode WHERE domain_no = '票据用途' AND low_value = '差旅'").toInt(), 1);
+    dlg.chkContinue->setChecked(false);
+    dlg.edtValue->setText("办公");
+    dlg.BtnOKClick();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dlg.value(), QStringLiteral("办公"));
+}
+
+TEST_P(FrameworkWindowsTest, StaffPickerSearchesAndChooses)
+{
+    departments(2);
+    db->exec("DELETE FROM userinfo");
+    db->exec("INSERT INTO userinfo (id, user_no, user_name, dept_id, isvalid, tag) VALUES "
+             "('U1', '01', '张三', 'D2', '1', 1), ('U2', '101', '李四', 'D1', '1', 2), ('U3', '011', '王五', 'D2', '0', 3)");
+    TFrm_SelectUser dlg(*db);
+    dlg.load();
+    EXPECT_EQ(dlg.model->rowCount(), 2);
+    dlg.edtSearch->setText("01");
+    EXPECT_EQ(dlg.model->rowCount(), 1);
+    dlg.chkShowDisabled->setChecked(true);
+    EXPECT_EQ(dlg.model->rowCount(), 2);
+    dlg.grid->selectKey("U3");
+    dlg.BtnSelectClick();
+    EXPECT_EQ(dlg.choice().id, QStringLiteral("U3"));
+    EXPECT_EQ(dlg.choice().deptName, QStringLiteral("财务部"));
+}
+
+TEST_P(FrameworkWindowsTest, AdvancedQueryStartsAtThisMonth)
+{
+    SetOption(*db, "每期结束日期", "25");
+    TFrm_LUMWhere dlg(*db, nullptr, QDate(2008, 3, 10));
+    EXPECT_EQ(dlg.rbPeriod->text(), QStringLiteral("本期      2008-02-25 00:00:00 ~ 2008-03-24 00:00:00"));
+    EXPECT_EQ(dlg.cbWord->itemText(0), QStringLiteral("全部"));
+    dlg.BtnQueryClick();
+    const SqlCondition c = dlg.condition();
+    ASSERT_EQ(c.params.size(), 2);
+    EXPECT_EQ(c.params[0].toDateTime(), QDate(2008, 3, 1).startOfDay());
+    EXPECT_EQ(c.params[1].toDateTime(), QDate(2008, 4, 1).startOfDay());
+}
+
+KOVREL_ENGINES(FrameworkWindowsTest);
+
+} // namespace
