@@ -3,6 +3,7 @@
 #include "AccountSetDialogs.h"
 #include "CommandRegistry.h"
 #include "uFrm_Main.h"
+#include "framework/uFrm_Refcode.h"
 
 
 void RegisterCommands(CommandRegistry &r)
@@ -25,6 +26,13 @@ void RegisterCommands(CommandRegistry &r)
     r.add(13, [](M &m) { OpenAccountSetDialog(&m, QString()); });
     r.add(17, [](M &m) { m.changeOperator(); });
     r.add(112, [](M &m) { m.close(); });
+
+    // 基础资料: the dictionaries (410 is reached from the navigation page)
+    const std::pair<int, const char *> dictionaries[] = {
+        {404, "凭证字"}, {405, "常用摘要"}, {406, "结算方式"}, {407, "币别资料"}, {408, "票据用途"},
+        {410, "单据类型"}, {411, "借款事由"}, {412, "支票类别"}, {414, "辅助科目"}};
+    for (const auto &[tag, domain] : dictionaries)
+        r.add(tag, [d = QString::fromUtf8(domain)](M &m) { OpenRefcodeDialog(&m, m.db(), d); });
 
     // 辅助工具
     for (int tag : {89, 90, 91, 92})

@@ -2,7 +2,9 @@
 
 #include "core/Money.h"
 #include "data/AccountSetBackup.h"
+#include "data/AccountRegistry.h"
 #include "data/AccountSetInit.h"
+#include "data/AppSettings.h"
 #include "data/AccountSetStore.h"
 #include "data/Lookups.h"
 #include "data/Rights.h"
@@ -107,9 +109,9 @@ QString csvField(const QString &s)
     return u'"' + q + u'"';
 }
 
-class Session {
+class CliSession {
 public:
-    Session(const Args &args, CliIo &io) : args_(args), io_(io) {}
+    CliSession(const Args &args, CliIo &io) : args_(args), io_(io) {}
 
     // The set named by --set or --pg.
     std::unique_ptr<Database> open()
@@ -193,7 +195,7 @@ int cmdInit(const Args &args, CliIo &io)
     return 0;
 }
 
-int cmdAccount(const Args &args, CliIo &io, Session &session)
+int cmdAccount(const Args &args, CliIo &io, CliSession &session)
 {
     auto db = session.open();
     const QString what = args.words.value(1);
@@ -230,7 +232,7 @@ int cmdAccount(const Args &args, CliIo &io, Session &session)
     throw CliError{QStringLiteral("account add|list"), 2};
 }
 
-int cmdDemo(const Args &args, CliIo &io, Session &session)
+int cmdDemo(const Args &args, CliIo &io, CliSession &session)
 {
     auto db = session.open();
     session.login(*db, QStringLiteral("N59"));
@@ -252,7 +254,7 @@ int cmdDemo(const Args &args, CliIo &io, Session &session)
     return 0;
 }
 
-int cmdVoucher(const Args &args, CliIo &io, Session &session)
+int cmdVoucher(const Args &args, CliIo &io, CliSession &session)
 {
     auto db = session.open();
     VoucherService s(*db);
@@ -308,7 +310,7 @@ int cmdVoucher(const Args &args, CliIo &io, Session &session)
     throw CliError{QStringLiteral("voucher add|delete|move"), 2};
 }
 
-int cmdJournal(const Args &args, CliIo &io, Session &session)
+int cmdJournal(const Args &args, CliIo &io, CliSession &session)
 {
     auto db = session.open();
     const FundAccount account = accountNamed(*db, args.required("--account"));
@@ -335,7 +337,7 @@ int cmdJournal(const Args &args, CliIo &io, Session &session)
     return 0;
 }
 
-int cmdCheck(CliIo &io, Session &session)
+int cmdCheck(CliIo &io, CliSession &session)
 {
     auto db = session.open();
     session.login(*db, QString());
@@ -345,7 +347,7 @@ int cmdCheck(CliIo &io, Session &session)
     return problems.isEmpty() ? 0 : 1;
 }
 
-int cmdExportLedger(const Args &args, Session &session)
+int cmdExportLedger(const Args &args, CliSession &session)
 {
     const QString file = args.words.value(1);
     if (file.isEmpty())
@@ -370,7 +372,7 @@ QString setNameOf(const Args &args)
     return QFileInfo(args.value("--set")).completeBaseName();
 }
 
-int cmdBackup(const Args &args, CliIo &io, Session &session)
+int cmdBackup(const Args &args, CliIo &io, CliSession &session)
 {
     const QString file = args.words.value(1);
     if (file.isEmpty())
@@ -382,7 +384,7 @@ int cmdBackup(const Args &args, CliIo &io, Session &session)
     return 0;
 }
 
-int cmdRestore(const Args &args, CliIo &io, Session &session)
+int cmdRestore(const Args &args, CliIo &io, CliSession &session)
 {
     const QString file = args.words.value(1);
     if (file.isEmpty())
@@ -400,6 +402,38 @@ int cmdRestore(const Args &args, CliIo &io, Session &session)
     return 0;
 }
 
+// A demo set in the embedded data folder, registered so the account-set
+// dialog offers it. Does nothing when it exists.
+int cmdDemoSet(const Args &args, CliIo &io)
+{
+    const ConnectionSettings settings = ConnectionSettings::read();
+    SqliteStore store(args.value("--folder", settings.dataFolder));
+    const QString name = args.value("--name", QStringLiteral("demo"));
+    if (!IsValidAccountSetName(name))
+        throw CliError{QStringLiteral("bad set name: %1").arg(name), 2};
+    if (store.exists(name)) {
+        io.out << "exists: " << store.location(name) << '\n';
+        return 0;
+    }
+    bool ok = true;
+    DemoOptions o;
+    o.vouchers = args.value("--vouchers", QStringLiteral("5000")).toInt(&ok);
+    if (!ok || o.vouchers < 0)
+        throw CliError{QStringLiteral("bad --vouchers"), 2};
+    o.accounts = 3;
+    store.build(name, [&](Database &db) {
+        InitializeAccountSet(db, QStringLiteral("示例商贸有限公司"));
+        BuildDemoBooks(db, o);
+    });
+    auto registry = store.openRegistry();
+    AccountRegistry r(*registry);
+    r.prepare();
+    if (!r.contains(name))
+        r.add(AppParm::appName(), name, args.value("--description", QStringLiteral("示例帐套（演示数据）")), store.location(name));
+    io.out << store.location(name) << '\n';
+    return 0;
+}
+
 const char *kUsage =
     "usage: kovrel-cli (--set FILE | --pg \"host=… dbname=… user=…\") [--operator NO] COMMAND\n"
     "  init [--company NAME]\n"
@@ -413,6 +447,7 @@ const char *kUsage =
     "  journal --account NAME [--from D] [--to D] [--format table|csv]\n"
     "  check\n"
     "  export-ledger FILE\n"
+    "  demo-set [--folder DIR] [--name NAME] [--vouchers N]   (no --set: a registered demo set)\n"
     "  backup FILE\n"
     "  restore FILE\n"
     "The operator's password comes from KOVREL_PASSWORD or a prompt.\n";
@@ -423,7 +458,7 @@ int RunCli(const QStringList &argv, CliIo io)
 {
     const Args args = Args::parse(argv);
     const QString command = args.words.value(0);
-    Session session(args, io);
+    CliSession session(args, io);
     try {
         if (command.isEmpty() || command == u"help" || args.has("--help")) {
             io.out << kUsage;
@@ -431,6 +466,8 @@ int RunCli(const QStringList &argv, CliIo io)
         }
         if (command == u"init")
             return cmdInit(args, io);
+        if (command == u"demo-set")
+            return cmdDemoSet(args, io);
         if (command == u"account")
             return cmdAccount(args, io, session);
         if (command == u"demo")

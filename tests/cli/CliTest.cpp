@@ -1,6 +1,8 @@
 #include "support/TestDb.h"
 
 #include "cli/Cli.h"
+#include "data/AccountRegistry.h"
+#include "data/AccountSetStore.h"
 #include "data/Options.h"
 #include "funds/BookCheck.h"
 #include "funds/DemoBooks.h"
@@ -182,4 +184,30 @@ TEST_P(CliTest, BackupAndRestoreRoundTrip)
     const Run bad = cli({QStringLiteral("restore"), junk.fileName()});
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 1);
+}
+
+TEST(CliDemoSet, CreatesARegisteredDemoSetOnce)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Data"));
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const QStringList args{QStringLiteral("demo-set"), QStringLiteral("--folder"), folder, QStringLiteral("--vouchers"),
+                           QStringLiteral("300")};
+    ASSERT_EQ(RunCli(args, CliIo{o, e, {}}), 0) << err.toStdString();
+    SqliteStore store(folder);
+    ASSERT_TRUE(store.exists(QStringLiteral("demo")));
+    {
+        auto registry = store.openRegistry();
+        AccountRegistry r(*registry);
+        const auto sets = r.list(QStringLiteral("ZAN"));
+        ASSERT_EQ(sets.size(), 1);
+        EXPECT_EQ(sets[0].dbName, QStringLiteral("demo"));
+        auto set = store.open(QStringLiteral("demo"), QStringLiteral("demo_check"));
+        EXPECT_EQ(set->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 300);
+        EXPECT_TRUE(CheckBooks(*set).isEmpty());
+    }
+    ASSERT_EQ(RunCli(args, CliIo{o, e, {}}), 0);
+    o.flush();
+    EXPECT_TRUE(out.contains(QStringLiteral("exists:")));
 }

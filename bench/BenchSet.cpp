@@ -1,0 +1,26 @@
+#include "BenchSet.h"
+
+#include "data/AccountSetInit.h"
+
+#include <QAtomicInt>
+
+bool BenchSet::postgresAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("KOVREL_BENCH_PG");
+}
+
+BenchSet::BenchSet(bool postgres)
+{
+    static QAtomicInt n;
+    const QString name = QStringLiteral("bench%1").arg(n.fetchAndAddRelaxed(1));
+    if (postgres) {
+        PgParams p = PgParams::fromConnInfo(qEnvironmentVariable("KOVREL_BENCH_PG"));
+        db = Database::openPostgres(p, name);
+        db->exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
+        db->exec(QStringLiteral("CREATE SCHEMA public"));
+    } else {
+        db = Database::openSqlite(dir.filePath(QStringLiteral("bench.kdb")), name);
+    }
+    InitializeAccountSet(*db, QStringLiteral("基准测试"));
+    operatorId = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+}

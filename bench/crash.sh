@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Crash test (not part of CI): voucher add/move/delete on one account, killed
+# with SIGKILL at random moments. After every kill the books must check clean
+# and every voucher that `voucher add` reported must be there.
+# Usage: bench/crash.sh [KILLS]            embedded set
+#        KOVREL_CRASH_PG="host=… dbname=… user=…" bench/crash.sh   server set
+set -uo pipefail
+cd "$(dirname "$0")/.."
+KILLS=${1:-300}
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKOVREL_BUILD_TESTS=OFF -DKOVREL_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench -j"$(nproc)" --target kovrel-cli >/dev/null || exit 1
+CLI=$PWD/build-bench/src/cli/kovrel-cli
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export KOVREL_PASSWORD=""
+if [ -n "${KOVREL_CRASH_PG:-}" ]; then
+  target=(--pg "$KOVREL_CRASH_PG")
+  "$CLI" "${target[@]}" init >/dev/null 2>&1 || true
+else
+  target=(--set "$work/crash.kdb")
+  "$CLI" "${target[@]}" init >/dev/null
+fi
+"$CLI" "${target[@]}" account add --name 现金 --kind cash --opening 1000 --start 2024-01-01 >/dev/null 2>&1 || true
+
+confirmed=$work/confirmed
+deleting=$work/deleting
+: >"$confirmed"
+: >"$deleting"
+kills=0
+for round in $(seq "$KILLS"); do
+  (
+    for i in $(seq 50); do
+      day=$(( RANDOM % 28 + 1 )); hour=$(( RANDOM % 24 ))
+      when=$(printf '2024-03-%02d %02d:00:00' "$day" "$hour")
+      case $(( RANDOM % 4 )) in
+        0|1) id=$("$CLI" "${target[@]}" voucher add --account 现金 --date "$when" --word 收 --summary 压力 --subject 销售收入 --in "$(( RANDOM % 900 + 1 )).$(( RANDOM % 100 ))" 2>/dev/null) && echo "$id" >>"$confirmed" ;;
+        2) id=$(shuf -n1 "$confirmed" 2>/dev/null); [ -n "$id" ] && "$CLI" "${target[@]}" voucher move "$id" --date "$when" >/dev/null 2>&1 ;;
+        3) id=$(shuf -n1 "$confirmed" 2>/dev/null); [ -n "$id" ] && echo "$id" >>"$deleting" && "$CLI" "${target[@]}" voucher delete "$id" >/dev/null 2>&1 && sed -i "/^$id\$/d" "$confirmed" ;;
+      esac
+    done
+  ) &
+  worker=$!
+  sleep "0.$(( RANDOM % 9 + 1 ))"
+  pkill -KILL -P "$worker" 2>/dev/null
+  kill -KILL "$worker" 2>/dev/null
+  wait "$worker" 2>/dev/null
+  kills=$((kills + 1))
+  if ! problems=$("$CLI" "${target[@]}" check); then
+    echo "round $round: check failed:"; echo "$problems"; exit 1
+  fi
+done
+# A delete killed after its commit but before the list was updated leaves an
+# id that is rightly gone: only confirmed ids never sent to delete must stay.
+found=0; missing=0; deleted=0
+ids=$("$CLI" "${target[@]}" journal --account 现金 --format csv | tail -n +2 | cut -d, -f1)
+while read -r id; do
+  [ -z "$id" ] && continue
+  if grep -qx "$id" <<<"$ids"; then found=$((found + 1));
+  elif grep -qx "$id" "$deleting"; then deleted=$((deleted + 1));
+  else missing=$((missing + 1)); fi
+done <"$confirmed"
+echo "kills $kills, vouchers confirmed $(wc -l <"$confirmed"), found $found, deleted by a killed delete $deleted, missing $missing"
+[ "$missing" -eq 0 ]

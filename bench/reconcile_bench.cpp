@@ -1,0 +1,110 @@
+// The matcher on 10,000 vouchers against 10,000 statement lines, and the
+// query-per-voucher way it replaced.
+#include "BenchSet.h"
+
+#include "core/Money.h"
+#include "data/Identifiers.h"
+#include "reconcile/ReconcileService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+QString fill(Database &db)
+{
+    const QString bank = NewId(db, QStringLiteral("BankInfo"));
+    db.exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date) VALUES (?, '工行', '1', '1', ?)"),
+            {bank, QDate(2024, 1, 1)});
+    Transaction tx(db);
+    const QStringList vouchers = NewIds(db, QStringLiteral("Charge_Inout"), kRows);
+    const QStringList lines = NewIds(db, QStringLiteral("Check_Bank"), kRows);
+    auto v = db.prepare(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, invoice_no, state, check_state) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, '1', '0')"));
+    auto l = db.prepare(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, invoice_no, state, check_state) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, '1', '0')"));
+    for (int i = 0; i < kRows; ++i) {
+        const QDate day = QDate(2024, 1, 1).addDays(i % 360);
+        const qint64 cents = 10000 + (i * 7919) % 500000;
+        const bool receipt = i % 3 != 0;
+        const QVariant in = QVariant::fromValue(receipt ? Money::fromCents(cents) : Money());
+        const QVariant out = QVariant::fromValue(receipt ? Money() : Money::fromCents(cents));
+        v.run({vouchers[i], bank, day.startOfDay().addSecs(9 * 3600), in, out, QStringLiteral("N%1").arg(i)});
+        // The bank books it a day or two later, from its own side.
+        l.run({lines[i], bank, day.addDays(i % 3).startOfDay(), out, in, QStringLiteral("N%1").arg(i)});
+    }
+    tx.commit();
+    return bank;
+}
+
+void untickAll(Database &db)
+{
+    db.exec(QStringLiteral("UPDATE charge_inout SET check_state = '0', check_id = NULL"));
+    db.exec(QStringLiteral("UPDATE check_bank SET check_state = '0', check_id = NULL"));
+}
+
+void Matcher(benchmark::State &state)
+{
+    const bool pg = state.range(0);
+    BenchSet set(pg);
+    const QString bank = fill(*set.db);
+    ReconcileService r(*set.db);
+    int paired = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        untickAll(*set.db);
+        state.ResumeTiming();
+        paired = r.autoMatch({bank, QDate(2024, 1, 1), QDate(2024, 12, 31), true, true, 30}, QStringLiteral("出纳")).paired;
+    }
+    state.counters["paired"] = paired;
+    state.SetLabel(BenchSet::engineName(pg));
+}
+
+// The old way: one statement-line query per voucher, first row taken.
+void QueryPerVoucher(benchmark::State &state)
+{
+    const bool pg = state.range(0);
+    BenchSet set(pg);
+    const QString bank = fill(*set.db);
+    for (auto _ : state) {
+        int found = 0;
+        QSqlQuery q = set.db->exec(QStringLiteral("SELECT id, in_money, out_money, invoice_no, inout_date FROM charge_inout "
+                                                  "WHERE bank_id = ? ORDER BY inout_date"),
+                                   {bank});
+        while (q.next()) {
+            const QDateTime d = Database::toDateTime(q.value(4));
+            QSqlQuery m = set.db->exec(QStringLiteral("SELECT id FROM check_bank WHERE bank_id = ? AND in_money = ? AND out_money = ? "
+                                                      "AND invoice_no = ? AND inout_date >= ? AND inout_date <= ?"),
+                                       {bank, q.value(2), q.value(1), q.value(3), d.addDays(-30), d.addDays(30)});
+            if (m.next())
+                ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(BenchSet::engineName(pg));
+}
+
+void engines(benchmark::internal::Benchmark *b)
+{
+    b->Arg(0);
+    if (BenchSet::postgresAvailable())
+        b->Arg(1);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
+} // namespace
+
+BENCHMARK(Matcher)->Apply(engines);
+BENCHMARK(QueryPerVoucher)->Apply(engines);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
