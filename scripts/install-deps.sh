@@ -10,6 +10,7 @@ packages=(
   libsodium-dev libxlsxwriter-dev libminizip-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql postgresql-client ledger hledger
   fonts-noto-cjk qt6-translations-l10n xvfb xauth
+  libkainjow-mustache-dev poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "Schema.h"
 #include "core/PasswordHash.h"
 #include "core/PinyinInitials.h"
+#include "print/SystemTemplates.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void InitializeAccountSet(Database &db, const QString &companyName)
             {NewId(db, QStringLiteral("refcode")), QStringLiteral("使用用户"), companyName});
 
     setOptions(db);
+    InstallSystemTemplates(db);
 
     const QDateTime now = db.ServerNow();
     db.exec(QStringLiteral("INSERT INTO refcode (id, parent_id, domain_no, low_value, mid_value, high_value, meaning, tag, is_hidden) "

@@ -1,0 +1,412 @@
+#include "ReportEngine.h"
+
+#include "core/Money.h"
+#include "core/MoneyToChinese.h"
+#include "data/Database.h"
+
+#include <kainjow/mustache.hpp>
+
+#include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QFile>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace mu = kainjow::mustache;
+
+namespace {
+
+class SafeTextDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
+const QString kStyle = QStringLiteral(
+    "table { border-collapse: collapse; }"
+    "td, th { padding: 2px 4px; }"
+    "th { font-weight: bold; }");
+
+std::string s(const QString &text)
+{
+    return text.toStdString();
+}
+
+// Blank values are false, so "{{#x}}…{{/x}}" shows only when x has a value
+// and "{{^x}}…{{/x}}" only when it has none.
+void put(mu::data &obj, const std::string &name, const QString &text)
+{
+    if (text.isEmpty())
+        obj.set(name, false);
+    else
+        obj.set(name, s(text));
+}
+
+QString momentText(const QDateTime &dt, const QVariant &raw, const char *format)
+{
+    return dt.isValid() ? dt.toString(QLatin1String(format)) : raw.toString();
+}
+
+bool looksLikeMoment(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}:\\d{2}(\\.\\d+)?)?$"));
+    return re.match(text).hasMatch();
+}
+
+// The forms of one value a template can use: "x" and, by kind, x_fmt, x_nz,
+// x_cn (money) or x_date (moments).
+void addValue(mu::data &obj, const PrintField &f, const QVariant &v)
+{
+    const std::string name = s(f.name);
+    switch (f.kind) {
+    case PrintFieldKind::Money: {
+        const Money m = Money::fromDb(v);
+        put(obj, name, v.isNull() ? QString() : m.toString());
+        put(obj, name + "_fmt", v.isNull() ? QString() : m.toGroupedString());
+        put(obj, name + "_nz", m.isZero() ? QString() : m.toGroupedString());
+        put(obj, name + "_cn", v.isNull() ? QString() : MoneyToChinese(m));
+        break;
+    }
+    case PrintFieldKind::Date:
+    case PrintFieldKind::DateTime: {
+        const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : Database::toDateTime(v);
+        if (f.kind == PrintFieldKind::Date) {
+            put(obj, name, momentText(dt, v, "yyyy-MM-dd"));
+        } else {
+            put(obj, name, momentText(dt, v, "yyyy-MM-dd HH:mm:ss"));
+            put(obj, name + "_date", momentText(dt, v, "yyyy-MM-dd"));
+        }
+        break;
+    }
+    case PrintFieldKind::Number:
+        put(obj, name, v.toString());
+        break;
+    case PrintFieldKind::Text: {
+        const QString text = v.toString();
+        put(obj, name, text);
+        // Parameter records often carry dates as text.
+        if (looksLikeMoment(text))
+            put(obj, name + "_date", text.left(10));
+        // Status codes ("0", "1", "2"): {{#state_1}}有效{{/state_1}}.
+        static const QRegularExpression code(QStringLiteral("^[0-9A-Za-z]{1,2}$"));
+        if (code.match(text).hasMatch())
+            obj.set(name + "_" + s(text), true);
+        break;
+    }
+    }
+}
+
+mu::data rowObject(const PrintTable &t, int row)
+{
+    mu::data obj{mu::data::type::object};
+    for (int i = 0; i < t.fields.size(); ++i)
+        addValue(obj, t.fields[i], t.rows[row].value(i));
+    obj.set("RecNO", s(QString::number(row + 1)));
+    return obj;
+}
+
+mu::data source(const PrintTable &t)
+{
+    if (t.single)
+        return t.rows.isEmpty() ? mu::data{mu::data::type::object} : rowObject(t, 0);
+    mu::data list{mu::data::type::list};
+    for (int r = 0; r < t.rows.size(); ++r)
+        list.push_back(rowObject(t, r));
+    return list;
+}
+
+// Sums of the money fields over rows [from, to).
+mu::data sums(const PrintTable &t, int from, int to)
+{
+    mu::data obj{mu::data::type::object};
+    for (int i = 0; i < t.fields.size(); ++i) {
+        if (t.fields[i].kind != PrintFieldKind::Money)
+            continue;
+        Money total;
+        for (int r = from; r < to; ++r)
+            total += Money::fromDb(t.rows[r].value(i));
+        addValue(obj, t.fields[i], total.toDb());
+    }
+    return obj;
+}
+
+// The main rows cut into pages of n, each with the carried-forward sums
+// ("承前页": before the page; "过次页": through the page), the last row of
+// the page before (its balance), and blank lines filling the page.
+mu::data pages(const PrintTable &t, int n)
+{
+    mu::data list{mu::data::type::list};
+    const int total = t.rows.size();
+    const int count = total == 0 ? 1 : (total + n - 1) / n;
+    for (int p = 0; p < count; ++p) {
+        const int from = p * n, to = std::min(total, from + n);
+        mu::data page{mu::data::type::object};
+        page.set("pageNo", s(QString::number(p + 1)));
+        page.set("first", p == 0);
+        page.set("last", p == count - 1);
+        page.set("hasCarry", p > 0);
+        page.set("hasNext", p < count - 1);
+        mu::data rows{mu::data::type::list};
+        for (int r = from; r < to; ++r)
+            rows.push_back(rowObject(t, r));
+        page.set("rows", rows);
+        mu::data fill{mu::data::type::list};
+        for (int k = to - from; k < n; ++k)
+            fill.push_back(mu::data{mu::data::type::object});
+        page.set("fill", fill);
+        page.set("carry", sums(t, 0, from));
+        page.set("total", sums(t, 0, to));
+        page.set("pageSum", sums(t, from, to));
+        page.set("prev", from > 0 ? rowObject(t, from - 1) : mu::data{mu::data::type::object});
+        page.set("lastRow", to > from ? rowObject(t, to - 1) : mu::data{mu::data::type::object});
+        list.push_back(page);
+    }
+    return list;
+}
+
+// "Unclosed tag at 17" -> the template line and a message a user reads.
+TemplateError mustacheError(const std::string &message, const QString &section, int firstLine)
+{
+    static const QRegularExpression at(QStringLiteral("^(.*) at (\\d+)$"));
+    const QString msg = QString::fromStdString(message);
+    const auto m = at.match(msg);
+    if (!m.hasMatch())
+        return {firstLine, QStringLiteral("模板标签有误：%1").arg(msg)};
+    const QByteArray bytes = section.toUtf8();
+    const int pos = std::min<int>(m.captured(2).toInt(), bytes.size());
+    const int line = firstLine + int(std::count(bytes.begin(), bytes.begin() + pos, '\n'));
+    QString what = m.captured(1);
+    what.replace(QStringLiteral("Unclosed tag"), QStringLiteral("标签没有用 }} 结束"))
+        .replace(QStringLiteral("Unclosed section"), QStringLiteral("段落标签没有对应的 {{/…}} 结束标签"))
+        .replace(QStringLiteral("Unopened section"), QStringLiteral("结束标签没有对应的 {{#…}} 开始标签"))
+        .replace(QStringLiteral("Invalid set delimiter tag"), QStringLiteral("分隔符设置标签无效"));
+    return {line, what};
+}
+
+} // namespace
+
+struct PreparedReport::Impl {
+    mu::data data;
+    std::unique_ptr<mu::mustache> header;
+    std::unique_ptr<mu::mustache> footer;
+};
+
+struct PreparedReport::Layout {
+    std::unique_ptr<QTextDocument> body;
+    QSizeF paint; // in layout pixels
+    double headerHeight = 0;
+    double footerHeight = 0;
+    double bodyHeight = 0;
+    int pages = 1;
+};
+
+PreparedReport::PreparedReport(const ReportTemplate &tmpl) : tmpl_(tmpl), impl_(std::make_unique<Impl>()) {}
+PreparedReport::~PreparedReport() = default;
+
+std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate &tmpl, const PrintSources &sources,
+                                                        TemplateError *error)
+{
+    std::unique_ptr<PreparedReport> r(new PreparedReport(tmpl));
+    r->title_ = sources.title;
+
+    mu::data &d = r->impl_->data;
+    d = mu::data{mu::data::type::object};
+    d.set("RMDBDataSet1", source(sources.main));
+    if (sources.second) {
+        d.set("RMDBDataSet2", source(*sources.second));
+        d.set("RMDBDataSet3", source(sources.params));
+    } else {
+        d.set("RMDBDataSet2", source(sources.params));
+    }
+    d.set("RMDataParam", source(sources.company));
+    d.set("title", s(sources.title));
+    const QDateTime now = QDateTime::currentDateTime();
+    d.set("printDate", s(now.toString(QStringLiteral("yyyy-MM-dd"))));
+    d.set("printTime", s(now.toString(QStringLiteral("HH:mm:ss"))));
+    d.set("count", s(QString::number(sources.main.rows.size())));
+    d.set("sum", sums(sources.main, 0, sources.main.rows.size()));
+    if (tmpl.rowsPerPage > 0)
+        d.set("pages", pages(sources.main, tmpl.rowsPerPage));
+
+    auto compile = [&](const QString &text, int line, std::unique_ptr<mu::mustache> &out) {
+        out = std::make_unique<mu::mustache>(s(text));
+        if (!out->is_valid()) {
+            if (error)
+                *error = mustacheError(out->error_message(), text, line);
+            return false;
+        }
+        return true;
+    };
+    std::unique_ptr<mu::mustache> body;
+    if (!compile(tmpl.body, tmpl.bodyLine, body) || !compile(tmpl.header, tmpl.headerLine, r->impl_->header)
+        || !compile(tmpl.footer, tmpl.footerLine, r->impl_->footer))
+        return nullptr;
+    r->bodyHtml_ = QString::fromStdString(body->render(d));
+    if (!body->is_valid()) {
+        if (error)
+            *error = mustacheError(body->error_message(), tmpl.body, tmpl.bodyLine);
+        return nullptr;
+    }
+    // Header and footer once with sample page numbers, so faults show now.
+    r->headerHtml(1, 1);
+    r->footerHtml(1, 1);
+    if (!r->impl_->header->is_valid() || !r->impl_->footer->is_valid()) {
+        if (error)
+            *error = !r->impl_->header->is_valid()
+                         ? mustacheError(r->impl_->header->error_message(), tmpl.header, tmpl.headerLine)
+                         : mustacheError(r->impl_->footer->error_message(), tmpl.footer, tmpl.footerLine);
+        return nullptr;
+    }
+    return r;
+}
+
+namespace {
+QString pageHtml(mu::mustache &m, mu::data data, int page, int pageCount)
+{
+    data.set("page", s(QString::number(page)));
+    data.set("pageCount", s(QString::number(pageCount)));
+    return QString::fromStdString(m.render(data));
+}
+} // namespace
+
+QString PreparedReport::headerHtml(int page, int pageCount) const
+{
+    return tmpl_.header.trimmed().isEmpty() ? QString() : pageHtml(*impl_->header, impl_->data, page, pageCount);
+}
+
+QString PreparedReport::footerHtml(int page, int pageCount) const
+{
+    return tmpl_.footer.trimmed().isEmpty() ? QString() : pageHtml(*impl_->footer, impl_->data, page, pageCount);
+}
+
+std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double width)
+{
+    auto doc = std::make_unique<SafeTextDocument>();
+    // Lay out at 96 dpi whatever the screen: CSS pixels mean the same on
+    // every machine and on paper.
+    static QImage metrics = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(PreparedReport::kLayoutDpi / 0.0254));
+        img.setDotsPerMeterY(qRound(PreparedReport::kLayoutDpi / 0.0254));
+        return img;
+    }();
+    doc->documentLayout()->setPaintDevice(&metrics);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPointSizeF(10);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    doc->setDefaultStyleSheet(kStyle);
+    doc->setHtml(html);
+    doc->setTextWidth(width);
+    return doc;
+}
+
+PreparedReport::Layout PreparedReport::layoutFor(const QSizeF &paintSize) const
+{
+    Layout l;
+    l.paint = paintSize;
+    const double gap = 6; // between header, body and footer
+    const QString header = headerHtml(1, 1), footer = footerHtml(1, 1);
+    if (!header.isEmpty())
+        l.headerHeight = NewReportDocument(header, paintSize.width())->size().height() + gap;
+    if (!footer.isEmpty())
+        l.footerHeight = NewReportDocument(footer, paintSize.width())->size().height() + gap;
+    l.bodyHeight = std::max(50.0, paintSize.height() - l.headerHeight - l.footerHeight);
+    l.body = NewReportDocument(bodyHtml_, paintSize.width());
+    l.body->setPageSize(QSizeF(paintSize.width(), l.bodyHeight));
+    l.pages = std::max(1, l.body->pageCount());
+    return l;
+}
+
+void PreparedReport::drawPage(QPainter &painter, const Layout &l, int page, double scale) const
+{
+    painter.save();
+    painter.scale(scale, scale);
+    const double w = l.paint.width();
+    if (l.headerHeight > 0) {
+        auto doc = NewReportDocument(headerHtml(page + 1, l.pages), w);
+        doc->drawContents(&painter, QRectF(0, 0, w, l.headerHeight));
+    }
+    painter.save();
+    painter.translate(0, l.headerHeight);
+    painter.setClipRect(QRectF(0, 0, w, l.bodyHeight));
+    painter.translate(0, -page * l.bodyHeight);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = QRectF(0, page * l.bodyHeight, w, l.bodyHeight);
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    l.body->documentLayout()->draw(&painter, ctx);
+    painter.restore();
+    if (l.footerHeight > 0) {
+        auto doc = NewReportDocument(footerHtml(page + 1, l.pages), w);
+        painter.translate(0, l.paint.height() - l.footerHeight + 6);
+        doc->drawContents(&painter, QRectF(0, 0, w, l.footerHeight));
+    }
+    painter.restore();
+}
+
+int PreparedReport::paint(QPagedPaintDevice &device) const
+{
+    const QRectF rect = device.pageLayout().paintRect(QPageLayout::Inch);
+    const Layout l = layoutFor(rect.size() * kLayoutDpi);
+    QPainter painter(&device);
+    const double scale = device.logicalDpiX() / kLayoutDpi;
+    for (int p = 0; p < l.pages; ++p) {
+        if (p > 0 && !device.newPage())
+            return p;
+        drawPage(painter, l, p, scale);
+    }
+    return l.pages;
+}
+
+bool PreparedReport::writePdf(const QString &path, QString *error) const
+{
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, probe.errorString());
+            return false;
+        }
+    }
+    QPdfWriter pdf(path);
+    pdf.setResolution(300);
+    pdf.setTitle(title_);
+    pdf.setCreator(QStringLiteral("Kovrel"));
+    pdf.setPageLayout(pageLayout());
+    paint(pdf);
+    return true;
+}
+
+int PreparedReport::pageCount() const
+{
+    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).pages;
+}
+
+QList<QImage> PreparedReport::images(int dpi) const
+{
+    const QPageLayout layout = pageLayout();
+    const Layout l = layoutFor(layout.paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    const QSize full = (layout.fullRect(QPageLayout::Inch).size() * dpi).toSize();
+    const QPointF origin = layout.paintRect(QPageLayout::Inch).topLeft() * dpi;
+    QList<QImage> out;
+    for (int p = 0; p < l.pages; ++p) {
+        QImage img(full, QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(dpi / 0.0254));
+        img.setDotsPerMeterY(qRound(dpi / 0.0254));
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(origin);
+        drawPage(painter, l, p, dpi / kLayoutDpi);
+        painter.end();
+        out.append(img);
+    }
+    return out;
+}

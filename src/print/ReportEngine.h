@@ -1,0 +1,64 @@
+#pragma once
+
+#include "PrintData.h"
+#include "ReportTemplate.h"
+
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QString>
+
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPaintDevice;
+class QTextDocument;
+
+// A template filled with its data, ready to lay out on paper. The body is
+// filled once; page header and footer are filled per page, since they show
+// "第 N 页 共 M 页". Nothing a template holds can run code or reach a file:
+// mustache has no code, and the documents load no resources.
+class PreparedReport {
+public:
+    // Null, with the error and its template line, when the template is faulty.
+    static std::unique_ptr<PreparedReport> prepare(const ReportTemplate &tmpl, const PrintSources &sources,
+                                                   TemplateError *error = nullptr);
+    ~PreparedReport();
+
+    QString title() const { return title_; }
+    QPageLayout pageLayout() const { return tmpl_.pageLayout(); }
+    QString bodyHtml() const { return bodyHtml_; }
+    QString headerHtml(int page, int pageCount) const;
+    QString footerHtml(int page, int pageCount) const;
+
+    // Paints every page on a printer or PDF writer with the device's own
+    // page layout (set it from pageLayout() first, unless the user chose one).
+    // Returns the number of pages.
+    int paint(QPagedPaintDevice &device) const;
+    // Writes a PDF with the template's page layout; false with the reason.
+    bool writePdf(const QString &path, QString *error = nullptr) const;
+    // One picture per page at the given resolution, white paper.
+    QList<QImage> images(int dpi = 150) const;
+    // Pages the report takes with the template's page layout.
+    int pageCount() const;
+
+    // Lengths in a template are CSS pixels, 1/96 inch, whatever the device.
+    static constexpr double kLayoutDpi = 96.0;
+
+private:
+    struct Impl;
+    struct Layout;
+    explicit PreparedReport(const ReportTemplate &tmpl);
+    Layout layoutFor(const QSizeF &paintSize) const;
+    void drawPage(QPainter &painter, const Layout &layout, int page, double scale) const;
+
+    ReportTemplate tmpl_;
+    QString title_;
+    QString bodyHtml_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A QTextDocument that never loads images, style sheets or anything else a
+// page might name.
+std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double width);

@@ -1,0 +1,55 @@
+#include "SystemTemplates.h"
+
+#include "TemplateStore.h"
+#include "data/Database.h"
+
+#include <QFile>
+
+namespace {
+struct Entry {
+    const char *group;
+    const char *name;
+    const char *file;
+};
+
+const Entry kTemplates[] = {
+    {"TFrm_ChargeInfo", "凭证打印", "voucher.rmf"},
+    {"TFrm_CashList", "现金日记账明细打印", "cash_journal.rmf"},
+    {"TFrm_BankList", "银行日记账明细打印", "bank_journal.rmf"},
+    {"TFrm_Book_Cash1", "现金账簿封面", "cash_book_cover.rmf"},
+    {"TFrm_Book_Cash3", "现金账本", "cash_book.rmf"},
+    {"TFrm_Book_Bank1", "银行账簿封面", "bank_book_cover.rmf"},
+    {"TFrm_Book_Bank3", "银行账本", "bank_book.rmf"},
+    {"TFrm_Bank_LUM", "资金账户信息打印模板", "fund_accounts.rmf"},
+    {"TFrm_User", "部门人员列表打印", "staff.rmf"},
+    {"TFrm_Client_LUM", "客户资料打印", "partners.rmf"},
+};
+} // namespace
+
+QByteArray SystemTemplate::content() const
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("系统打印模板“%1”缺失。").arg(file));
+    return f.readAll();
+}
+
+QList<SystemTemplate> SystemTemplateList()
+{
+    QList<SystemTemplate> list;
+    for (const Entry &e : kTemplates)
+        list.append({QString::fromUtf8(e.group), QString::fromUtf8(e.name),
+                     QStringLiteral(":/templates/print/") + QString::fromUtf8(e.file)});
+    return list;
+}
+
+void InstallSystemTemplates(Database &db)
+{
+    Transaction tx(db);
+    for (const SystemTemplate &t : SystemTemplateList()) {
+        const QString rid = TemplateStore::Add(db, t.group, t.name, QStringLiteral("系统模板"), t.content(),
+                                               TemplateStore::kKindSystem);
+        TemplateStore::SetDefault(db, rid, t.group);
+    }
+    tx.commit();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class Database;
+
+// A template delivered with every account set (kind "0").
+struct SystemTemplate {
+    QString group;
+    QString name;
+    QString file; // resource path of the .rmf
+    QByteArray content() const;
+};
+
+QList<SystemTemplate> SystemTemplateList();
+
+// Writes the system templates into a new account set, each the default of
+// its group.
+void InstallSystemTemplates(Database &db);
