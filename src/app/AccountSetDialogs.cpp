@@ -3,6 +3,7 @@
 #include "uFrm_BackupDB.h"
 #include "uFrm_DBClear.h"
 #include "uFrm_DBConfig.h"
+#include "uFrm_DBImport.h"
 #include "uFrm_DBProp_LUM.h"
 #include "uFrm_DBUpdateSQL.h"
 #include "uFrm_RestoreDB.h"
@@ -45,4 +46,11 @@ void OpenUpdateScript(QWidget *parent, Database &db)
 {
     TFrm_DBUpdateSQL dlg(db, parent);
     dlg.exec();
+}
+
+bool OpenCustomerImport(QWidget *parent, Database &db)
+{
+    TFrm_DBImport dlg(db, parent);
+    dlg.exec();
+    return dlg.imported();
 }

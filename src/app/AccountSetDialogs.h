@@ -22,3 +22,5 @@ bool OpenRestoreDialog(QWidget *parent, Database &db);
 void OpenDataClearing(QWidget *parent, Database &db);
 // "程序更新SQL脚本执行工具".
 void OpenUpdateScript(QWidget *parent, Database &db);
+// "导入客户资料" (the partner window's "导入资料"); true when rows were imported.
+bool OpenCustomerImport(QWidget *parent, Database &db);
