@@ -7,7 +7,7 @@ SUDO=""
 packages=(
   build-essential cmake ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsodium-dev libxlsxwriter-dev libminizip-dev libfreexl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libsodium-dev libxlsxwriter-dev libminizip-dev libfreexl-dev zlib1g-dev libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql postgresql-client ledger hledger
   fonts-noto-cjk qt6-translations-l10n xvfb xauth
   libkainjow-mustache-dev poppler-utils

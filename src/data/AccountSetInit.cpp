@@ -7,6 +7,7 @@
 #include "core/PasswordHash.h"
 #include "core/PinyinInitials.h"
 #include "print/SystemTemplates.h"
+#include "utilities/ReferenceData.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void InitializeAccountSet(Database &db, const QString &companyName)
 
     setOptions(db);
     InstallSystemTemplates(db);
+    LoadReferenceData(db);
 
     const QDateTime now = db.ServerNow();
     db.exec(QStringLiteral("INSERT INTO refcode (id, parent_id, domain_no, low_value, mid_value, high_value, meaning, tag, is_hidden) "

@@ -172,9 +172,9 @@ std::vector<Table> build()
         "id", {idx("ix_filedata_rel", {"rel_id"})}));
     t.push_back(table("postcode", {"province:v100", "county:v200", "postcode:v10", "areano:v10"}, "",
         {idx("ix_postcode_code", {"postcode"})}));
+    // Ranges of the first seven digits, compared as numbers; one range per start.
     t.push_back(table("mobile",
-        {"beginno:v20", "endno:v20", "area:v100", "city:v100", "type:v100", "areano:v10"}, "",
-        {idx("ix_mobile_begin", {"beginno"})}));
+        {"beginno:bigint", "endno:bigint", "area:v100", "city:v100", "type:v100", "areano:v10"}, "beginno"));
     t.push_back(table("idcard", {"bm:v6", "dq:v200"}, "bm"));
     return t;
 }
