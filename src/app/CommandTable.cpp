@@ -4,6 +4,10 @@
 #include "CommandRegistry.h"
 #include "uFrm_Main.h"
 #include "framework/uFrm_Refcode.h"
+#include "utilities/uFrm_Calendar.h"
+#include "utilities/uFrm_IDCard.h"
+#include "utilities/uFrm_Mobile.h"
+#include "utilities/uFrm_PostCode.h"
 
 
 void RegisterCommands(CommandRegistry &r)
@@ -35,6 +39,10 @@ void RegisterCommands(CommandRegistry &r)
         r.add(tag, [d = QString::fromUtf8(domain)](M &m) { OpenRefcodeDialog(&m, m.db(), d); });
 
     // 辅助工具
+    r.add(85, [](M &m) { m.children().open(QStringLiteral("TFrm_Calendar"), [] { return new TFrm_Calendar; }, ChildKind::Tool); });
+    r.add(86, [](M &m) { TFrmPostCode(m.db(), &m).exec(); });
+    r.add(87, [](M &m) { TFrmCard(m.db(), &m).exec(); });
+    r.add(88, [](M &m) { TFrmMobile(m.db(), &m).exec(); });
     for (int tag : {89, 90, 91, 92})
         r.add(tag, [tag](M &m) { m.startTool(tag); });
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class Database;
+class ListModel;
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+
+// "邮政编码查询": postal codes by region name or by code, and the import of a
+// full table the user obtained ("导入邮政编码").
+class TFrmPostCode : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmPostCode(Database &db, QWidget *parent = nullptr);
+
+    ListModel *model() const { return model_; }
+    QLineEdit *regionBox() const { return edtRegion_; }
+    QLineEdit *codeBox() const { return edtCode_; }
+    QRadioButton *byRegion() const { return rbRegion_; }
+    QRadioButton *byCode() const { return rbCode_; }
+
+    void BtnSearchClick();
+    // Imports the file; asks before writing when askFirst is set.
+    void ImportFile(const QString &fileName, bool askFirst = true);
+
+private:
+    void runQuery(bool codeFromStart);
+    void modeChanged();
+    void BtnImportClick();
+
+    Database &db_;
+    QRadioButton *rbRegion_;
+    QRadioButton *rbCode_;
+    QLineEdit *edtRegion_;
+    QLineEdit *edtCode_;
+    ListModel *model_;
+    QTableView *grid_;
+};
