@@ -216,6 +216,24 @@ QDateTime Database::toDateTime(const QVariant &value)
     QString text = value.toString().trimmed();
     if (text.isEmpty())
         return {};
+    // The stored form, read by hand: lists read thousands of these.
+    if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && (text[10] == u' ' || text[10] == u'T')
+        && text[13] == u':' && text[16] == u':') {
+        auto num = [&](int from, int len) {
+            int n = 0;
+            for (int i = from; i < from + len; ++i) {
+                const char16_t c = text[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const QDate d(num(0, 4), num(5, 2), num(8, 2));
+        const QTime t(num(11, 2), num(14, 2), num(17, 2));
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t);
+    }
     text.replace(u'T', u' ');
     if (text.size() > 19)
         text.truncate(19); // fractions or a zone suffix
