@@ -71,6 +71,12 @@ private:
 QVariant storedValue(const QVariant &v, Schema::ColumnType type)
 {
     if (type == Schema::ColumnType::DateTime) {
+        // Already in stored form (the common case from SQLite and .zbk): keep it, parsing costs.
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':')
+                return v;
+        }
         const QDateTime dt = Database::toDateTime(v);
         return dt.isValid() ? QVariant(Database::toDbText(dt)) : QVariant(QMetaType(QMetaType::QString));
     }
@@ -101,7 +107,9 @@ void copyTable(QSqlQuery &read, Database &target, const Schema::Table &table, co
             if (c.name == name)
                 types.push_back(c.type);
     const int n = int(columns.size());
-    const int batch = std::max(1, std::min(200, 20000 / n));
+    // Many rows per statement save round trips to a server; the SQLite
+    // driver looks each parameter up by position, so there one row is fastest.
+    const int batch = target.isPostgres() ? std::max(1, std::min(200, 20000 / n)) : 1;
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table.name, columns.join(u','));
 
     QSqlQuery many(target.handle());

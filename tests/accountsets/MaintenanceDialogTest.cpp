@@ -6,6 +6,7 @@
 #include "app/uFrm_DBClear.h"
 #include "app/uFrm_DBProp_LUM.h"
 #include "app/uFrm_RestoreDB.h"
+#include "data/AppSettings.h"
 #include "data/Options.h"
 #include "data/Session.h"
 
@@ -45,7 +46,12 @@ TEST_P(MaintenanceDialogTest, BackupThenRestoreThroughTheDialogs)
 
     const QString before = DumpSet(*db).filter(QStringLiteral("charge_inout:")).join(u'\n');
     db->exec(QStringLiteral("DELETE FROM charge_inout"));
-    CurrentSession().DbName = QString(); // no other workstation to end in a test
+    // The restore ends other workstations' connections through the configured
+    // store; in a test there are none, so point it at a private folder.
+    ConnectionSettings settings = ConnectionSettings::read();
+    settings.engine = Engine::Embedded;
+    settings.dataFolder = dir.filePath(QStringLiteral("sets"));
+    settings.writeServer();
 
     TFrm_RestoreDB restore(*db);
     const QString bad = dir.filePath(QStringLiteral("bad.zbk"));
