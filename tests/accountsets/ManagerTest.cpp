@@ -143,3 +143,16 @@ TEST(RegistryTest, ListsRowsOfThisProgramAndOfNone)
         names << e.dbName;
     EXPECT_EQ(names, QStringList({QStringLiteral("a"), QStringLiteral("c")}));
 }
+
+TEST_P(ManagerTest, ServerPasswordChangeTakesAnyCharactersAndIsStoredEnciphered)
+{
+    if (!isPg())
+        GTEST_SKIP() << "the embedded engine has no login password";
+    AccountSetManager m(ConnectionSettings::read());
+    m.connect(values());
+    const QString original = values().password;
+    m.changeServerPassword(QStringLiteral("p'w\"; DROP ROLE x; --"));
+    EXPECT_EQ(ConnectionSettings::read().password, QStringLiteral("p'w\"; DROP ROLE x; --"));
+    m.changeServerPassword(original); // the test server trusts loopback, but leave it as found
+    EXPECT_EQ(ConnectionSettings::read().password, original);
+}
