@@ -1,6 +1,7 @@
 #include "support/TestDb.h"
 
 #include "print/PrintData.h"
+#include "print/PrintJob.h"
 #include "print/ReportEngine.h"
 #include "print/SystemTemplates.h"
 #include "print/TemplateStore.h"
@@ -125,6 +126,37 @@ TEST_P(TemplateStoreTest, EveryNewSetHoldsTheSystemTemplatesAndEachPrints)
         ASSERT_TRUE(report) << t.group.toStdString() << ": " << error.text().toStdString();
         EXPECT_EQ(report->pageCount(), 1) << t.group.toStdString();
     }
+}
+
+TEST_P(TemplateStoreTest, PrintingPicksTheDefaultAndNamesWhatStopsIt)
+{
+    PrintSources src;
+    src.main = PrintTable::record({{"amount", PrintFieldKind::Money}}, {M("12.5").toDb()});
+    // No template: the notice, and nothing to print.
+    PrintJob none = PrepareByTemplate(*db, "TFrm_Nothing", src);
+    EXPECT_EQ(none.status, PrintJob::Status::NoTemplate);
+    EXPECT_EQ(none.message(), "没有设置报表模板，请设置报表后再执行打印操作！");
+    EXPECT_EQ(none.report, nullptr);
+
+    // A new template is empty until designed.
+    const QString empty = TemplateStore::Add(*db, "TFrm_P", "空", QString(), QByteArray());
+    EXPECT_EQ(PrepareByTemplate(*db, "TFrm_P", src).status, PrintJob::Status::EmptyTemplate);
+
+    // A faulty default prints nothing and says where the fault is.
+    const QString faulty = TemplateStore::Add(*db, "TFrm_P", "坏", QString(), "KOVREL-TEMPLATE 1\n[[body]]\n{{#RMDBDataSet1}}\n");
+    TemplateStore::SetDefault(*db, faulty, "TFrm_P");
+    PrintJob bad = PrepareByTemplate(*db, "TFrm_P", src);
+    EXPECT_EQ(bad.status, PrintJob::Status::Faulty);
+    EXPECT_TRUE(bad.message().contains("第 3 行")) << bad.message().toStdString();
+
+    // The starter of an empty template prints the data with the company.
+    TemplateStore::SaveContent(*db, empty, StarterTemplate(src).serialize());
+    TemplateStore::SetDefault(*db, empty, "TFrm_P");
+    PrintJob good = PrepareByTemplate(*db, "TFrm_P", src);
+    ASSERT_EQ(good.status, PrintJob::Status::Ready) << good.message().toStdString();
+    EXPECT_EQ(good.report->title(), "空");
+    EXPECT_TRUE(good.report->bodyHtml().contains("12.50"));
+    EXPECT_TRUE(good.report->headerHtml(1, 1).contains("测试单位"));
 }
 
 KOVREL_ENGINES(TemplateStoreTest);

@@ -1,0 +1,128 @@
+#include "uiPrintPreview.h"
+
+#include "GridReport.h"
+#include "ReportEngine.h"
+#include "data/AppSettings.h"
+
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+bool ShowPrintDialogAlways()
+{
+    return AppParm::read(QStringLiteral("OtherFace"), QStringLiteral("ShowPrintDialog"), QStringLiteral("False"))
+               .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(report.pageLayout());
+    printer.setDocName(report.title());
+    if (askDialog) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("打印"));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    report.paint(printer);
+    return true;
+}
+
+void PrintListGrid(const ListModel &model, const QList<int> &columns, const QString &title, QWidget *parent)
+{
+    const GridReport grid = MakeGridReport(model, columns, title);
+    TemplateError error;
+    std::shared_ptr<const PreparedReport> report = PreparedReport::prepare(grid.tmpl, grid.sources, &error);
+    if (!report) {
+        QMessageBox::warning(parent, QStringLiteral("提示信息"), error.text());
+        return;
+    }
+    TPrintPreview preview(report, parent);
+    preview.exec();
+}
+
+TPrintPreview::TPrintPreview(std::shared_ptr<const PreparedReport> report, QWidget *parent)
+    : QDialog(parent), report_(std::move(report)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(report_->title()));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1000, 760);
+    printer_->setPageLayout(report_->pageLayout());
+    printer_->setDocName(report_->title());
+
+    view_ = new QPrintPreviewWidget(printer_.get(), this);
+    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { report_->paint(*p); });
+    connect(view_, &QPrintPreviewWidget::previewChanged, this, &TPrintPreview::updatePageLabel);
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(QStringLiteral("打印(&P)"), this, &TPrintPreview::print);
+    bar->addAction(QStringLiteral("导出PDF"), this, [this] { exportPdf(); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("第一页"), this, [this] { view_->setCurrentPage(1); updatePageLabel(); });
+    bar->addAction(QStringLiteral("上一页"), this, [this] { view_->setCurrentPage(view_->currentPage() - 1); updatePageLabel(); });
+    bar->addAction(QStringLiteral("下一页"), this, [this] { view_->setCurrentPage(view_->currentPage() + 1); updatePageLabel(); });
+    bar->addAction(QStringLiteral("最后一页"), this, [this] { view_->setCurrentPage(view_->pageCount()); updatePageLabel(); });
+    lblPage_ = new QLabel(bar);
+    bar->addWidget(lblPage_);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("100%"), this, [this] { view_->setZoomFactor(1.0); });
+    bar->addAction(QStringLiteral("适应页宽"), view_, &QPrintPreviewWidget::fitToWidth);
+    bar->addAction(QStringLiteral("显示整页"), view_, &QPrintPreviewWidget::fitInView);
+    bar->addAction(QStringLiteral("放大"), this, [this] { view_->zoomIn(); });
+    bar->addAction(QStringLiteral("缩小"), this, [this] { view_->zoomOut(); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("关闭(&C)"), this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(view_, 1);
+    view_->fitToWidth();
+}
+
+TPrintPreview::~TPrintPreview() = default;
+
+int TPrintPreview::pageCount() const
+{
+    return view_->pageCount();
+}
+
+void TPrintPreview::updatePageLabel()
+{
+    lblPage_->setText(QStringLiteral("  第 %1 页 共 %2 页  ").arg(view_->currentPage()).arg(view_->pageCount()));
+}
+
+void TPrintPreview::print()
+{
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    if (dialog.exec() == QDialog::Accepted)
+        view_->print();
+}
+
+bool TPrintPreview::exportPdf(const QString &file)
+{
+    QString path = file;
+    if (path.isEmpty()) {
+        path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF文件"), report_->title() + QStringLiteral(".pdf"),
+                                            QStringLiteral("PDF文件(*.pdf)"));
+        if (path.isEmpty())
+            return false;
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
+    }
+    QString error;
+    if (!report_->writePdf(path, &error)) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), error);
+        return false;
+    }
+    return true;
+}
