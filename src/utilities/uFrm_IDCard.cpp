@@ -31,7 +31,8 @@ TFrmCard::TFrmCard(Database &db, QWidget *parent) : QDialog(parent), db_(db)
     memResult_ = new QPlainTextEdit(this);
     memResult_->setObjectName(QStringLiteral("memResult"));
     memResult_->setReadOnly(true);
-    memResult_->setFixedHeight(120);
+    // Room for the five result lines without scrolling.
+    memResult_->setFixedHeight(memResult_->fontMetrics().lineSpacing() * 6 + 12);
     layout->addWidget(memResult_, 1, 0, 1, 3);
     auto *btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
     auto *bottom = new QHBoxLayout;

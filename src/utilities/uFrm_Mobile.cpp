@@ -42,7 +42,7 @@ TFrmMobile::TFrmMobile(Database &db, QWidget *parent) : QDialog(parent), db_(db)
                         ListColumn::text(QStringLiteral("type"), QStringLiteral("电话卡类型"), 90)});
     model_->setQuery(MobileListQuery());
     grid_ = MakeLookupGrid(model_, this);
-    grid_->setFixedSize(620, 320);
+    grid_->setFixedSize(680, 320);
     layout->addWidget(grid_, 4, 0, 1, 3);
     auto *btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
     btnClose->setAutoDefault(false);
