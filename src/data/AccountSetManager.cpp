@@ -49,9 +49,12 @@ QList<AccountSetEntry> AccountSetManager::list()
     AccountRegistry registry(*registryDb_);
     if (!store_->isServer()) {
         // A set file copied into the data folder shows up without ceremony.
-        for (const QString &name : store_->names())
-            if (!registry.contains(name))
-                registry.add(AppParm::appName(), name, name, store_->location(name));
+        for (const QString &name : store_->names()) {
+            if (registry.contains(name))
+                continue;
+            const bool chosen = name.compare(settings_.dbName, Qt::CaseInsensitive) == 0 && !settings_.dbDesc.isEmpty();
+            registry.add(AppParm::appName(), name, chosen ? settings_.dbDesc : name, store_->location(name));
+        }
     }
     return registry.list(AppParm::appName());
 }

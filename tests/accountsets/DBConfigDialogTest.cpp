@@ -101,6 +101,10 @@ TEST_F(DBConfigDialogTest, CreatesChoosesAndDeletesASet)
 TEST_F(DBConfigDialogTest, ChooseOnlyModeHidesManagementAndStoresTheChoice)
 {
     SqliteStore(dir.filePath(QStringLiteral("sets"))).create(QStringLiteral("loose_file"), QString());
+    ConnectionSettings s = ConnectionSettings::read();
+    s.dbName = QStringLiteral("loose_file");
+    s.dbDesc = QStringLiteral("首次启动的帐套");
+    s.writeChoice();
     BoxAnswerer boxes;
     TFrm_DBConfig dlg(QStringLiteral("2"));
     dlg.show();
@@ -110,6 +114,7 @@ TEST_F(DBConfigDialogTest, ChooseOnlyModeHidesManagementAndStoresTheChoice)
     EXPECT_FALSE(dlg.btnBack->isVisible());
     // A set file put into the folder is listed without registering it by hand.
     ASSERT_EQ(dlg.lvSets->topLevelItemCount(), 1);
+    EXPECT_EQ(dlg.lvSets->topLevelItem(0)->text(1), QStringLiteral("首次启动的帐套"));
     dlg.btnNext->click();
     EXPECT_TRUE(boxes.saw(QStringLiteral("系统连接参数保存成功！")));
     EXPECT_EQ(ConnectionSettings::read().dbName, QStringLiteral("loose_file"));
