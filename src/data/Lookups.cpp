@@ -93,7 +93,10 @@ bool PartnerInUse(Database &db, const QString &partnerId)
 {
     if (db.scalar(QStringLiteral("SELECT count(id) FROM account_money WHERE client_id = ?"), {partnerId}).toInt() > 0)
         return true;
-    return db.scalar(QStringLiteral("SELECT count(id) FROM charge_inout WHERE client_id = ?"), {partnerId}).toInt() > 0;
+    if (db.scalar(QStringLiteral("SELECT count(id) FROM charge_inout WHERE client_id = ?"), {partnerId}).toInt() > 0)
+        return true;
+    // A periodic definition would otherwise keep raising items for a partner that is gone.
+    return db.scalar(QStringLiteral("SELECT count(id) FROM account_period WHERE client_id = ?"), {partnerId}).toInt() > 0;
 }
 
 bool AccountHasVouchers(Database &db, const QString &accountId)

@@ -28,5 +28,6 @@ struct OperatorInfo {
 // The operator's row (user number compared in any case); false when none.
 bool LoadOperator(Database &db, const QString &userNo, OperatorInfo &out);
 
+// Receivable items, vouchers or periodic definitions refer to the partner.
 bool PartnerInUse(Database &db, const QString &partnerId);
 bool AccountHasVouchers(Database &db, const QString &accountId);

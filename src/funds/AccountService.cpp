@@ -87,6 +87,18 @@ std::vector<FundAccount> AccountService::list(Filter filter)
     return rows(db_.exec(kSelect + QStringLiteral(" ORDER BY id")));
 }
 
+ListQuery AccountService::ListQueryOf(Filter filter)
+{
+    ListQuery q;
+    q.sql = QStringLiteral("SELECT * FROM bankinfo");
+    if (filter == Filter::Cash)
+        q.sql += QStringLiteral(" WHERE is_bank = '0'");
+    else if (filter == Filter::Bank)
+        q.sql += QStringLiteral(" WHERE is_bank = '1'");
+    q.orderBy = QStringLiteral("id");
+    return q;
+}
+
 std::vector<FundAccount> AccountService::forVouchers(const QString &kind, bool includeDisabled)
 {
     QString sql = kSelect + QStringLiteral(" WHERE 1 = 1");

@@ -2,6 +2,7 @@
 
 #include "FundAccount.h"
 #include "data/Database.h"
+#include "framework/ListModel.h"
 
 #include <optional>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     std::optional<FundAccount> load(const QString &id);
     std::optional<FundAccount> findByName(const QString &bankName);
     std::vector<FundAccount> list(Filter filter);
+    // The statement of the accounts window's list under a filter.
+    static ListQuery ListQueryOf(Filter filter);
     // Enabled accounts of a kind for a new voucher; all when kind is empty.
     std::vector<FundAccount> forVouchers(const QString &kind, bool includeDisabled);
 
