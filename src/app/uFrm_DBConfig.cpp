@@ -153,6 +153,8 @@ TFrm_DBConfig::TFrm_DBConfig(const QString &mode, QWidget *parent)
 
     if (mode_ == u"2")
         setWindowTitle(QStringLiteral("打开帐套"));
+    else if (mode_ == u"1")
+        setWindowTitle(QStringLiteral("创建帐套"));
     fillConnectionFields();
     edtName->setText(manager_.defaultName());
     resize(620, 400);
