@@ -2,6 +2,7 @@
 
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
+#include "data/RowWriter.h"
 
 #include <QSqlRecord>
 
@@ -146,17 +147,17 @@ AccountService::Result AccountService::save(FundAccount &a)
                                  QVariant::fromValue(next.beginOutMoney), QVariant::fromValue(next.accountMoney),
                                  next.currencyName, next.accountName, next.openingBank, next.bankNo,
                                  nullableInt(next.accountYear), nullableInt(next.accountMonth)};
-    const QString columns = QStringLiteral("bank_name, is_bank, state, begin_date, begin_money, begin_inmoney, begin_outmoney, "
-                                           "account_money, currency_name, account_name, opening_bank, bank_no, "
-                                           "account_year, account_month");
+    const QStringList columns = {QStringLiteral("bank_name"), QStringLiteral("is_bank"), QStringLiteral("state"),
+                                 QStringLiteral("begin_date"), QStringLiteral("begin_money"), QStringLiteral("begin_inmoney"),
+                                 QStringLiteral("begin_outmoney"), QStringLiteral("account_money"), QStringLiteral("currency_name"),
+                                 QStringLiteral("account_name"), QStringLiteral("opening_bank"), QStringLiteral("bank_no"),
+                                 QStringLiteral("account_year"), QStringLiteral("account_month")};
     if (!stored) {
         if (next.id.trimmed().isEmpty())
             next.id = NewId(db_, QStringLiteral("BankInfo"));
-        db_.exec(QStringLiteral("INSERT INTO bankinfo (id, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(columns),
-                 QVariantList{next.id} + values);
+        InsertRow(db_, QStringLiteral("bankinfo"), next.id, columns, values);
     } else {
-        db_.exec(QStringLiteral("UPDATE bankinfo SET %1 = ? WHERE id = ?").arg(columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, "))),
-                 values + QVariantList{next.id});
+        UpdateRow(db_, QStringLiteral("bankinfo"), next.id, columns, values);
     }
     tx.commit();
     a = next;

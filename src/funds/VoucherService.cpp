@@ -3,6 +3,7 @@
 #include "AccountPeriod.h"
 #include "data/Identifiers.h"
 #include "data/Numbering.h"
+#include "data/RowWriter.h"
 #include "receivables/SettlementService.h"
 
 #include <QSqlRecord>
@@ -20,18 +21,13 @@ const QStringList kColumns = {
     QStringLiteral("busiuser_id"), QStringLiteral("dept_id"), QStringLiteral("handleuser_id"), QStringLiteral("handledate"),
     QStringLiteral("state"), QStringLiteral("check_state"), QStringLiteral("note")};
 
-QVariant moment(const QDateTime &dt)
-{
-    return dt.isValid() ? QVariant(dt) : QVariant();
-}
-
 QVariantList valuesOf(const Voucher &v)
 {
-    return {v.billNo, v.bankId, v.outBankId, moment(v.inoutDate), v.voucherWord, v.voucherNo, v.summary,
+    return {v.billNo, v.bankId, v.outBankId, MomentOrNull(v.inoutDate), v.voucherWord, v.voucherNo, v.summary,
             v.chargeType, QVariant::fromValue(v.inMoney), QVariant::fromValue(v.outMoney),
             QVariant::fromValue(v.inoutMoney), QVariant::fromValue(v.derateMoney), QVariant::fromValue(v.oughtMoney),
             v.subject, v.project, v.payType, v.paySource, v.invoiceNo, v.clientId, v.clientName, v.busiuserId,
-            v.deptId, v.handleuserId, moment(v.handleDate), v.state, v.checkState, v.note};
+            v.deptId, v.handleuserId, MomentOrNull(v.handleDate), v.state, v.checkState, v.note};
 }
 
 Voucher fromRecord(const QSqlQuery &q)
@@ -293,21 +289,12 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
         notice = QStringLiteral("凭证号%1已被其他凭证使用，已重新编号为%2").arg(taken, next.voucherNo);
     }
 
-    QVariantList values = valuesOf(next);
     if (!stored) {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Charge_Inout"));
-        values.prepend(next.id);
-        QStringList marks;
-        for (int i = 0; i < values.size(); ++i)
-            marks << QStringLiteral("?");
-        db_.exec(QStringLiteral("INSERT INTO charge_inout (id, %1) VALUES (%2)")
-                     .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 values);
+        InsertRow(db_, QStringLiteral("charge_inout"), next.id, kColumns, valuesOf(next));
     } else {
-        values << next.id;
-        db_.exec(QStringLiteral("UPDATE charge_inout SET %1 = ? WHERE id = ?").arg(kColumns.join(QStringLiteral(" = ?, "))),
-                 values);
+        UpdateRow(db_, QStringLiteral("charge_inout"), next.id, kColumns, valuesOf(next));
     }
 
     const LedgerPlace place{next.bankId, next.inoutDate, next.id};

@@ -1,6 +1,7 @@
 #include "ReceivableService.h"
 
 #include "data/Identifiers.h"
+#include "data/RowWriter.h"
 
 #include <QSqlRecord>
 
@@ -23,11 +24,6 @@ const QStringList kColumns = {
     QStringLiteral("bill_no"), QStringLiteral("inout_date"), QStringLiteral("summary"), QStringLiteral("ought_money"),
     QStringLiteral("derate_money"), QStringLiteral("inout_money"), QStringLiteral("haved_money"), QStringLiteral("state"),
     QStringLiteral("handleuser_id"), QStringLiteral("handledate"), QStringLiteral("note")};
-
-QVariant moment(const QDateTime &dt)
-{
-    return dt.isValid() ? QVariant(dt) : QVariant();
-}
 
 bool isReceivable(const AccountMoney &a)
 {
@@ -131,23 +127,19 @@ ReceivableService::Result ReceivableService::save(AccountMoney &item, const QStr
                                 "bill_type = ?, bill_no = ?, inout_date = ?, summary = ?, ought_money = ?, inout_money = ?, "
                                 "state = ?, note = ? WHERE id = ?"),
                  {next.clientId, next.clientName, next.busiuserId, next.deptId, next.billType, next.billNo,
-                  moment(next.inoutDate), next.summary, QVariant::fromValue(next.oughtMoney),
+                  MomentOrNull(next.inoutDate), next.summary, QVariant::fromValue(next.oughtMoney),
                   QVariant::fromValue(next.inoutMoney), next.state, next.note, next.id});
     } else {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Account_Money"));
         if (next.state.isEmpty())
             next.state = QStringLiteral("0");
-        QStringList marks;
-        for (int i = 0; i <= kColumns.size(); ++i)
-            marks << QStringLiteral("?");
-        db_.exec(QStringLiteral("INSERT INTO account_money (id, %1) VALUES (%2)")
-                     .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 {next.id, next.ioType, next.clientId, next.clientName, next.busiuserId, next.deptId, next.payType,
-                  next.billType, next.relBillId, next.billNo, moment(next.inoutDate), next.summary,
+        InsertRow(db_, QStringLiteral("account_money"), next.id, kColumns,
+                  {next.ioType, next.clientId, next.clientName, next.busiuserId, next.deptId, next.payType,
+                  next.billType, next.relBillId, next.billNo, MomentOrNull(next.inoutDate), next.summary,
                   QVariant::fromValue(next.oughtMoney), QVariant::fromValue(next.derateMoney),
                   QVariant::fromValue(next.inoutMoney), QVariant::fromValue(next.havedMoney), next.state,
-                  next.handleuserId, moment(next.handleDate), next.note});
+                  next.handleuserId, MomentOrNull(next.handleDate), next.note});
     }
     tx.commit();
     item = next;

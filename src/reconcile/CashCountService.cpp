@@ -1,6 +1,7 @@
 #include "CashCountService.h"
 
 #include "data/Identifiers.h"
+#include "data/RowWriter.h"
 #include "funds/VoucherService.h"
 
 const std::array<const char *, 15> CashCount::kColumns = {
@@ -89,24 +90,20 @@ CashCountService::Result CashCountService::save(CashCount &c)
     QVariantList values = {next.bankId, next.checkDate, QVariant::fromValue(next.checkEndMoney),
                            QVariant::fromValue(next.notInMoney), QVariant::fromValue(next.notOutMoney),
                            QVariant::fromValue(next.oughtMoney), QVariant::fromValue(next.endMoney), next.handleuserId,
-                           next.handleDate.isValid() ? QVariant(next.handleDate) : QVariant(), next.state, next.note};
+                           MomentOrNull(next.handleDate), next.state, next.note};
     for (int n : next.pieces)
         values << n;
-    const QString columns = QStringLiteral("bank_id, check_date, check_endmoney, notin_money, notout_money, ought_money, "
-                                           "end_money, handleuser_id, handledate, state, note, ") + columnList();
+    const QStringList columns = (QStringLiteral("bank_id, check_date, check_endmoney, notin_money, notout_money, ought_money, "
+                                                "end_money, handleuser_id, handledate, state, note, ") + columnList())
+                                    .split(QStringLiteral(", "));
     const bool exists = !next.id.isEmpty()
         && db_.scalar(QStringLiteral("SELECT count(*) FROM check_cash WHERE id = ?"), {next.id}).toInt() > 0;
     if (exists) {
-        db_.exec(QStringLiteral("UPDATE check_cash SET %1 = ? WHERE id = ?").arg(columns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, "))),
-                 values + QVariantList{next.id});
+        UpdateRow(db_, QStringLiteral("check_cash"), next.id, columns, values);
     } else {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Check_Cash"));
-        QStringList marks;
-        for (int i = 0; i <= values.size(); ++i)
-            marks << QStringLiteral("?");
-        db_.exec(QStringLiteral("INSERT INTO check_cash (id, %1) VALUES (%2)").arg(columns, marks.join(QStringLiteral(", "))),
-                 QVariantList{next.id} + values);
+        InsertRow(db_, QStringLiteral("check_cash"), next.id, columns, values);
     }
     tx.commit();
     c = next;

@@ -1,6 +1,7 @@
 #include "StatementService.h"
 
 #include "data/Identifiers.h"
+#include "data/RowWriter.h"
 
 #include <QSqlRecord>
 
@@ -11,15 +12,10 @@ const QStringList kColumns = {
     QStringLiteral("out_money"), QStringLiteral("handleuser_id"), QStringLiteral("handledate"), QStringLiteral("state"),
     QStringLiteral("check_state"), QStringLiteral("note")};
 
-QVariant moment(const QDateTime &dt)
-{
-    return dt.isValid() ? QVariant(dt) : QVariant();
-}
-
 QVariantList valuesOf(const StatementLine &l)
 {
-    return {l.bankId, moment(l.inoutDate), l.summary, l.payType, l.invoiceNo, l.clientId, l.clientName,
-            QVariant::fromValue(l.inMoney), QVariant::fromValue(l.outMoney), l.handleuserId, moment(l.handleDate),
+    return {l.bankId, MomentOrNull(l.inoutDate), l.summary, l.payType, l.invoiceNo, l.clientId, l.clientName,
+            QVariant::fromValue(l.inMoney), QVariant::fromValue(l.outMoney), l.handleuserId, MomentOrNull(l.handleDate),
             l.state, l.checkState, l.note};
 }
 
@@ -137,17 +133,11 @@ StatementService::Result StatementService::save(StatementLine &line)
     if (stored) {
         RemoveFromChain(db_, Ledger::StatementLines, {stored->bankId, stored->inoutDate, stored->id},
                         stored->inMoney - stored->outMoney);
-        db_.exec(QStringLiteral("UPDATE check_bank SET %1 = ? WHERE id = ?").arg(kColumns.join(QStringLiteral(" = ?, "))),
-                 valuesOf(next) + QVariantList{next.id});
+        UpdateRow(db_, QStringLiteral("check_bank"), next.id, kColumns, valuesOf(next));
     } else {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Check_Bank"));
-        QStringList marks;
-        for (int i = 0; i <= kColumns.size(); ++i)
-            marks << QStringLiteral("?");
-        db_.exec(QStringLiteral("INSERT INTO check_bank (id, %1) VALUES (%2)")
-                     .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                 QVariantList{next.id} + valuesOf(next));
+        InsertRow(db_, QStringLiteral("check_bank"), next.id, kColumns, valuesOf(next));
     }
     PlaceInChain(db_, Ledger::StatementLines, {next.bankId, next.inoutDate, next.id}, next.inMoney - next.outMoney);
     QSqlQuery q = db_.exec(QStringLiteral("SELECT end_money, io_type FROM check_bank WHERE id = ?"), {next.id});
