@@ -136,12 +136,3 @@ BENCHMARK(JumpToFarPage)->Apply(Engines);
 BENCHMARK(ExportAll)->Apply(Engines)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -99,12 +98,3 @@ void engines(benchmark::internal::Benchmark *b)
 
 BENCHMARK(Matcher)->Apply(engines);
 BENCHMARK(QueryPerVoucher)->Apply(engines);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

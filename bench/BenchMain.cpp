@@ -1,0 +1,13 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+// Every benchmark program needs a Qt application for its database driver.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
