@@ -1,5 +1,7 @@
 #include "uiListGrid.h"
 
+#include "print/uiPrintPreview.h"
+
 #include "uiGridColumnDialog.h"
 
 #include <QApplication>
@@ -177,6 +179,12 @@ TListGrid::TListGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(th
 
     titleMenu_ = new QMenu(this);
     titleMenu_->addAction(QStringLiteral("打印表格"), this, &TListGrid::printTableRequested);
+    // The grid prints itself through the one print path: the visible columns
+    // under the window's caption.
+    connect(this, &TListGrid::printTableRequested, this, [this] {
+        if (model_)
+            PrintListGrid(*model_, visibleColumns(), window()->windowTitle(), this);
+    });
     titleMenu_->addSeparator();
     titleMenu_->addAction(QStringLiteral("恢复表格格式"), this, [this] {
         if (!restoreLayout())
