@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Staff.h"
+
+#include "framework/uFrmBase.h"
+
+class Database;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// "人员基本信息": one staff member on three pages, new in a department or
+// edited by id.
+class TFrm_UserInfo : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrm_UserInfo(Database &db, QWidget *parent = nullptr);
+
+    void openNew(const QString &deptId, int tag);
+    bool openEdit(const QString &id); // false when the row is gone
+
+    bool BtnSaveClick();
+    void BtnDeptClick();
+    void UserNameExit(); // an empty number takes the name's initials
+    QString savedId() const { return savedId_; }
+
+    QTabWidget *pages;
+    QLineEdit *edtUserNo;
+    QLineEdit *edtUserName;
+    QComboBox *cbGender;
+    QDateEdit *dtpBirthday;
+    QDateEdit *dtpFarmday;
+    QComboBox *cbJobRole;
+    QLineEdit *edtDept;
+    QPushButton *btnDept;
+    QLineEdit *edtAbode;
+    QLineEdit *edtCardNo;
+    QLineEdit *edtOtherPhone;
+    QLineEdit *edtMobilePhone;
+    QCheckBox *chkLeft;
+    QLineEdit *edtTag;
+    QLineEdit *edtNationState;
+    QLineEdit *edtAddress;
+    QLineEdit *edtPostCode;
+    QLineEdit *edtHomePhone;
+    QComboBox *cbPolity;
+    QDateEdit *dtpComein;
+    QComboBox *cbCulture;
+    QComboBox *cbMarriage;
+    QLineEdit *edtFinishSchool;
+    QLineEdit *edtNote;
+    QCheckBox *chkContinue;
+    QPushButton *btnSave;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void display(const StaffMember &m);
+    StaffMember collect() const;
+
+    Database &db_;
+    StaffMember current_;
+    QString savedId_;
+};
