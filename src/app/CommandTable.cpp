@@ -4,6 +4,10 @@
 #include "CommandRegistry.h"
 #include "uFrm_Main.h"
 #include "framework/uFrm_Refcode.h"
+#include "staff/uFrm_ChangePwd.h"
+#include "staff/uFrm_LogInfo.h"
+#include "staff/uFrm_Right.h"
+#include "staff/uFrm_User.h"
 #include "funds/uFrm_Account.h"
 #include "funds/uFrm_Bank_LUM.h"
 #include "partners/uFrm_Client_LUM.h"
@@ -31,6 +35,13 @@ void RegisterCommands(CommandRegistry &r)
             m.restartProgram();
     });
     r.add(13, [](M &m) { OpenAccountSetDialog(&m, QString()); });
+    r.add(105, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Right"), [&m] { return new TFrm_Right(m.db()); });
+    });
+    r.add(107, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_LogInfo"), [&m] { return new TFrm_LogInfo(m.db()); });
+    });
+    r.add(16, [](M &m) { ChangeOwnPassword(&m, m.db()); });
     r.add(17, [](M &m) { m.changeOperator(); });
     r.add(112, [](M &m) { m.close(); });
 
@@ -42,6 +53,11 @@ void RegisterCommands(CommandRegistry &r)
         m.children().open(QStringLiteral("TFrm_Client_LUM"), [&m] { return new TFrm_Client_LUM(m.db()); });
     });
     r.add(409, [](M &m) { OpenSubjects(&m, m.db()); });
+
+    // 基础资料
+    r.add(104, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_User"), [&m] { return new TFrm_User(m.db()); });
+    });
 
     // 基础资料: the dictionaries (410 is reached from the navigation page)
     const std::pair<int, const char *> dictionaries[] = {
