@@ -4,13 +4,13 @@
 #include "CommandRegistry.h"
 #include "uFrm_Main.h"
 #include "framework/uFrm_Refcode.h"
+#include "funds/uFrm_Account.h"
+#include "funds/uFrm_Bank_LUM.h"
+#include "partners/uFrm_Client_LUM.h"
 #include "staff/uFrm_ChangePwd.h"
 #include "staff/uFrm_LogInfo.h"
 #include "staff/uFrm_Right.h"
 #include "staff/uFrm_User.h"
-#include "funds/uFrm_Account.h"
-#include "funds/uFrm_Bank_LUM.h"
-#include "partners/uFrm_Client_LUM.h"
 #include "utilities/uFrm_Calendar.h"
 #include "utilities/uFrm_IDCard.h"
 #include "utilities/uFrm_Mobile.h"
@@ -46,6 +46,9 @@ void RegisterCommands(CommandRegistry &r)
     r.add(112, [](M &m) { m.close(); });
 
     // 基础资料
+    r.add(104, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_User"), [&m] { return new TFrm_User(m.db()); });
+    });
     r.add(607, [](M &m) {
         m.children().open(QStringLiteral("TFrm_Bank_LUM"), [&m] { return new TFrm_Bank_LUM(m.db()); });
     });
@@ -53,11 +56,6 @@ void RegisterCommands(CommandRegistry &r)
         m.children().open(QStringLiteral("TFrm_Client_LUM"), [&m] { return new TFrm_Client_LUM(m.db()); });
     });
     r.add(409, [](M &m) { OpenSubjects(&m, m.db()); });
-
-    // 基础资料
-    r.add(104, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_User"), [&m] { return new TFrm_User(m.db()); });
-    });
 
     // 基础资料: the dictionaries (410 is reached from the navigation page)
     const std::pair<int, const char *> dictionaries[] = {
