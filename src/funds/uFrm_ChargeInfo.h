@@ -1,0 +1,161 @@
+#pragma once
+
+#include "Voucher.h"
+#include "VoucherPresets.h"
+#include "VoucherService.h"
+#include "framework/uFrmBase.h"
+
+#include <QPointer>
+#include <functional>
+
+class Database;
+class QAction;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TMoneyEdit;
+
+// The list that opened the voucher window for viewing: "  上一凭证  " and
+// "下一凭证" move its cursor one row back or forward and show that row's
+// voucher. At the first or last row the same id comes back.
+class VoucherCursor {
+public:
+    virtual ~VoucherCursor() = default;
+    virtual QString previousVoucherId() = 0;
+    virtual QString nextVoucherId() = 0;
+};
+
+// "凭证信息": one voucher of a fund account, entered, changed or viewed.
+class TFrm_ChargeInfo : public TFrmBase {
+    Q_OBJECT
+public:
+    TFrm_ChargeInfo(Database &db, const VoucherWindowParams &params, QWidget *parent = nullptr);
+
+    // The voucher the window last held; empty when nothing was saved.
+    QString voucherId() const { return voucher_.id; }
+    const Voucher &voucher() const { return voucher_; }
+    const VoucherWindowParams &params() const { return params_; }
+    bool hasUnsavedChanges() const;
+
+    // View mode: the calling list's cursor; nothing happens once `owner` is gone.
+    void setCursor(VoucherCursor *cursor, QObject *owner);
+    // The settlement window, once it exists: shows "核销应收应付". It gets the
+    // voucher and returns true when something was settled.
+    using SettleHook = std::function<bool(QWidget *parent, const Voucher &v, const QString &handlerName,
+                                          const QString &deptName)>;
+    void setSettleHook(SettleHook hook);
+    // Opens the attachment window (tests replace it).
+    std::function<void(QWidget *parent, const QString &voucherId, bool readOnly)> openAttachments;
+
+    // The inputs, top to bottom.
+    QComboBox *cbVoucherWord;
+    QLineEdit *edtVoucherNo;
+    QLineEdit *edtBillNo;
+    QPushButton *btnRestampBillNo;
+    QComboBox *cbAccount;
+    QPushButton *btnHowToAdd;
+    QDateTimeEdit *dtInoutDate;
+    QComboBox *cbSummary;
+    QLineEdit *edtSubject;
+    QPushButton *btnSubject;
+    TMoneyEdit *edtInMoney;
+    TMoneyEdit *edtOutMoney;
+    QLabel *lblMoneyIcon;
+    QLineEdit *edtEndMoney;
+    QLineEdit *edtDirection;
+    QComboBox *cbPayType;
+    QLineEdit *edtInvoiceNo;
+    QLineEdit *edtClient;
+    QPushButton *btnClient;
+    QLineEdit *edtHandler;
+    QPushButton *btnHandler;
+    QLineEdit *edtDept;
+    QPushButton *btnDept;
+    QComboBox *cbProject;
+    QPlainTextEdit *edtNote;
+    QLabel *lblAttachments;
+    QLineEdit *edtMaker;
+    QLineEdit *edtMakeDate;
+    QWidget *pnlAuxiliary;
+    TMoneyEdit *edtDerateMoney;
+    QLineEdit *edtOughtMoney;
+    QComboBox *cbAuxSubject;
+    QList<QPushButton *> maintenanceButtons;
+    QLabel *lblPayType, *lblInvoiceNo, *lblDirection;
+
+    QToolBar *toolBar;
+    QAction *tbPrior, *tbNext, *tbAddNew, *tbSave, *tbTransfer, *tbAttachments, *tbPrint, *tbSettle, *tbClose;
+    QAction *actCashToBankIn, *actCashToBankOut, *actBankToCashWithdrawal, *actBankToCashDeposit, *actBankToOtherBank;
+    QAction *actPrint, *actPreview, *actTemplates;
+
+    // The commands.
+    bool BtnSaveClick();
+    void BtnAddNewClick();
+    void transfer(TransferEntry entry);
+    void print(const QString &mode); // "1" print, "2" preview
+    void BtnTemplatesClick();
+    void BtnAttachmentsClick();
+    void BtnSettleClick();
+    void BtnPriorClick();
+    void BtnNextClick();
+    void BtnRestampClick();
+    void BtnHowToAddClick();
+    void chooseClient();
+    void chooseHandler();
+    void chooseDept();
+    void chooseSubject();
+
+public slots:
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void open(const VoucherWindowParams &params); // (re)initialises the whole window
+    void applyLayout();
+    void fillAccounts();
+    void fillDictionaries();
+    void startNew(); // the defaults of a new voucher into the inputs
+    void showVoucher(const Voucher &v);
+    Voucher collect() const;
+    bool saveRow(); // checks, writes; false after showing why
+    bool isNewRow() const { return voucher_.state == u"0"; }
+    void focusInput(VoucherInput input);
+    void accountChanged();
+    void moneyChanged(bool debit);
+    void wordChanged();
+    void derateChanged();
+    void refreshBalance();
+    void refreshAttachmentLabel();
+    void showByViewMode(const QString &id);
+    void markDirty();
+    bool viewOnly() const { return params_.ViewOnly == u"1"; }
+    bool presetMode() const { return params_.PresetMode == u"1"; }
+    bool bankLayout() const { return params_.AccountKind == u"1"; }
+    QString currentAccountId() const;
+    void setAccount(const QString &id);
+
+    Database &db_;
+    VoucherService service_;
+    VoucherWindowParams params_;
+    Voucher voucher_;
+    bool hasRow_ = false;
+    bool dirty_ = false;
+    int loading_ = 0;
+    QString caption_;
+    VoucherCursor *cursor_ = nullptr;
+    QPointer<QObject> cursorOwner_;
+    SettleHook settle_;
+    QToolButton *btnTransfer_ = nullptr;
+};
+
+// Opens the voucher window modally; returns the id of the voucher it last held.
+QString OpenVoucherWindow(QWidget *parent, Database &db, const VoucherWindowParams &params);
