@@ -1,10 +1,15 @@
 #include "uiMoneyEdit.h"
 
+#include <QToolTip>
+
 QValidator::State TMoneyValidator::validate(QString &input, int &) const
 {
     const QString t = input.trimmed();
     if (t.isEmpty() || t == u"-" || t == u"+")
         return Intermediate;
+    const qsizetype point = t.indexOf(u'.');
+    if (point >= 0 && t.size() - point - 1 > decimals_)
+        return Invalid;
     if (Money::parse(t))
         return Acceptable;
     // "12." and "1,2" become amounts as the typing goes on.
@@ -19,9 +24,11 @@ void TMoneyValidator::fixup(QString &input) const
         input = Money().toString();
 }
 
-TMoneyEdit::TMoneyEdit(QWidget *parent) : QLineEdit(parent)
+TMoneyEdit::TMoneyEdit(QWidget *parent) : QLineEdit(parent), validator_(new TMoneyValidator(this))
 {
-    setValidator(new TMoneyValidator(this));
+    setValidator(validator_);
+    connect(this, &QLineEdit::inputRejected, this,
+            [this] { QToolTip::showText(mapToGlobal(rect().bottomLeft()), rejectionTip(), this); });
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setMoney(Money());
 }
@@ -35,4 +42,15 @@ void TMoneyEdit::setMoney(Money value)
 {
     // Shown with two places unless that would drop a stored fraction of a cent.
     setText(value.units() % 100 == 0 ? value.toString() : value.toPlainString());
+}
+
+void TMoneyEdit::setDecimals(int decimals)
+{
+    decimals_ = decimals;
+    validator_->setDecimals(decimals);
+}
+
+QString TMoneyEdit::rejectionTip() const
+{
+    return QStringLiteral("请输入金额：只能是数字，最多%1位小数，整数部分不超过%2位").arg(decimals_).arg(Money::kMaxIntegerDigits);
 }

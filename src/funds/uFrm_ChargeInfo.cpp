@@ -39,8 +39,10 @@ const QString kTitle = QStringLiteral("提示信息");
 const QString kDateFormat = QStringLiteral("yyyy/MM/dd HH:mm");
 const QString kDisabledTint = QStringLiteral("background-color: #e8e8e8;");
 
-QString starred(const QString &caption, bool required)
+// Rich text keeps the captions' inner spacing only as non-breaking spaces.
+QString starred(QString caption, bool required)
 {
+    caption.replace(QStringLiteral("    "), QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;"));
     return required ? caption + QStringLiteral("<span style='color:red'>*</span>") : caption;
 }
 
@@ -246,6 +248,8 @@ void TFrm_ChargeInfo::buildWindow()
 
     pnlAuxiliary = new QWidget(this);
     edtDerateMoney = new TMoneyEdit(pnlAuxiliary);
+    for (TMoneyEdit *e : {edtInMoney, edtOutMoney, edtDerateMoney})
+        e->setDecimals(2);
     edtOughtMoney = new QLineEdit(pnlAuxiliary);
     edtOughtMoney->setReadOnly(true);
     edtOughtMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -914,11 +918,8 @@ void TFrm_ChargeInfo::chooseHandler()
 
 void TFrm_ChargeInfo::chooseDept()
 {
+    // Cancelling clears the department, so the box never hides a stored one.
     const TreeChoice c = SelectDepartment(this, db_);
-    if (c.isEmpty()) {
-        edtDept->clear();
-        return;
-    }
     voucher_.deptId = c.key;
     edtDept->setText(c.caption);
     dirty_ = true;

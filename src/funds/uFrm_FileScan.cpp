@@ -81,6 +81,7 @@ TFrm_FileScan::TFrm_FileScan(Database &db, const QString &relId, const QString &
     infoList = new QTableWidget(0, 2, this);
     infoList->setHorizontalHeaderLabels({QStringLiteral("数据项"), QStringLiteral("数据值")});
     infoList->verticalHeader()->hide();
+    infoList->verticalHeader()->setDefaultSectionSize(22);
     infoList->horizontalHeader()->setStretchLastSection(true);
     infoList->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -90,6 +91,7 @@ TFrm_FileScan::TFrm_FileScan(Database &db, const QString &relId, const QString &
     fileList->setColumnHidden(IdColumn, true);
     fileList->setColumnHidden(PathColumn, true);
     fileList->verticalHeader()->hide();
+    fileList->verticalHeader()->setDefaultSectionSize(22);
     fileList->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     fileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     fileList->setSelectionMode(QAbstractItemView::SingleSelection);

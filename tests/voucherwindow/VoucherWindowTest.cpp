@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 QDateTime at(int y, int m, int d, int h = 0, int min = 0)
@@ -196,6 +197,14 @@ TEST_P(VoucherWindowTest, VoucherWordEnablesOneAmountAndAmountsExcludeEachOther)
     }
     w.cbVoucherWord->setEditText(QStringLiteral("付"));
     EXPECT_TRUE(w.edtInMoney->money().isZero()) << "付 forces the debit to 0";
+
+    // Garbage, a third decimal and a fourteenth integer digit are not taken.
+    w.edtOutMoney->clear();
+    QTest::keyClicks(w.edtOutMoney, QStringLiteral("1a2.345"));
+    EXPECT_EQ(w.edtOutMoney->text(), QStringLiteral("12.34"));
+    w.edtOutMoney->clear();
+    QTest::keyClicks(w.edtOutMoney, QStringLiteral("123456789012345"));
+    EXPECT_EQ(w.edtOutMoney->text(), QStringLiteral("1234567890123"));
 }
 
 TEST_P(VoucherWindowTest, TransferFromACashPaymentPreparesTheBankVoucher)
