@@ -7,10 +7,7 @@
 #include "funds/uFrm_Account.h"
 #include "funds/uFrm_Bank_LUM.h"
 #include "partners/uFrm_Client_LUM.h"
-#include "staff/uFrm_ChangePwd.h"
-#include "staff/uFrm_LogInfo.h"
-#include "staff/uFrm_Right.h"
-#include "staff/uFrm_User.h"
+#include "print/uiListPrintHandler.h"
 #include "utilities/uFrm_Calendar.h"
 #include "utilities/uFrm_IDCard.h"
 #include "utilities/uFrm_Mobile.h"
@@ -20,6 +17,10 @@
 void RegisterCommands(CommandRegistry &r)
 {
     using M = TFrm_Main;
+
+    // Services that windows reach through hooks.
+    InstallListPrinting();
+    TFrm_Client_LUM::importHandler = OpenCustomerImport;
 
     // 系统管理
     r.add(101, [](M &m) { OpenAccountSetDialog(&m, QStringLiteral("1")); });
@@ -35,20 +36,10 @@ void RegisterCommands(CommandRegistry &r)
             m.restartProgram();
     });
     r.add(13, [](M &m) { OpenAccountSetDialog(&m, QString()); });
-    r.add(105, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Right"), [&m] { return new TFrm_Right(m.db()); });
-    });
-    r.add(107, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_LogInfo"), [&m] { return new TFrm_LogInfo(m.db()); });
-    });
-    r.add(16, [](M &m) { ChangeOwnPassword(&m, m.db()); });
     r.add(17, [](M &m) { m.changeOperator(); });
     r.add(112, [](M &m) { m.close(); });
 
     // 基础资料
-    r.add(104, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_User"), [&m] { return new TFrm_User(m.db()); });
-    });
     r.add(607, [](M &m) {
         m.children().open(QStringLiteral("TFrm_Bank_LUM"), [&m] { return new TFrm_Bank_LUM(m.db()); });
     });
