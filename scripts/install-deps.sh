@@ -10,7 +10,7 @@ packages=(
   libsodium-dev libxlsxwriter-dev libminizip-dev libfreexl-dev zlib1g-dev libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql postgresql-client ledger hledger
   fonts-noto-cjk qt6-translations-l10n xvfb xauth
-  libkainjow-mustache-dev poppler-utils
+  libkainjow-mustache-dev poppler-utils libsane-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,11 @@
 #include "uFrm_FileScan.h"
 
 #include "AccountService.h"
+#include "SaneScanner.h"
 #include "VoucherService.h"
 #include "framework/uiNotice.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -289,7 +292,39 @@ void TFrm_FileScan::rotate(int degrees)
 
 void TFrm_FileScan::BtnScanClick()
 {
-    Notice(QStringLiteral("本机未配置扫描仪，无法直接扫描单据：请用扫描仪的程序将单据扫描为图像文件，再通过“导入文件”导入。"), 2);
+    if (readOnly_)
+        return;
+    SaneScanner scanner;
+    std::vector<ScanSource> sources = scanner.sources();
+    if (sources.empty()) {
+        Notice(QStringLiteral("没有找到扫描仪，请检查扫描仪的连接和驱动！"), 2);
+        return;
+    }
+    QString source = sources.front().name;
+    if (sources.size() > 1) {
+        QStringList names;
+        for (const ScanSource &s : sources)
+            names << s.name;
+        bool ok = false;
+        source = QInputDialog::getItem(this, QStringLiteral("选择扫描仪"), QStringLiteral("请选择扫描仪"), names, 0, false, &ok);
+        if (!ok)
+            return;
+    }
+    QString error;
+    const QImage page = scanner.acquire(source, error);
+    if (page.isNull()) {
+        Notice(QStringLiteral("扫描失败：%1").arg(error), 0);
+        return;
+    }
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    page.save(&out, "JPG");
+    try {
+        selectAndShow(appendRow(service_.add(QUuid::createUuid().toString(QUuid::WithBraces) + QStringLiteral(".jpg"), jpeg)));
+    } catch (const DbError &e) {
+        Notice(QString::fromStdString(e.what()), 0);
+    }
 }
 
 void TFrm_FileScan::BtnImportClick(const QStringList &chosen)

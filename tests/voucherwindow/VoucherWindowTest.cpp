@@ -347,3 +347,26 @@ TEST_P(VoucherWindowTest, AttachmentsAreNumberedAfterTheLargestAndViewingChanges
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM filedata WHERE rel_id = ?"), {v.id}).toInt(), 2);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM filedata WHERE doc_name = '新名字'")).toInt(), 0);
 }
+
+TEST_P(VoucherWindowTest, ScanningStoresOnePageAsAJpegAttachment)
+{
+    // The scanning library's test scanner stands in for a real one.
+    QTemporaryDir config;
+    QFile dll(config.filePath(QStringLiteral("dll.conf")));
+    ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
+    dll.write("test\n");
+    dll.close();
+    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    BoxAnswerer boxes;
+    boxes.inputs.push_back(QStringLiteral("test:0"));
+    const Voucher v = saveDirect(cash, at(2024, 3, 1, 9), M("200"));
+    TFrm_FileScan w(*db, v.id, QStringLiteral("1"), false);
+    w.BtnScanClick();
+    qunsetenv("SANE_CONFIG_DIR");
+    ASSERT_EQ(w.fileList->rowCount(), 1) << notices.join(u'\n').toStdString();
+    EXPECT_EQ(w.fileList->item(0, TFrm_FileScan::TypeColumn)->text(), QStringLiteral("jpg"));
+    EXPECT_TRUE(w.fileList->item(0, TFrm_FileScan::NameColumn)->text().startsWith(u'{'));
+    EXPECT_FALSE(w.shownImage().isNull());
+    const QByteArray stored = db->scalar(QStringLiteral("SELECT content FROM filedata WHERE rel_id = ?"), {v.id}).toByteArray();
+    EXPECT_TRUE(stored.startsWith("\xFF\xD8")) << "a JPEG";
+}
