@@ -656,6 +656,8 @@ void TFrm_ChargeInfo::focusInput(VoucherInput input)
 
 bool TFrm_ChargeInfo::saveRow()
 {
+    if (viewOnly())
+        return false;
     if (!hasUnsavedChanges())
         return true;
     Voucher v = collect();
@@ -712,7 +714,6 @@ void TFrm_ChargeInfo::BtnAddNewClick()
     }
     const QString account = voucher_.bankId;
     const QString word = cbVoucherWord->currentText();
-    fillDictionaries();
     startNew();
     setAccount(account);
     ++loading_;

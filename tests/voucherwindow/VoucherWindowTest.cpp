@@ -7,6 +7,9 @@
 #include "framework/uiNotice.h"
 #include "funds/uFrm_ChargeInfo.h"
 #include "funds/uFrm_FileScan.h"
+#include "funds/VoucherPrint.h"
+#include "core/MoneyToChinese.h"
+#include "print/PrintJob.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -369,4 +372,17 @@ TEST_P(VoucherWindowTest, ScanningStoresOnePageAsAJpegAttachment)
     EXPECT_FALSE(w.shownImage().isNull());
     const QByteArray stored = db->scalar(QStringLiteral("SELECT content FROM filedata WHERE rel_id = ?"), {v.id}).toByteArray();
     EXPECT_TRUE(stored.startsWith("\xFF\xD8")) << "a JPEG";
+}
+
+TEST_P(VoucherWindowTest, SavedVoucherPrintsThroughTheSystemTemplate)
+{
+    Voucher v = saveDirect(cash, at(2024, 3, 1, 9), M("1234.5"));
+    PrintSources sources;
+    sources.main = VoucherPrintRow(*db, v.id);
+    sources.params = VoucherPrintParams({QStringLiteral("现金"), QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("财务部")}, v);
+    const PrintJob job = PrepareByTemplate(*db, QStringLiteral("TFrm_ChargeInfo"), sources);
+    ASSERT_EQ(job.status, PrintJob::Status::Ready) << job.message().toStdString();
+    const QString html = job.report->bodyHtml();
+    for (const QString &part : {QStringLiteral("1,234.50"), QStringLiteral("李四"), QStringLiteral("财务部"), MoneyToChinese(M("1234.5"))})
+        EXPECT_TRUE(html.contains(part)) << part.toStdString();
 }
