@@ -8,6 +8,7 @@
 #include "funds/uFrm_Bank_LUM.h"
 #include "partners/uFrm_Client_LUM.h"
 #include "print/uiListPrintHandler.h"
+#include "print/uiListPrintHandler.h"
 #include "utilities/uFrm_Calendar.h"
 #include "utilities/uFrm_IDCard.h"
 #include "utilities/uFrm_Mobile.h"
@@ -17,6 +18,10 @@
 void RegisterCommands(CommandRegistry &r)
 {
     using M = TFrm_Main;
+
+    // Services that windows reach through hooks.
+    InstallListPrinting();
+    TFrm_Client_LUM::importHandler = OpenCustomerImport;
 
     // Services that windows reach through hooks.
     InstallListPrinting();
