@@ -6,6 +6,7 @@
 #include "app/uFrm_Nav_LUM.h"
 #include "core/PasswordHash.h"
 #include "data/MenuCatalogue.h"
+#include "data/Options.h"
 
 #include <QMdiArea>
 #include <QToolBar>
@@ -182,6 +183,8 @@ TEST_P(MainWindowTest, ExitAsksStampsTheLogoutAndNoKeepsRunning)
     const QString logId = NewId(*db, QStringLiteral("LogInfo"));
     db->exec(QStringLiteral("INSERT INTO loginfo (id, log_userno, log_username, log_time, log_ip) VALUES (?, 'admin', 'a', ?, '')"),
              {logId, db->ServerNow()});
+    // The backup reminder has its own test; here the exit alone is asked.
+    SetOption(*db, OptionNames::RemindBackup, QStringLiteral("False"));
     auto w = makeMain(admin);
     CurrentSession().LoginLogId = logId;
     w->show();

@@ -4,6 +4,8 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -18,23 +20,59 @@ QString uniqueName(const char *base)
     return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(n.fetchAndAddRelaxed(1));
 }
 
-// Each test program gets its own database, so programs may run side by side.
-PgParams testPgParams()
+QString programName()
 {
-    PgParams p = PgParams::fromConnInfo(pgEnv());
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
-    const QString dbName = (p.dbName.isEmpty() ? QStringLiteral("kovrel_test") : p.dbName) + u'_' + program;
-    static bool created = false;
-    if (!created) {
-        PgParams admin = p;
+    return QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+}
+
+// A new set costs a second (reference tables, a password hash); each test
+// program builds one per engine and every test starts from a copy of it.
+const QString &sqliteTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("template.kdb"));
+        auto db = Database::openSqlite(file, uniqueName("template"));
+        InitializeAccountSet(*db, QStringLiteral("测试单位"));
+        db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        return file;
+    }();
+    return path;
+}
+
+// Each test program gets its own databases, so programs may run side by side:
+// <base>_<program>_tmpl (built once per run) and <base>_<program> (a fresh
+// copy of it for every test).
+struct PgPlace {
+    PgParams work;
+    QString templateName;
+    std::unique_ptr<Database> admin;
+};
+
+PgPlace &pgPlace()
+{
+    static PgPlace place = [] {
+        PgPlace p;
+        const PgParams base = PgParams::fromConnInfo(pgEnv());
+        const QString name = (base.dbName.isEmpty() ? QStringLiteral("kovrel_test") : base.dbName) + u'_' + programName();
+        p.work = base;
+        p.work.dbName = name;
+        p.templateName = name + QStringLiteral("_tmpl");
+        PgParams admin = base;
         admin.dbName = QStringLiteral("postgres");
-        auto db = Database::openPostgres(admin, uniqueName("pgadmin"));
-        if (db->scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {dbName}).toInt() == 0)
-            db->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(dbName));
-        created = true;
-    }
-    p.dbName = dbName;
-    return p;
+        p.admin = Database::openPostgres(admin, uniqueName("pgadmin"));
+        p.admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(p.templateName));
+        p.admin->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(p.templateName));
+        {
+            PgParams t = base;
+            t.dbName = p.templateName;
+            auto db = Database::openPostgres(t, uniqueName("pgtemplate"));
+            InitializeAccountSet(*db, QStringLiteral("测试单位"));
+        }
+        return p;
+    }();
+    return place;
 }
 } // namespace
 
@@ -49,21 +87,31 @@ std::vector<std::string> TestEngines()
 std::unique_ptr<Database> DbTest::openEmpty(const QString &connectionName)
 {
     if (isPg()) {
-        pg = testPgParams();
-        auto d = Database::openPostgres(pg, connectionName);
-        d->exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
-        d->exec(QStringLiteral("CREATE SCHEMA public"));
-        return d;
+        PgPlace &place = pgPlace();
+        pg = place.work;
+        place.admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(pg.dbName));
+        place.admin->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(pg.dbName));
+        return Database::openPostgres(pg, connectionName);
     }
-    sqliteFile = dir.filePath(QStringLiteral("set.kdb"));
+    sqliteFile = dir.filePath(QStringLiteral("empty.kdb"));
     return Database::openSqlite(sqliteFile, connectionName);
 }
 
 void DbTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    db = openEmpty(uniqueName("test"));
-    InitializeAccountSet(*db, QStringLiteral("测试单位"));
+    if (isPg()) {
+        PgPlace &place = pgPlace();
+        pg = place.work;
+        place.admin->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(pg.dbName));
+        place.admin->exec(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(pg.dbName, place.templateName));
+        db = Database::openPostgres(pg, uniqueName("test"));
+        return;
+    }
+    sqliteFile = dir.filePath(QStringLiteral("set.kdb"));
+    ASSERT_TRUE(QFile::copy(sqliteTemplate(), sqliteFile));
+    QFile::setPermissions(sqliteFile, QFile::ReadOwner | QFile::WriteOwner);
+    db = Database::openSqlite(sqliteFile, uniqueName("test"));
 }
 
 void DbTest::TearDown()
