@@ -10,9 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QInputDialog>
 #include <QLabel>
