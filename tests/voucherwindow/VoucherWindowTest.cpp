@@ -2,6 +2,7 @@
 
 #include "accountsets/BoxAnswerer.h"
 #include "data/Identifiers.h"
+#include "data/Options.h"
 #include "data/Session.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
@@ -385,4 +386,47 @@ TEST_P(VoucherWindowTest, SavedVoucherPrintsThroughTheSystemTemplate)
     const QString html = job.report->bodyHtml();
     for (const QString &part : {QStringLiteral("1,234.50"), QStringLiteral("李四"), QStringLiteral("财务部"), MoneyToChinese(M("1234.5"))})
         EXPECT_TRUE(html.contains(part)) << part.toStdString();
+}
+
+TEST_P(VoucherWindowTest, AuxiliaryPanelSerialDateAndSettlementHook)
+{
+    SetOption(*db, QStringLiteral("凭证启用辅助科目"), QStringLiteral("True"));
+    BoxAnswerer boxes;
+    VoucherWindowParams p;
+    p.PresetAccountId = cash;
+    TFrm_ChargeInfo w(*db, p);
+    EXPECT_TRUE(w.pnlAuxiliary->isVisibleTo(&w));
+    EXPECT_FALSE(w.tbSettle->isVisible()) << "hidden until the settlement window exists";
+    fill(w, QStringLiteral("收"), at(2024, 3, 5, 10));
+    w.edtInMoney->setText(QStringLiteral("100"));
+    w.edtDerateMoney->setText(QStringLiteral("10"));
+    EXPECT_EQ(w.edtOughtMoney->text(), QStringLiteral("110.00"));
+
+    if (!w.edtBillNo->text().isEmpty()) {
+        w.BtnRestampClick();
+        EXPECT_TRUE(w.edtBillNo->text().contains(QStringLiteral("20240305"))) << w.edtBillNo->text().toStdString();
+        EXPECT_TRUE(notices.contains(QStringLiteral("1:已调整流水号中的日期")));
+    }
+
+    int settled = 0;
+    w.setSettleHook([&](QWidget *, const Voucher &v, const QString &, const QString &) {
+        EXPECT_FALSE(v.id.isEmpty());
+        return ++settled > 0;
+    });
+    EXPECT_TRUE(w.tbSettle->isVisible());
+    w.BtnSettleClick();
+    EXPECT_EQ(notices.last(), QStringLiteral("1:您还没有保存凭证，无法核销应收应付款！"));
+    ASSERT_TRUE(w.BtnSaveClick());
+    w.BtnSettleClick();
+    EXPECT_EQ(settled, 1);
+    EXPECT_TRUE(w.hasUnsavedChanges()) << "the mark waits for the next save";
+    ASSERT_TRUE(w.BtnSaveClick());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT pay_source FROM charge_inout WHERE id = ?"), {w.voucherId()}).toString(),
+              QStringLiteral("已核销"));
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT ought_money FROM charge_inout WHERE id = ?"), {w.voucherId()})),
+              M("110"));
+    boxes.yes = false;
+    w.BtnSettleClick();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("当前凭单已经核销过应收应付款，是否再次核销？")));
+    EXPECT_EQ(settled, 1);
 }
