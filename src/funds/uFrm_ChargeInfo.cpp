@@ -963,9 +963,11 @@ bool TFrm_ChargeInfo::eventFilter(QObject *watched, QEvent *event)
     return TFrmBase::eventFilter(watched, event);
 }
 
-QString OpenVoucherWindow(QWidget *parent, Database &db, const VoucherWindowParams &params)
+QString OpenVoucherWindow(QWidget *parent, Database &db, const VoucherWindowParams &params, VoucherCursor *cursor,
+                          QObject *cursorOwner)
 {
     TFrm_ChargeInfo w(db, params, parent);
+    w.setCursor(cursor, cursorOwner);
     w.exec();
     return w.voucherId();
 }

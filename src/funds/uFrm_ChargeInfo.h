@@ -157,5 +157,7 @@ private:
     QToolButton *btnTransfer_ = nullptr;
 };
 
-// Opens the voucher window modally; returns the id of the voucher it last held.
-QString OpenVoucherWindow(QWidget *parent, Database &db, const VoucherWindowParams &params);
+// Opens the voucher window modally; returns the id of the voucher it last
+// held. A viewing list passes its cursor and itself as the cursor's owner.
+QString OpenVoucherWindow(QWidget *parent, Database &db, const VoucherWindowParams &params,
+                          VoucherCursor *cursor = nullptr, QObject *cursorOwner = nullptr);
