@@ -5,6 +5,7 @@
 #include "app/uFrm_Main.h"
 #include "app/uFrm_Start_LUM.h"
 #include "core/PasswordCipher.h"
+#include "data/AccountSetManager.h"
 #include "data/AppSettings.h"
 
 #include <QApplication>
@@ -17,16 +18,17 @@ namespace {
 // A fresh computer gets the default embedded set, so the first login works.
 void EnsureDefaultAccountSet()
 {
-    ConnectionSettings conn = ConnectionSettings::read();
-    if (conn.engine != Engine::Embedded || conn.dbName != u"zandb")
+    const ConnectionSettings conn = ConnectionSettings::read();
+    if (conn.engine != Engine::Embedded)
         return;
     try {
-        auto store = conn.store();
-        if (store->exists(conn.dbName))
+        if (conn.store()->exists(conn.dbName.trimmed()))
             return;
-        store->create(conn.dbName, QStringLiteral("默认单位"));
-        conn.dbDesc = QStringLiteral("系统帐套");
-        conn.writeChoice();
+        // First start: the automatic creation makes "系统帐套" from the
+        // template and chooses it, as the account-set dialog would.
+        AccountSetManager manager(conn);
+        manager.connect(conn);
+        manager.createDefaultSet();
     } catch (const DbError &e) {
         QMessageBox::critical(nullptr, QStringLiteral("提示信息"), e.message());
     }
