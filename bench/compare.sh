@@ -9,9 +9,13 @@ RUNS=${RUNS:-5}
 scripts/install-deps.sh
 command -v ledger >/dev/null && command -v hledger >/dev/null || {
   echo "ledger and hledger are needed (apt-get install ledger hledger)" >&2; exit 1; }
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKOVREL_BUILD_TESTS=OFF -DKOVREL_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target kovrel-cli >/dev/null
-CLI=$PWD/build-bench/src/cli/kovrel-cli
+if [ -n "${KOVREL_CLI:-}" ]; then
+  CLI=$KOVREL_CLI # an already built kovrel-cli
+else
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKOVREL_BUILD_TESTS=OFF -DKOVREL_BUILD_BENCH=ON >/dev/null
+  cmake --build build-bench -j"$(nproc)" --target kovrel-cli >/dev/null
+  CLI=$PWD/build-bench/src/cli/kovrel-cli
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export KOVREL_PASSWORD=""
