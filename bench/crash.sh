@@ -7,9 +7,13 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 KILLS=${1:-300}
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKOVREL_BUILD_TESTS=OFF -DKOVREL_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target kovrel-cli >/dev/null || exit 1
-CLI=$PWD/build-bench/src/cli/kovrel-cli
+if [ -n "${KOVREL_CLI:-}" ]; then
+  CLI=$KOVREL_CLI # an already built kovrel-cli
+else
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKOVREL_BUILD_TESTS=OFF -DKOVREL_BUILD_BENCH=ON >/dev/null
+  cmake --build build-bench -j"$(nproc)" --target kovrel-cli >/dev/null || exit 1
+  CLI=$PWD/build-bench/src/cli/kovrel-cli
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export KOVREL_PASSWORD=""
