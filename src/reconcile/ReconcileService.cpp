@@ -70,6 +70,7 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
         buckets[keyOf(l.in, l.out, l.number, o.sameNumber)].push_back(&l);
 
     const QDate today = db_.ServerNow().date();
+    Transaction tx(db_);
     for (const Row &v : vouchers) {
         // The bank's debit is the company's credit and the other way about.
         auto it = buckets.find(keyOf(v.out, v.in, v.number, o.sameNumber));
@@ -106,22 +107,25 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
         if (!best)
             continue;
 
-        {
-            Transaction tx(db_);
-            const QString mark = QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ?, check_id = ? "
-                                                "WHERE id = ? AND (check_state IS NULL OR check_state = '0')");
-            const bool voucherFree = db_.execCount(mark.arg(QStringLiteral("charge_inout")), {today, operatorName, best->id, v.id}) > 0;
-            if (betweenPairWrites)
-                betweenPairWrites();
-            const bool lineFree = voucherFree
-                && db_.execCount(mark.arg(QStringLiteral("check_bank")), {today, operatorName, v.id, best->id}) > 0;
-            if (voucherFree && lineFree) {
-                tx.commit();
-                best->used = true;
-                ++result.paired;
-            }
-            // else: someone ticked one side meanwhile; the pair is dropped
+        // Each pair stands or falls alone (a savepoint), the run commits once.
+        db_.exec(QStringLiteral("SAVEPOINT pair"));
+        const QString mark = QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ?, check_id = ? "
+                                            "WHERE id = ? AND (check_state IS NULL OR check_state = '0')");
+        const bool voucherFree = db_.execCount(mark.arg(QStringLiteral("charge_inout")), {today, operatorName, best->id, v.id}) > 0;
+        if (betweenPairWrites)
+            betweenPairWrites();
+        const bool lineFree = voucherFree
+            && db_.execCount(mark.arg(QStringLiteral("check_bank")), {today, operatorName, v.id, best->id}) > 0;
+        if (voucherFree && lineFree) {
+            db_.exec(QStringLiteral("RELEASE SAVEPOINT pair"));
+            best->used = true;
+            ++result.paired;
+        } else {
+            // someone ticked one side meanwhile; the pair is dropped
+            db_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pair"));
+            db_.exec(QStringLiteral("RELEASE SAVEPOINT pair"));
         }
     }
+    tx.commit();
     return result;
 }

@@ -35,7 +35,7 @@ public:
     // opposite direction and equal amount, optionally the same settlement
     // number and a date at most N days apart; the nearest date wins, then the
     // earlier date, then the smaller id. Each line pairs with one voucher;
-    // each pair is written in its own transaction.
+    // each pair stands or falls alone, the whole run commits once.
     MatchResult autoMatch(const MatchOptions &options, const QString &operatorName);
 
     // Test hook: runs between the two writes of a pair.
