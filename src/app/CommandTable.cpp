@@ -7,6 +7,8 @@
 #include "funds/uFrm_Account.h"
 #include "funds/uFrm_Bank_LUM.h"
 #include "partners/uFrm_Client_LUM.h"
+#include "reconcile/uFrm_CheckList_Cash.h"
+#include "reconcile/uFrm_CheckOut.h"
 #include "print/uiListPrintHandler.h"
 #include "print/uiListPrintHandler.h"
 #include "utilities/uFrm_Calendar.h"
@@ -59,6 +61,14 @@ void RegisterCommands(CommandRegistry &r)
         {410, "单据类型"}, {411, "借款事由"}, {412, "支票类别"}, {414, "辅助科目"}};
     for (const auto &[tag, domain] : dictionaries)
         r.add(tag, [d = QString::fromUtf8(domain)](M &m) { OpenRefcodeDialog(&m, m.db(), d); });
+
+    // 出纳管理
+    r.add(203, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_CheckList_Cash"), [&m] { return new TFrm_CheckList_Cash(m.db()); });
+    });
+    r.add(209, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_CheckOut"), [&m] { return new TFrm_CheckOut(m.db()); });
+    });
 
     // 辅助工具
     r.add(85, [](M &m) { m.children().open(QStringLiteral("TFrm_Calendar"), [] { return new TFrm_Calendar; }, ChildKind::Tool); });

@@ -23,6 +23,7 @@ const Entry kTemplates[] = {
     {"TFrm_Bank_LUM", "资金账户信息打印模板", "fund_accounts.rmf"},
     {"TFrm_User", "部门人员列表打印", "staff.rmf"},
     {"TFrm_Client_LUM", "客户资料打印", "partners.rmf"},
+    {"TFrm_CheckCash", "现金点验对账单打印", "cash_count.rmf"},
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
+#include "core/MoneyToChinese.h"
 #include "funds/VoucherService.h"
 
 const std::array<const char *, 15> CashCount::kColumns = {
@@ -113,4 +114,41 @@ CashCountService::Result CashCountService::save(CashCount &c)
 void CashCountService::remove(const QString &id)
 {
     db_.exec(QStringLiteral("DELETE FROM check_cash WHERE id = ?"), {id});
+}
+
+ListQuery CashCountService::ListQueryOf(QDate from, QDate to, const QString &accountId)
+{
+    ListQuery q;
+    q.sql = QStringLiteral("SELECT cc.*, b.bank_name AS bank_name, u.user_name AS handleuser_name FROM check_cash cc "
+                           "LEFT JOIN bankinfo b ON cc.bank_id = b.id LEFT JOIN userinfo u ON cc.handleuser_id = u.id "
+                           "WHERE cc.check_date >= ? AND cc.check_date < ?");
+    q.params = {from.startOfDay(), to.addDays(1).startOfDay()};
+    if (!accountId.isEmpty()) {
+        q.sql += QStringLiteral(" AND cc.bank_id = ?");
+        q.params << accountId;
+    }
+    q.orderBy = QStringLiteral("check_date, id");
+    return q;
+}
+
+PrintTable CashCountService::printRecord(const QString &id)
+{
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT * FROM check_cash WHERE id = ?"), {id});
+    return PrintTable::fromQuery(q, {QStringLiteral("check_endmoney"), QStringLiteral("notin_money"),
+                                     QStringLiteral("notout_money"), QStringLiteral("ought_money"),
+                                     QStringLiteral("end_money")});
+}
+
+PrintTable CashCountService::printParams(const CashCount &c, const QString &bankName, const QString &handleUser)
+{
+    PrintTable t;
+    t.set(QStringLiteral("BankName"), bankName);
+    t.set(QStringLiteral("Handleuser"), handleUser);
+    t.set(QStringLiteral("check_endmoneyBig"), MoneyToChinese(c.checkEndMoney));
+    t.set(QStringLiteral("notin_moneyBig"), MoneyToChinese(c.notInMoney));
+    t.set(QStringLiteral("notout_moneyBig"), MoneyToChinese(c.notOutMoney));
+    t.set(QStringLiteral("ought_moneyBig"), MoneyToChinese(c.oughtMoney));
+    t.set(QStringLiteral("endMoneyBig"), MoneyToChinese(c.endMoney));
+    t.single = true;
+    return t;
 }

@@ -2,6 +2,8 @@
 
 #include "core/Money.h"
 #include "data/Database.h"
+#include "framework/ListModel.h"
+#include "print/PrintData.h"
 
 #include <array>
 #include <optional>
@@ -50,6 +52,13 @@ public:
     void recalculate(CashCount &c);
     Result save(CashCount &c);
     void remove(const QString &id);
+
+    // The count book: counts of the days from..to, of one account or all (empty id).
+    static ListQuery ListQueryOf(QDate from, QDate to, const QString &accountId);
+    // What a printed count shows: its stored row, and the names and the
+    // amounts in Chinese capitals as the parameter record.
+    PrintTable printRecord(const QString &id);
+    static PrintTable printParams(const CashCount &c, const QString &bankName, const QString &handleUser);
 
 private:
     Database &db_;

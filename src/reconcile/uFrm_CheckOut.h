@@ -1,0 +1,23 @@
+#pragma once
+
+#include "framework/uFrmQueryBase.h"
+
+// "期末结帐": every fund account with its current and last closed period;
+// closes, closes all and re-opens.
+class TFrm_CheckOut : public TFrmQueryBase {
+    Q_OBJECT
+public:
+    explicit TFrm_CheckOut(Database &db, QWidget *parent = nullptr);
+
+    QAction *tbCheckOut;
+    QAction *tbCheckOutAll;
+    QAction *tbReopen;
+    QAction *tbBook;
+
+    void BtnCheckOutClick();
+    void BtnCheckOutAllClick();
+    void BtnReopenClick();
+
+private:
+    void runQuery(const QString &locateId);
+};
