@@ -82,7 +82,7 @@ void TFrm_CheckOut::BtnCheckOutClick()
     try {
         const AccountPeriod p = AccountPeriodRange(database(), id);
         const QString number = ClosingService::PeriodNumber(p.year, p.month);
-        const QString ask = QStringLiteral("您真的要对账户：%1 的第%2期进行结帐处理？\r\n\r\n结帐账期：%3 ~ %4\r\n\r\n"
+        const QString ask = QStringLiteral("您真的要对账户：%1 的第%2期进行结帐处理？\n\n结帐账期：%3 ~ %4\n\n"
                                            "结账后该帐期内的日记账凭证将不允许修改！")
                                 .arg(name, number, dayText(p.range.start), dayText(p.range.end));
         if (QMessageBox::information(this, QStringLiteral("提示信息"), ask, QMessageBox::Ok | QMessageBox::Cancel,
@@ -113,7 +113,7 @@ void TFrm_CheckOut::BtnCheckOutAllClick()
     if (model()->rowCount() == 0)
         return;
     if (QMessageBox::information(this, QStringLiteral("提示信息"),
-                                 QStringLiteral("您真的要对所有账户进行结账处理（结账并设置当前帐期为下一帐期）？\r\n\r\n"
+                                 QStringLiteral("您真的要对所有账户进行结账处理（结账并设置当前帐期为下一帐期）？\n\n"
                                                 "结账后当前帐期内的日记账凭证将不允许修改！"),
                                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         != QMessageBox::Ok)
@@ -132,7 +132,7 @@ void TFrm_CheckOut::BtnReopenClick()
     const QString name = model()->value(row, QStringLiteral("bank_name")).toString();
     try {
         const AccountPeriod p = AccountPeriodRange(database(), id);
-        const QString ask = QStringLiteral("您真的要对账户：%1 的第%2期进行反结帐处理？\r\n\r\n结帐账期：%3 ~ %4\r\n\r\n"
+        const QString ask = QStringLiteral("您真的要对账户：%1 的第%2期进行反结帐处理？\n\n结帐账期：%3 ~ %4\n\n"
                                            "反结账后您可以对出现问题的凭证进行冲销，并可在该帐期增加凭证！")
                                 .arg(name, ClosingService::PeriodNumber(p.year, p.month), dayText(p.range.start),
                                      dayText(p.range.end));

@@ -229,7 +229,7 @@ TEST_P(CloseWindowsTest, ClosingAsksTwiceAuditsMovesAndReopens)
     BoxAnswerer boxes;
     boxes.yes = false;
     w.tbCheckOut->trigger();
-    EXPECT_TRUE(boxes.saw(QStringLiteral("您真的要对账户：现金 的第202311期进行结帐处理？\r\n\r\n结帐账期：2023-11-01 ~ 2023-11-30")));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("您真的要对账户：现金 的第202311期进行结帐处理？\n\n结帐账期：2023-11-01 ~ 2023-11-30")));
     EXPECT_TRUE(boxes.saw(QStringLiteral("账户：现金 第202311期有2个凭证未审核，是否自动进行审核？")));
     EXPECT_EQ(period(), 202311);
     EXPECT_EQ(audited(), 0);
