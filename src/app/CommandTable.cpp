@@ -10,7 +10,10 @@
 #include "reconcile/uFrm_CheckList_Cash.h"
 #include "reconcile/uFrm_CheckOut.h"
 #include "print/uiListPrintHandler.h"
-#include "print/uiListPrintHandler.h"
+#include "staff/uFrm_ChangePwd.h"
+#include "staff/uFrm_LogInfo.h"
+#include "staff/uFrm_Right.h"
+#include "staff/uFrm_User.h"
 #include "utilities/uFrm_Calendar.h"
 #include "utilities/uFrm_IDCard.h"
 #include "utilities/uFrm_Mobile.h"
@@ -20,10 +23,6 @@
 void RegisterCommands(CommandRegistry &r)
 {
     using M = TFrm_Main;
-
-    // Services that windows reach through hooks.
-    InstallListPrinting();
-    TFrm_Client_LUM::importHandler = OpenCustomerImport;
 
     // Services that windows reach through hooks.
     InstallListPrinting();
@@ -43,10 +42,20 @@ void RegisterCommands(CommandRegistry &r)
             m.restartProgram();
     });
     r.add(13, [](M &m) { OpenAccountSetDialog(&m, QString()); });
+    r.add(105, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Right"), [&m] { return new TFrm_Right(m.db()); });
+    });
+    r.add(107, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_LogInfo"), [&m] { return new TFrm_LogInfo(m.db()); });
+    });
+    r.add(16, [](M &m) { ChangeOwnPassword(&m, m.db()); });
     r.add(17, [](M &m) { m.changeOperator(); });
     r.add(112, [](M &m) { m.close(); });
 
     // 基础资料
+    r.add(104, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_User"), [&m] { return new TFrm_User(m.db()); });
+    });
     r.add(607, [](M &m) {
         m.children().open(QStringLiteral("TFrm_Bank_LUM"), [&m] { return new TFrm_Bank_LUM(m.db()); });
     });
