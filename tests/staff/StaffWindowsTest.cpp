@@ -215,8 +215,9 @@ TEST_P(StaffWindowsTest, ChangingOwnPasswordThroughTheMenuCommand)
         dlg->edtNewPwd->setText(QString::fromUtf8(s.fresh));
         dlg->edtConfirm->setText(QString::fromUtf8(s.confirm));
         dlg->BtnOKClick();
-        if (s.notice)
+        if (s.notice) {
             EXPECT_EQ(notices.last(), QString::fromUtf8(s.notice));
+        }
         EXPECT_EQ(dlg->isVisible(), s.notice != nullptr);
     });
     driver.start();
