@@ -54,8 +54,7 @@ TFrm_SelectUser::TFrm_SelectUser(Database &db, QWidget *parent)
         f.showDisabled = on;
         run(f);
     });
-    edtSearch->installEventFilter(this);
-    grid->view()->installEventFilter(this);
+    grid->linkSearchBox(edtSearch);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("请输入人员姓名或拼音码："), this));
@@ -131,24 +130,6 @@ void TFrm_SelectUser::searchChanged()
     f.text = edtSearch->text();
     f.showDisabled = chkShowDisabled->isChecked();
     run(f);
-}
-
-bool TFrm_SelectUser::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == edtSearch && key == Qt::Key_Down && model->rowCount() > 0) {
-            grid->view()->setFocus();
-            if (!grid->view()->currentIndex().isValid())
-                grid->view()->setCurrentIndex(model->index(0, 1));
-            return true;
-        }
-        if (watched == grid->view() && key == Qt::Key_Up && grid->currentRow() <= 0) {
-            edtSearch->setFocus();
-            return true;
-        }
-    }
-    return TFrmBase::eventFilter(watched, event);
 }
 
 void TFrm_SelectUser::BtnSelectClick()

@@ -27,9 +27,6 @@ public:
 
     void BtnSelectClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void run(const StaffFilter &filter);
     void deptChanged();

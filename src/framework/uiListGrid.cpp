@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -381,4 +383,29 @@ void TListGrid::showColumnDialog()
         return;
     TGridColumnDialog dlg(this, this);
     dlg.exec();
+}
+
+void TListGrid::linkSearchBox(QLineEdit *search)
+{
+    searchBox_ = search;
+    search->installEventFilter(this);
+    view_->installEventFilter(this);
+}
+
+bool TListGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (searchBox_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == searchBox_ && key == Qt::Key_Down && model_ && model_->rowCount() > 0) {
+            view_->setFocus();
+            if (!view_->currentIndex().isValid())
+                view_->setCurrentIndex(model_->index(0, 1));
+            return true;
+        }
+        if (watched == view_ && key == Qt::Key_Up && currentRow() <= 0) {
+            searchBox_->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -32,6 +32,8 @@ public:
 // selection and ruled lines, a footer row with the money sums, title-click
 // sorting, and the title menu ("打印表格", "恢复表格格式", "保存表格格式",
 // "显示/隐藏列"). Its column layout is kept per window in the user's settings.
+class QLineEdit;
+
 class TListGrid : public QWidget {
     Q_OBJECT
 public:
@@ -62,11 +64,18 @@ public:
 
     QMenu *titleMenu() const { return titleMenu_; }
 
+    // A search box above the grid: Down moves into the rows, Up on the first
+    // row moves back to the box.
+    void linkSearchBox(QLineEdit *search);
+
 signals:
     // A row was double-clicked: open its detail.
     void rowActivated(int row, const QString &key);
     // "打印表格": whoever prints lists hangs here.
     void printTableRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void titleClicked(int column);
@@ -77,6 +86,7 @@ private:
     QTableView *view_;
     TListFooter *footer_;
     QMenu *titleMenu_;
+    QLineEdit *searchBox_ = nullptr;
     QString layoutKey_;
     QByteArray defaultState_;
     QStringList defaultTitles_;

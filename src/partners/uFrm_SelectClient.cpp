@@ -37,8 +37,7 @@ TFrm_SelectClient::TFrm_SelectClient(Database &db, QWidget *parent)
     connect(edtSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
         run(PartnerService::PickerQuery(type_, busiuserId_, text));
     });
-    edtSearch->installEventFilter(this);
-    grid->view()->installEventFilter(this);
+    grid->linkSearchBox(edtSearch);
 
     model->setColumns({ListColumn::recNo(), ListColumn::text(QStringLiteral("client_name"), QStringLiteral("供应商名称"), 200),
                        ListColumn::text(QStringLiteral("busiuser"), QStringLiteral("所属业务员"), 80),
@@ -126,24 +125,6 @@ void TFrm_SelectClient::addPartner(const QString &type)
     run(PartnerService::PickerQuery(type_, QString(), QString()));
     grid->selectKey(editor.partnerId());
     btnSelect->setFocus();
-}
-
-bool TFrm_SelectClient::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == edtSearch && key == Qt::Key_Down && model->rowCount() > 0) {
-            grid->view()->setFocus();
-            if (!grid->view()->currentIndex().isValid())
-                grid->view()->setCurrentIndex(model->index(0, 1));
-            return true;
-        }
-        if (watched == grid->view() && key == Qt::Key_Up && grid->currentRow() <= 0) {
-            edtSearch->setFocus();
-            return true;
-        }
-    }
-    return TFrmBase::eventFilter(watched, event);
 }
 
 namespace {

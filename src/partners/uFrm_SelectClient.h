@@ -45,9 +45,6 @@ public:
     // Opens the editor for a new partner of the type and shows it here.
     void addPartner(const QString &type);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void run(const ListQuery &q);
 
