@@ -203,7 +203,8 @@ TEST_P(PartnerWindowTest, PickerSearchesChoosesAndAdds)
     EXPECT_EQ(c.address, QStringLiteral("杭州"));
 
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-    PartnerChoice untouched{QStringLiteral("x")};
+    PartnerChoice untouched;
+    untouched.id = QStringLiteral("x");
     EXPECT_FALSE(SelectAnyPartner(nullptr, *db, false, untouched));
     EXPECT_EQ(untouched.id, QStringLiteral("x"));
 
