@@ -1,0 +1,76 @@
+#include "BillState.h"
+
+namespace {
+
+QString tableName(BillTable table)
+{
+    switch (table) {
+    case BillTable::Cheque: return QStringLiteral("cheque");
+    case BillTable::Draft: return QStringLiteral("draft");
+    case BillTable::Invoice: return QStringLiteral("invoiceinfo");
+    }
+    return {};
+}
+
+// " AND state IN (?, ?)" and its values; nothing for any state.
+QString stateClause(const QStringList &expected, QVariantList &params)
+{
+    if (expected.isEmpty())
+        return {};
+    QStringList marks;
+    for (const QString &s : expected) {
+        marks << QStringLiteral("?");
+        params << s;
+    }
+    return QStringLiteral(" AND state IN (%1)").arg(marks.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+bool UpdateBillInState(Database &db, BillTable table, const QString &id, const QStringList &expected,
+                       const QStringList &columns, const QVariantList &values)
+{
+    Q_ASSERT(columns.size() == values.size() && !columns.isEmpty());
+    QVariantList params = values;
+    params << id;
+    const QString where = stateClause(expected, params);
+    return db.execCount(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?%3")
+                            .arg(tableName(table), columns.join(QStringLiteral(" = ?, ")), where),
+                        params)
+        > 0;
+}
+
+bool ChangeBillState(Database &db, BillTable table, const QString &id, const QStringList &expected,
+                     const QString &newState)
+{
+    return UpdateBillInState(db, table, id, expected, {QStringLiteral("state")}, {newState});
+}
+
+bool DeleteBillInState(Database &db, BillTable table, const QString &id, const QStringList &expected)
+{
+    QVariantList params{id};
+    const QString where = stateClause(expected, params);
+    return db.execCount(QStringLiteral("DELETE FROM %1 WHERE id = ?%2").arg(tableName(table), where), params) > 0;
+}
+
+QString StoredBillState(Database &db, BillTable table, const QString &id)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT state FROM %1 WHERE id = ?").arg(tableName(table)), {id});
+    if (!q.next())
+        return QString();
+    const QString state = q.value(0).toString().trimmed();
+    return state.isNull() ? QStringLiteral("") : state; // a row that exists never reads as gone
+}
+
+QString StaleBillMessage(BillTable table)
+{
+    switch (table) {
+    case BillTable::Cheque:
+        return QStringLiteral("当前支票已被其他操作员修改或删除，本次操作未执行，列表已刷新，请重新选择！");
+    case BillTable::Draft:
+        return QStringLiteral("当前汇票已被其他操作员修改或删除，本次操作未执行，列表已刷新，请重新选择！");
+    case BillTable::Invoice:
+        return QStringLiteral("当前发票已被其他操作员修改或删除，本次操作未执行，列表已刷新，请重新选择！");
+    }
+    return {};
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QStringList>
+
+// The three registers of bills. Their life cycles are states kept in the
+// row; a state changes only from the state the operator saw, so a change
+// made meanwhile at another workstation is never overwritten.
+enum class BillTable { Cheque, Draft, Invoice };
+
+// Writes the columns of one register row, but only while its state is one
+// of `expected` (any state when empty). False when the row is gone or its
+// state moved on meanwhile: nothing was written.
+bool UpdateBillInState(Database &db, BillTable table, const QString &id, const QStringList &expected,
+                       const QStringList &columns, const QVariantList &values);
+
+// Sets the state of one row from one of the expected states.
+bool ChangeBillState(Database &db, BillTable table, const QString &id, const QStringList &expected,
+                     const QString &newState);
+
+// Deletes one row, but only while its state is one of `expected`.
+bool DeleteBillInState(Database &db, BillTable table, const QString &id, const QStringList &expected);
+
+// The stored state of a row; a null text when the row is gone.
+QString StoredBillState(Database &db, BillTable table, const QString &id);
+
+// The refusal when the row changed or went meanwhile.
+QString StaleBillMessage(BillTable table);
