@@ -11,32 +11,83 @@ Money TotalBalanceBefore(Database &db, const QDateTime &moment)
     return opening + Money::fromDb(q.value(0)) - Money::fromDb(q.value(1));
 }
 
-OverdueTotals OverdueSummary(Database &db, QDate today)
+QList<OverdueItem> OverdueItems(Database &db, QDate today, const OverdueFilter &filter)
 {
     // Age in days needs date arithmetic per row against the partner's term;
-    // open items are few, so it is done here rather than in engine-specific SQL.
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT am.io_type, am.inout_date, c.pay_day, am.inout_money, am.haved_money "
-        "FROM account_money am LEFT JOIN clientinfo c ON am.client_id = c.id "
-        "WHERE am.state <> '2' AND ((am.io_type = '1' AND am.bill_type <> ? AND am.bill_type <> ?) "
-        "OR (am.io_type = '2' AND am.bill_type <> ? AND am.bill_type <> ?))"),
-        {QStringLiteral("销售退货应退款"), QStringLiteral("客户预付款"), QStringLiteral("采购退货应退款"),
-         QStringLiteral("预付款")});
-    OverdueTotals t;
+    // it is done here rather than in engine-specific SQL. COALESCE keeps
+    // items without a type.
+    QString sql = QStringLiteral(
+        "SELECT am.id, am.io_type, am.client_id, c.client_name, am.busiuser_id, u.user_name, am.pay_type, am.bill_type, "
+        "am.bill_no, am.inout_date, am.summary, am.ought_money, am.derate_money, am.inout_money, am.haved_money, "
+        "am.state, am.handleuser_id, am.handledate, am.note, c.pay_day, am.dept_id "
+        "FROM account_money am LEFT JOIN clientinfo c ON am.client_id = c.id LEFT JOIN userinfo u ON am.busiuser_id = u.id "
+        "WHERE COALESCE(am.state, '') <> '2' AND c.pay_day IS NOT NULL AND am.inout_date < ? "
+        "AND ((am.io_type = '1' AND COALESCE(am.bill_type, '') NOT IN (?, ?)) "
+        "OR (am.io_type = '2' AND COALESCE(am.bill_type, '') NOT IN (?, ?)))");
+    // Nothing dated today or later can be overdue; the bound narrows the read.
+    QVariantList params{today.startOfDay(), QStringLiteral("销售退货应退款"), QStringLiteral("客户预付款"),
+                        QStringLiteral("采购退货应退款"), QStringLiteral("预付款")};
+    if (!filter.ioType.isEmpty()) {
+        sql += QStringLiteral(" AND am.io_type = ?");
+        params << filter.ioType;
+    }
+    if (!filter.clientId.isEmpty()) {
+        sql += QStringLiteral(" AND am.client_id = ?");
+        params << filter.clientId;
+    }
+    if (!filter.busiuserId.isEmpty()) {
+        sql += QStringLiteral(" AND am.busiuser_id = ?");
+        params << filter.busiuserId;
+    }
+    sql += QStringLiteral(" ORDER BY am.inout_date, am.id");
+    QSqlQuery q = db.exec(sql, params);
+    QList<OverdueItem> items;
     while (q.next()) {
-        const QString ioType = q.value(0).toString();
-        const QDateTime incurred = Database::toDateTime(q.value(1));
-        if (!incurred.isValid() || q.value(2).isNull())
+        const QDateTime incurred = Database::toDateTime(q.value(9));
+        if (!incurred.isValid())
             continue;
-        if (incurred.date().daysTo(today) <= q.value(2).toInt())
+        const int age = int(incurred.date().daysTo(today));
+        const int term = q.value(19).toInt();
+        if (age <= term)
             continue;
-        const Money open = Money::fromDb(q.value(3)) - Money::fromDb(q.value(4));
-        if (ioType == u"1") {
+        OverdueItem it;
+        it.id = q.value(0).toString();
+        it.ioType = q.value(1).toString();
+        it.clientId = q.value(2).toString();
+        it.clientName = q.value(3).toString();
+        it.busiuserId = q.value(4).toString();
+        it.busiuserName = q.value(5).toString();
+        it.payType = q.value(6).toString();
+        it.billType = q.value(7).toString();
+        it.billNo = q.value(8).toString();
+        it.inoutDate = incurred;
+        it.summary = q.value(10).toString();
+        it.oughtMoney = Money::fromDb(q.value(11));
+        it.derateMoney = Money::fromDb(q.value(12));
+        it.inoutMoney = Money::fromDb(q.value(13));
+        it.havedMoney = Money::fromDb(q.value(14));
+        it.state = q.value(15).toString();
+        it.handleuserId = q.value(16).toString();
+        it.handleDate = Database::toDateTime(q.value(17));
+        it.note = q.value(18).toString();
+        it.deptId = q.value(20).toString();
+        it.payDay = term;
+        it.alarmDay = age;
+        items.append(it);
+    }
+    return items;
+}
+
+OverdueTotals OverdueSummary(Database &db, QDate today)
+{
+    OverdueTotals t;
+    for (const OverdueItem &it : OverdueItems(db, today)) {
+        if (it.ioType == u"1") {
             ++t.receivableCount;
-            t.receivableAmount += open;
+            t.receivableAmount += it.openMoney();
         } else {
             ++t.payableCount;
-            t.payableAmount += open;
+            t.payableAmount += it.openMoney();
         }
     }
     return t;
