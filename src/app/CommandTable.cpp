@@ -3,6 +3,7 @@
 #include "AccountSetDialogs.h"
 #include "CommandRegistry.h"
 #include "uFrm_Main.h"
+#include "bills/uFrm_DraftList.h"
 #include "framework/uFrm_Refcode.h"
 #include "funds/uFrm_Account.h"
 #include "funds/uFrm_Bank_LUM.h"
@@ -77,6 +78,9 @@ void RegisterCommands(CommandRegistry &r)
     });
     r.add(209, [](M &m) {
         m.children().open(QStringLiteral("TFrm_CheckOut"), [&m] { return new TFrm_CheckOut(m.db()); });
+    });
+    r.add(211, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_DraftList"), [&m] { return new TFrm_DraftList(m.db()); });
     });
 
     // 辅助工具

@@ -24,6 +24,11 @@ const Entry kTemplates[] = {
     {"TFrm_User", "部门人员列表打印", "staff.rmf"},
     {"TFrm_Client_LUM", "客户资料打印", "partners.rmf"},
     {"TFrm_CheckCash", "现金点验对账单打印", "cash_count.rmf"},
+    {"TFrm_DraftInfo0", "汇票信息打印", "draft_info.rmf"},
+    {"TFrm_DraftInfo1", "汇票转让打印", "draft_transfer.rmf"},
+    {"TFrm_DraftInfo2", "汇票托收打印", "draft_collection.rmf"},
+    {"TFrm_DraftInfo3", "汇票贴现打印", "draft_discount.rmf"},
+    {"TFrm_DraftList", "汇票列表打印模板", "draft_list.rmf"},
 };
 } // namespace
 

@@ -1,0 +1,542 @@
+#include "uFrm_DraftInfo.h"
+
+#include "framework/uFrm_SelectUser.h"
+#include "framework/uiMoneyEdit.h"
+#include "framework/uiNotice.h"
+#include "partners/uFrm_SelectClient.h"
+#include "print/uFrmPrint.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("提示信息");
+
+QDateEdit *dateInput(QWidget *parent)
+{
+    auto *d = new QDateEdit(parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QPushButton *pickerButton(const QString &tip, QWidget *parent)
+{
+    auto *b = new QPushButton(QStringLiteral("..."), parent);
+    b->setFixedWidth(28);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QComboBox *bankInput(QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(DraftService::BankNames());
+    c->lineEdit()->setMaxLength(300);
+    return c;
+}
+
+// An input with its picker button on the right.
+QHBoxLayout *withPicker(QWidget *input, QPushButton *button)
+{
+    auto *h = new QHBoxLayout;
+    h->setSpacing(2);
+    h->addWidget(input, 1);
+    h->addWidget(button);
+    return h;
+}
+
+struct ModeCaptions {
+    const char *save, *counterparty, *amount, *date;
+};
+const ModeCaptions kCaptions[] = {
+    {"保存(&S)", "", "", ""},
+    {"转让汇票", "被背书人：", "转让金额：", "转让日期："},
+    {"托收汇票", "受托银行：", "托收金额：", "托收日期："},
+    {"贴现汇票", "付 款 人：", "贴现金额：", "贴现日期："},
+};
+
+DraftMode modeOfState(const QString &state)
+{
+    if (state == Draft::kTransferred)
+        return DraftMode::Transfer;
+    if (state == Draft::kCollected)
+        return DraftMode::Collection;
+    if (state == Draft::kDiscounted)
+        return DraftMode::Discount;
+    return DraftMode::Register;
+}
+} // namespace
+
+TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, bool viewOnly, const QString &shownState,
+                               QWidget *parent)
+    : TFrmBase(parent), db_(db), service_(db), mode_(mode), viewOnly_(viewOnly)
+{
+    setWindowTitle(QStringLiteral("汇票信息"));
+    pickPartner = [this] {
+        PartnerChoice c;
+        return SelectAnyPartner(this, db_, true, c) ? c.name : QString();
+    };
+    pickStaff = [this] { return SelectStaff(this, db_); };
+    printer = [this](const QString &mode, const PrintTable &main, const PrintTable &params) {
+        const QString group = QStringLiteral("TFrm_DraftInfo") + ModeDigit(mode_);
+        if (mode == u"3")
+            ManageTemplates(db_, group, QStringLiteral("汇票打印"), params, main, this);
+        else
+            PrintByTemplate(db_, group, main, mode, params, this);
+    };
+
+    auto *grpDraft = new QGroupBox(QStringLiteral(" 汇票信息 "), this);
+    edtBillNo = new QLineEdit(grpDraft);
+    edtBillNo->setMaxLength(50);
+    cbAcceptBank = bankInput(grpDraft);
+    edtHoldUser = new QLineEdit(grpDraft);
+    edtCreateUser = new QLineEdit(grpDraft);
+    edtReceiveUser = new QLineEdit(grpDraft);
+    btnHoldUser = pickerButton(QStringLiteral("选择原持有(转让)人"), grpDraft);
+    btnCreateUser = pickerButton(QStringLiteral("选择出票人"), grpDraft);
+    btnReceiveUser = pickerButton(QStringLiteral("选择票面收款人"), grpDraft);
+    for (QLineEdit *e : {edtHoldUser, edtCreateUser, edtReceiveUser}) {
+        e->setMaxLength(300);
+        e->setToolTip(QStringLiteral("双击选择往来单位"));
+        e->installEventFilter(this);
+    }
+    dtCreateDate = dateInput(grpDraft);
+    dtExpireDate = dateInput(grpDraft);
+    edtCreateMoney = new TMoneyEdit(grpDraft);
+    edtCreateMoney->setDecimals(2);
+    edtEndorseUser = new QLineEdit(grpDraft);
+    edtEndorseUser->setMaxLength(300);
+    dtRegisterDate = dateInput(grpDraft);
+    edtRegisterUser = new QLineEdit(grpDraft);
+    edtRegisterUser->setMaxLength(20);
+    edtRegisterUser->setToolTip(QStringLiteral("双击选择经手人"));
+    edtRegisterUser->installEventFilter(this);
+    btnRegisterUser = pickerButton(QStringLiteral("选择经手人"), grpDraft);
+    edtSummary = new QLineEdit(grpDraft);
+    edtSummary->setMaxLength(500);
+
+    auto *g = new QGridLayout(grpDraft);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setHorizontalSpacing(8);
+    auto label = [grpDraft](const char *text) { return new QLabel(QString::fromUtf8(text), grpDraft); };
+    g->addWidget(label("汇票编号："), 0, 0);
+    g->addWidget(edtBillNo, 0, 1);
+    g->addWidget(label("承兑银行："), 0, 2);
+    g->addWidget(cbAcceptBank, 0, 3);
+    g->addWidget(label("原持有(转让)人："), 1, 0);
+    g->addLayout(withPicker(edtHoldUser, btnHoldUser), 1, 1);
+    g->addWidget(label("出 票 人："), 1, 2);
+    g->addLayout(withPicker(edtCreateUser, btnCreateUser), 1, 3);
+    g->addWidget(label("出票日期："), 2, 0);
+    g->addWidget(dtCreateDate, 2, 1);
+    g->addWidget(label("到期日期："), 2, 2);
+    g->addWidget(dtExpireDate, 2, 3);
+    g->addWidget(label("出票金额："), 3, 0);
+    g->addWidget(edtCreateMoney, 3, 1);
+    g->addWidget(label("票面收款人："), 3, 2);
+    g->addLayout(withPicker(edtReceiveUser, btnReceiveUser), 3, 3);
+    g->addWidget(label("背    书："), 4, 0);
+    g->addWidget(edtEndorseUser, 4, 1, 1, 3);
+    g->addWidget(label("收票日期："), 5, 0);
+    g->addWidget(dtRegisterDate, 5, 1);
+    g->addWidget(label("经 手 人："), 5, 2);
+    g->addLayout(withPicker(edtRegisterUser, btnRegisterUser), 5, 3);
+    g->addWidget(label("摘    要："), 6, 0);
+    g->addWidget(edtSummary, 6, 1, 1, 3);
+
+    grpDisposal = new QGroupBox(QStringLiteral(" 汇票处理 "), this);
+    lblAcceptUser = new QLabel(grpDisposal);
+    edtAcceptUser = new QLineEdit(grpDisposal);
+    edtAcceptUser->setMaxLength(300);
+    edtAcceptUser->setToolTip(QStringLiteral("双击选择往来单位"));
+    edtAcceptUser->installEventFilter(this);
+    btnAcceptUser = pickerButton(QStringLiteral("选择往来单位"), grpDisposal);
+    cbCollectBank = bankInput(grpDisposal);
+    lblAcceptMoney = new QLabel(grpDisposal);
+    edtAcceptMoney = new TMoneyEdit(grpDisposal);
+    edtAcceptMoney->setDecimals(2);
+    lblAcceptDate = new QLabel(grpDisposal);
+    dtAcceptDate = dateInput(grpDisposal);
+    edtHandleUser = new QLineEdit(grpDisposal);
+    edtHandleUser->setMaxLength(100);
+    edtHandleUser->setToolTip(QStringLiteral("双击选择经手人"));
+    edtHandleUser->installEventFilter(this);
+    btnHandleUser = pickerButton(QStringLiteral("选择经手人"), grpDisposal);
+    edtNote = new QLineEdit(grpDisposal);
+    edtNote->setMaxLength(2000);
+
+    auto *counterparty = withPicker(edtAcceptUser, btnAcceptUser);
+    counterparty->addWidget(cbCollectBank, 1);
+    auto *d = new QGridLayout(grpDisposal);
+    d->setColumnStretch(1, 1);
+    d->setColumnStretch(3, 1);
+    d->setHorizontalSpacing(8);
+    d->addWidget(lblAcceptUser, 0, 0);
+    d->addLayout(counterparty, 0, 1);
+    d->addWidget(lblAcceptDate, 0, 2);
+    d->addWidget(dtAcceptDate, 0, 3);
+    d->addWidget(lblAcceptMoney, 1, 0);
+    d->addWidget(edtAcceptMoney, 1, 1);
+    d->addWidget(new QLabel(QStringLiteral("经 手 人："), grpDisposal), 1, 2);
+    d->addLayout(withPicker(edtHandleUser, btnHandleUser), 1, 3);
+    d->addWidget(new QLabel(QStringLiteral("备    注："), grpDisposal), 2, 0);
+    d->addWidget(edtNote, 2, 1, 1, 3);
+
+    btnNew = new QPushButton(QStringLiteral("新增汇票"), this);
+    btnPrior = new QPushButton(QStringLiteral(" 上一张汇票 "), this);
+    btnNext = new QPushButton(QStringLiteral("下一张汇票"), this);
+    btnSave = new QPushButton(this);
+    btnPrint = new QToolButton(this);
+    btnPrint->setText(QStringLiteral("打印(&P)"));
+    btnPrint->setPopupMode(QToolButton::MenuButtonPopup); // the button previews, its menu offers the rest
+    auto *printMenu = new QMenu(btnPrint);
+    actPrint = printMenu->addAction(QStringLiteral("打印(&P)"));
+    actPreview = printMenu->addAction(QStringLiteral("打印预览"));
+    printMenu->addSeparator();
+    actDesign = printMenu->addAction(QStringLiteral("打印模板定义"));
+    btnPrint->setMenu(printMenu);
+    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    for (QPushButton *b : {btnNew, btnPrior, btnNext, btnSave, btnClose})
+        b->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnNew);
+    buttons->addWidget(btnPrior);
+    buttons->addWidget(btnNext);
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnClose);
+
+    auto *box = new QVBoxLayout(this);
+    box->addWidget(grpDraft);
+    box->addWidget(grpDisposal);
+    box->addLayout(buttons);
+    setMinimumWidth(640);
+
+    connect(btnHoldUser, &QPushButton::clicked, this, [this] { pickPartnerInto(edtHoldUser); });
+    connect(btnCreateUser, &QPushButton::clicked, this, [this] { pickPartnerInto(edtCreateUser); });
+    connect(btnReceiveUser, &QPushButton::clicked, this, [this] { pickPartnerInto(edtReceiveUser); });
+    connect(btnAcceptUser, &QPushButton::clicked, this, [this] { pickPartnerInto(edtAcceptUser); });
+    connect(btnRegisterUser, &QPushButton::clicked, this, [this] { pickStaffInto(edtRegisterUser); });
+    connect(btnHandleUser, &QPushButton::clicked, this, [this] { pickStaffInto(edtHandleUser); });
+    connect(btnSave, &QPushButton::clicked, this, &TFrm_DraftInfo::BtnSaveClick);
+    connect(btnNew, &QPushButton::clicked, this, &TFrm_DraftInfo::BtnNewClick);
+    connect(btnPrior, &QPushButton::clicked, this, &TFrm_DraftInfo::BtnPriorClick);
+    connect(btnNext, &QPushButton::clicked, this, &TFrm_DraftInfo::BtnNextClick);
+    connect(btnPrint, &QToolButton::clicked, this, [this] { print(QStringLiteral("2")); });
+    connect(actPrint, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
+    connect(actPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
+    connect(actDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    prepare(id, mode, shownState);
+}
+
+void TFrm_DraftInfo::prepare(const QString &id, DraftMode mode, const QString &shownState)
+{
+    mode_ = mode;
+    missing_ = false;
+    if (id.isEmpty()) {
+        draft_ = service_.newDraft();
+    } else if (const auto loaded = service_.load(id)) {
+        draft_ = *loaded;
+    } else {
+        draft_ = Draft();
+        draft_.id = id;
+        missing_ = true;
+    }
+    stored_ = draft_;
+    expectedState_ = shownState.isEmpty() ? draft_.state : shownState;
+    if (mode_ != DraftMode::Register && !viewOnly_) {
+        // A disposal starts from today and the face amount, whatever was recorded before.
+        draft_.acceptDate = db_.ServerNow().date();
+        draft_.acceptMoney = draft_.createMoney;
+    }
+    applyMode();
+    display();
+    if (missing_)
+        QMessageBox::warning(this, kTitle, DraftService::StaleText());
+}
+
+void TFrm_DraftInfo::applyMode()
+{
+    const bool disposal = mode_ != DraftMode::Register;
+    const bool draftLocked = viewOnly_ || disposal;
+    const ModeCaptions &c = kCaptions[int(mode_)];
+
+    for (QLineEdit *e : {edtBillNo, edtHoldUser, edtCreateUser, edtReceiveUser, edtEndorseUser, edtRegisterUser,
+                         edtSummary, static_cast<QLineEdit *>(edtCreateMoney)})
+        e->setReadOnly(draftLocked);
+    for (QDateEdit *e : {dtCreateDate, dtExpireDate, dtRegisterDate})
+        e->setReadOnly(draftLocked);
+    cbAcceptBank->setEnabled(!draftLocked);
+    for (QPushButton *b : {btnHoldUser, btnCreateUser, btnReceiveUser, btnRegisterUser})
+        b->setVisible(!draftLocked);
+
+    grpDisposal->setVisible(disposal);
+    lblAcceptUser->setText(QString::fromUtf8(c.counterparty));
+    lblAcceptMoney->setText(QString::fromUtf8(c.amount));
+    lblAcceptDate->setText(QString::fromUtf8(c.date));
+    const bool bank = mode_ == DraftMode::Collection;
+    edtAcceptUser->setVisible(!bank);
+    btnAcceptUser->setVisible(!bank && !viewOnly_);
+    cbCollectBank->setVisible(bank);
+    for (QLineEdit *e : {edtAcceptUser, edtHandleUser, edtNote, static_cast<QLineEdit *>(edtAcceptMoney)})
+        e->setReadOnly(viewOnly_);
+    dtAcceptDate->setReadOnly(viewOnly_);
+    cbCollectBank->setEnabled(!viewOnly_);
+    btnHandleUser->setVisible(!viewOnly_);
+
+    btnSave->setText(QString::fromUtf8(c.save));
+    btnSave->setVisible(!viewOnly_);
+    btnSave->setEnabled(!missing_);
+    btnNew->setVisible(!viewOnly_ && !disposal);
+    btnPrior->setVisible(viewOnly_);
+    btnNext->setVisible(viewOnly_);
+
+    if (viewOnly_)
+        setWindowTitle(QStringLiteral("汇票信息（状态：%1）").arg(Draft::StateWord(draft_.state)));
+    else
+        setWindowTitle(QStringLiteral("汇票信息"));
+}
+
+void TFrm_DraftInfo::display()
+{
+    edtBillNo->setText(draft_.billNo);
+    cbAcceptBank->setEditText(draft_.acceptBank);
+    edtHoldUser->setText(draft_.holdUser);
+    edtCreateUser->setText(draft_.createUser);
+    edtReceiveUser->setText(draft_.receiveUser);
+    edtEndorseUser->setText(draft_.endorseUser);
+    dtCreateDate->setDate(draft_.createDate);
+    dtExpireDate->setDate(draft_.expireDate);
+    edtCreateMoney->setMoney(draft_.createMoney);
+    dtRegisterDate->setDate(draft_.registerDate);
+    edtRegisterUser->setText(draft_.registerUser);
+    edtSummary->setText(draft_.summary);
+
+    edtAcceptUser->setText(mode_ == DraftMode::Collection ? QString() : draft_.acceptUser);
+    cbCollectBank->setEditText(mode_ == DraftMode::Collection ? draft_.acceptUser : QString());
+    edtAcceptMoney->setMoney(draft_.acceptMoney);
+    dtAcceptDate->setDate(draft_.acceptDate.isValid() ? draft_.acceptDate : db_.ServerNow().date());
+    edtHandleUser->setText(draft_.handleuser);
+    edtNote->setText(draft_.note);
+}
+
+Draft TFrm_DraftInfo::gathered() const
+{
+    Draft d = draft_;
+    d.billNo = edtBillNo->text();
+    d.acceptBank = cbAcceptBank->currentText();
+    d.holdUser = edtHoldUser->text();
+    d.createUser = edtCreateUser->text();
+    d.receiveUser = edtReceiveUser->text();
+    d.endorseUser = edtEndorseUser->text();
+    d.createDate = dtCreateDate->date();
+    d.expireDate = dtExpireDate->date();
+    d.createMoney = edtCreateMoney->money();
+    d.registerDate = dtRegisterDate->date();
+    d.registerUser = edtRegisterUser->text();
+    d.summary = edtSummary->text();
+    if (mode_ != DraftMode::Register) {
+        d.acceptUser = mode_ == DraftMode::Collection ? cbCollectBank->currentText() : edtAcceptUser->text();
+        d.acceptDate = dtAcceptDate->date();
+        d.acceptMoney = edtAcceptMoney->money();
+        d.handleuser = edtHandleUser->text();
+        d.note = edtNote->text();
+    }
+    return d;
+}
+
+bool TFrm_DraftInfo::hasUnsavedChanges()
+{
+    return !viewOnly_ && gathered() != stored_;
+}
+
+bool TFrm_DraftInfo::BtnSaveClick()
+{
+    if (viewOnly_ || missing_)
+        return false;
+    return mode_ == DraftMode::Register ? saveDraft() : saveDisposal();
+}
+
+bool TFrm_DraftInfo::saveDraft()
+{
+    Draft d = gathered();
+    DraftService::Result r;
+    try {
+        r = service_.save(d);
+    } catch (const DbError &) {
+        Notice(DraftService::FailedText(mode_), 0);
+        return false;
+    }
+    if (!r.ok()) {
+        showRefusal(r);
+        return false;
+    }
+    draft_ = stored_ = d;
+    expectedState_ = d.state;
+    Notice(DraftService::SavedText(mode_), 1);
+    return true;
+}
+
+bool TFrm_DraftInfo::saveDisposal()
+{
+    Draft d = gathered();
+    const DraftService::Result check = DraftService::CheckDisposal(d, mode_);
+    if (!check.ok()) {
+        showRefusal(check);
+        return false;
+    }
+    if (DraftService::ExceedsFace(d)
+        && QMessageBox::warning(this, QStringLiteral("提示信息？"), DraftService::ExcessQuestion(mode_),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes) {
+        edtAcceptMoney->setFocus();
+        return false;
+    }
+    DraftService::Result r;
+    try {
+        r = service_.dispose(d, mode_, expectedState_);
+    } catch (const DbError &) {
+        Notice(DraftService::FailedText(mode_), 0);
+        return false;
+    }
+    if (!r.ok()) {
+        showRefusal(r);
+        return false;
+    }
+    draft_ = stored_ = d;
+    expectedState_ = d.state;
+    Notice(DraftService::SavedText(mode_), 1);
+    return true;
+}
+
+void TFrm_DraftInfo::showRefusal(const DraftService::Result &r)
+{
+    QMessageBox::warning(this, kTitle, r.message);
+    if (r.stale) {
+        // Nothing here applies any more: back to the list, which reads the draft again.
+        reject();
+        return;
+    }
+    switch (r.input) {
+    case DraftService::Input::BillNo: edtBillNo->setFocus(); break;
+    case DraftService::Input::HoldUser: edtHoldUser->setFocus(); break;
+    case DraftService::Input::CreateUser: edtCreateUser->setFocus(); break;
+    case DraftService::Input::CreateMoney: edtCreateMoney->setFocus(); break;
+    case DraftService::Input::CreateDate: dtCreateDate->setFocus(); break;
+    case DraftService::Input::ExpireDate: dtExpireDate->setFocus(); break;
+    case DraftService::Input::AcceptUser:
+        if (mode_ == DraftMode::Collection)
+            cbCollectBank->setFocus();
+        else
+            edtAcceptUser->setFocus();
+        break;
+    case DraftService::Input::HandleUser: edtHandleUser->setFocus(); break;
+    case DraftService::Input::AcceptMoney: edtAcceptMoney->setFocus(); break;
+    case DraftService::Input::None: break;
+    }
+}
+
+void TFrm_DraftInfo::BtnNewClick()
+{
+    if (viewOnly_ || mode_ != DraftMode::Register)
+        return;
+    if (hasUnsavedChanges()) {
+        Notice(QStringLiteral("当前汇票还没有保存，请保存当前汇票后再新增汇票！"), 1);
+        return;
+    }
+    prepare(QString(), DraftMode::Register, QString());
+    edtBillNo->setFocus();
+}
+
+void TFrm_DraftInfo::showByViewMode(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    try {
+        prepare(id, modeOfState(service_.stateOf(id)), QString());
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+    }
+}
+
+void TFrm_DraftInfo::BtnPriorClick()
+{
+    if (viewOnly_ && cursor_)
+        showByViewMode(cursor_->previousDraftId());
+}
+
+void TFrm_DraftInfo::BtnNextClick()
+{
+    if (viewOnly_ && cursor_)
+        showByViewMode(cursor_->nextDraftId());
+}
+
+void TFrm_DraftInfo::pickPartnerInto(QLineEdit *edit)
+{
+    if (edit->isReadOnly())
+        return;
+    const QString name = pickPartner();
+    if (!name.isEmpty())
+        edit->setText(name);
+}
+
+void TFrm_DraftInfo::pickStaffInto(QLineEdit *edit)
+{
+    if (edit->isReadOnly())
+        return;
+    const StaffChoice who = pickStaff();
+    if (!who.isEmpty())
+        edit->setText(who.userName);
+}
+
+bool TFrm_DraftInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == edtHoldUser || watched == edtCreateUser || watched == edtReceiveUser || watched == edtAcceptUser) {
+            pickPartnerInto(static_cast<QLineEdit *>(watched));
+            return true;
+        }
+        if (watched == edtRegisterUser || watched == edtHandleUser) {
+            pickStaffInto(static_cast<QLineEdit *>(watched));
+            return true;
+        }
+    }
+    return TFrmBase::eventFilter(watched, event);
+}
+
+void TFrm_DraftInfo::print(const QString &mode)
+{
+    const bool saved = !draft_.id.isEmpty() && !missing_ && !hasUnsavedChanges();
+    if (mode != u"3" && !saved) {
+        Notice(QStringLiteral("当前汇票还没有保存，请保存当前汇票后再打印！"), 1);
+        return;
+    }
+    try {
+        const PrintTable row = saved ? service_.printRecord(draft_.id) : PrintTable();
+        PrintTable params = row;
+        params.single = true;
+        printer(mode, row, params);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+    }
+}

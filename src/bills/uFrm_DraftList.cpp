@@ -1,0 +1,345 @@
+#include "uFrm_DraftList.h"
+
+#include "framework/uiEnterKey.h"
+#include "framework/uiListGrid.h"
+#include "print/uFrmPrint.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("提示信息");
+
+// Transferred green, collected blue, discounted teal; held drafts stay black.
+QColor stateColour(const QString &code)
+{
+    if (code == Draft::kTransferred)
+        return QColor(0x00, 0x80, 0x00);
+    if (code == Draft::kCollected)
+        return QColor(0x00, 0x00, 0xff);
+    if (code == Draft::kDiscounted)
+        return QColor(0x00, 0x80, 0x80);
+    return QColor();
+}
+
+QLabel *legend(const QString &text, const QString &code, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    const QColor c = stateColour(code);
+    if (c.isValid())
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
+    return l;
+}
+} // namespace
+
+TFrm_DraftList::TFrm_DraftList(Database &db, QWidget *parent) : TFrmQueryBase(db, parent)
+{
+    setWindowTitle(QStringLiteral("承兑汇票管理"));
+    runDialog = [](TFrm_DraftInfo &dlg) { return dlg.exec(); };
+    printer = [this](const QString &mode, const PrintTable &rows, const PrintTable &params) {
+        if (mode == u"3")
+            ManageTemplates(database(), QStringLiteral("TFrm_DraftList"), QStringLiteral("汇票列表打印模板"), params, rows,
+                            this);
+        else
+            PrintByTemplate(database(), QStringLiteral("TFrm_DraftList"), rows, mode, params, this);
+    };
+
+    tbAdd->setText(QStringLiteral(" 登记汇票 "));
+    tbEdit->setText(QStringLiteral("修改汇票"));
+    tbDel->setText(QStringLiteral("删除汇票"));
+    tbSave->setVisible(false);
+    tbTransfer = new QAction(QStringLiteral("转让汇票"), this);
+    tbCollect = new QAction(QStringLiteral("托收汇票"), this);
+    tbDiscount = new QAction(QStringLiteral("贴现汇票"), this);
+    toolBar()->insertActions(tbSave, {tbTransfer, tbCollect, tbDiscount});
+    tbView->setToolTip(QStringLiteral("查看汇票详情"));
+    tbClose->setText(QStringLiteral("关 闭"));
+
+    connect(tbAdd, &QAction::triggered, this, &TFrm_DraftList::BtnAddClick);
+    connect(tbEdit, &QAction::triggered, this, &TFrm_DraftList::BtnEditClick);
+    connect(tbDel, &QAction::triggered, this, &TFrm_DraftList::BtnDelClick);
+    connect(tbTransfer, &QAction::triggered, this, [this] { dispose(DraftMode::Transfer); });
+    connect(tbCollect, &QAction::triggered, this, [this] { dispose(DraftMode::Collection); });
+    connect(tbDiscount, &QAction::triggered, this, [this] { dispose(DraftMode::Discount); });
+    connect(tbView, &QAction::triggered, this, &TFrm_DraftList::BtnViewClick);
+    connect(tbQuery, &QAction::triggered, this, &TFrm_DraftList::BtnQueryClick);
+    connect(tbPrintDirect, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
+    connect(tbPrintPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
+    connect(tbPrintDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
+    connect(grid(), &TListGrid::rowActivated, this, &TFrm_DraftList::BtnViewClick);
+
+    auto *context = new QMenu(this);
+    context->addAction(QStringLiteral("登记汇票"), tbAdd, &QAction::trigger);
+    context->addAction(QStringLiteral("修改汇票"), tbEdit, &QAction::trigger);
+    context->addAction(QStringLiteral("删除汇票"), tbDel, &QAction::trigger);
+    context->addSeparator();
+    context->addAction(QStringLiteral("转让汇票"), tbTransfer, &QAction::trigger);
+    context->addAction(QStringLiteral("托收汇票"), tbCollect, &QAction::trigger);
+    context->addAction(QStringLiteral("贴现汇票"), tbDiscount, &QAction::trigger);
+    context->addSeparator();
+    context->addAction(QStringLiteral("查看汇票详情"), tbView, &QAction::trigger);
+    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
+            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+
+    const QDate today = database().ServerNow().date();
+    auto *panel = new QWidget(this);
+    dtFrom = new QDateEdit(today.addMonths(-3), panel);
+    dtTo = new QDateEdit(today, panel);
+    for (QDateEdit *d : {dtFrom, dtTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    edtDueDays = new QLineEdit(panel);
+    edtDueDays->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtDueDays));
+    edtDueDays->setFixedWidth(50);
+    edtDueDays->setAlignment(Qt::AlignRight);
+    edtDueDays->setToolTip(QStringLiteral("列出N天内到期的汇票（含已过期的汇票）"));
+    edtBillNo = new QLineEdit(panel);
+    edtBillNo->setPlaceholderText(QStringLiteral("请输入汇票号，支持模糊查询"));
+    edtBillNo->setToolTip(QStringLiteral("请输入汇票号，支持模糊查询"));
+    cbState = new QComboBox(panel);
+    cbState->addItem(QStringLiteral("全部"), QString());
+    for (const QString &code : {Draft::kHeld, Draft::kTransferred, Draft::kCollected, Draft::kDiscounted})
+        cbState->addItem(Draft::StateWord(code), code);
+    btnQuery = new QPushButton(QStringLiteral("查询(&Q)"), panel);
+    for (QLineEdit *e : {edtDueDays, edtBillNo}) {
+        KeepOwnEnter(e); // Enter runs the query
+        connect(e, &QLineEdit::returnPressed, this, &TFrm_DraftList::BtnQueryClick);
+    }
+    connect(btnQuery, &QPushButton::clicked, this, &TFrm_DraftList::BtnQueryClick);
+
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("出票日期："), panel));
+    filters->addWidget(dtFrom);
+    filters->addWidget(new QLabel(QStringLiteral("至"), panel));
+    filters->addWidget(dtTo);
+    filters->addSpacing(12);
+    filters->addWidget(new QLabel(QStringLiteral("即将到期："), panel));
+    filters->addWidget(edtDueDays);
+    filters->addWidget(new QLabel(QStringLiteral("天后到期"), panel));
+    filters->addSpacing(12);
+    filters->addWidget(new QLabel(QStringLiteral("汇票编号："), panel));
+    filters->addWidget(edtBillNo, 1);
+    filters->addSpacing(12);
+    filters->addWidget(new QLabel(QStringLiteral("状态："), panel));
+    filters->addWidget(cbState);
+    filters->addWidget(btnQuery);
+    auto *legends = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("承兑汇票列表（银行承兑汇票和商业承兑汇票）："), panel);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    legends->addWidget(title);
+    legends->addStretch(1);
+    legends->addWidget(legend(QStringLiteral("黑色字体：持有中"), Draft::kHeld, panel));
+    legends->addSpacing(12);
+    legends->addWidget(legend(QStringLiteral("绿色字体：已转让"), Draft::kTransferred, panel));
+    legends->addSpacing(12);
+    legends->addWidget(legend(QStringLiteral("蓝色字体：已托收"), Draft::kCollected, panel));
+    legends->addSpacing(12);
+    legends->addWidget(legend(QStringLiteral("绿蓝字体：已贴现"), Draft::kDiscounted, panel));
+    auto *v = new QVBoxLayout(panel);
+    v->addLayout(filters);
+    v->addLayout(legends);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, panel);
+
+    model()->setRowStyler([](const ListModel &m, int row) -> std::optional<RowStyle> {
+        const QColor c = stateColour(m.value(row, QStringLiteral("state_code")).toString());
+        if (!c.isValid())
+            return std::nullopt;
+        return RowStyle{c, QColor()};
+    });
+    auto date = [](const char *field, const char *title) {
+        return ListColumn::of(ColumnKind::Date, QString::fromLatin1(field), QString::fromUtf8(title), 90, Qt::AlignHCenter);
+    };
+    ListColumn state = ListColumn::text(QStringLiteral("state"), QStringLiteral("汇票状态"), 70, Qt::AlignHCenter);
+    ListColumn money = ListColumn::money(QStringLiteral("create_money"), QStringLiteral("出票金额"), 110);
+    setList({ListColumn::recNo(), state,
+             ListColumn::text(QStringLiteral("bill_no"), QStringLiteral("汇票编号"), 140),
+             ListColumn::text(QStringLiteral("hold_user"), QStringLiteral("原持有人"), 140),
+             date("create_date", "出票日期"),
+             ListColumn::text(QStringLiteral("create_user"), QStringLiteral("出票人"), 140), money,
+             date("expire_date", "到期日期"),
+             ListColumn::text(QStringLiteral("accept_bank"), QStringLiteral("承兑银行"), 120),
+             ListColumn::text(QStringLiteral("receive_user"), QStringLiteral("票面收款人"), 140),
+             ListColumn::text(QStringLiteral("endorse_user"), QStringLiteral("背书人"), 120),
+             date("register_date", "收票日期"),
+             ListColumn::text(QStringLiteral("register_user"), QStringLiteral("经手人"), 70),
+             ListColumn::text(QStringLiteral("summary"), QStringLiteral("备注"), 160)},
+            DraftService::ListQueryOf(filter(), today), QStringLiteral("TFrm_DraftList"));
+    runQuery(QString());
+}
+
+DraftFilter TFrm_DraftList::filter() const
+{
+    DraftFilter f;
+    f.from = dtFrom->date();
+    f.to = dtTo->date();
+    bool ok = false;
+    const int days = edtDueDays->text().trimmed().toInt(&ok);
+    if (ok)
+        f.dueWithinDays = days;
+    f.billNo = edtBillNo->text();
+    f.state = cbState->currentData().toString();
+    return f;
+}
+
+void TFrm_DraftList::runQuery(const QString &locateId)
+{
+    try {
+        model()->setQuery(DraftService::ListQueryOf(filter(), database().ServerNow().date()));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+        return;
+    }
+    if (!grid()->selectKey(locateId) && model()->rowCount() > 0)
+        grid()->selectKey(model()->keyAt(0));
+}
+
+void TFrm_DraftList::BtnQueryClick()
+{
+    runQuery(grid()->currentKey());
+}
+
+QString TFrm_DraftList::currentStateCode() const
+{
+    const int row = grid()->currentRow();
+    return row < 0 ? QString() : model()->value(row, QStringLiteral("state_code")).toString();
+}
+
+bool TFrm_DraftList::stillAsShown(const QString &id, const QString &shownState)
+{
+    QString stored;
+    try {
+        stored = DraftService(database()).stateOf(id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+        return false;
+    }
+    if (stored == shownState)
+        return true;
+    QMessageBox::warning(this, kTitle, DraftService::StaleText());
+    runQuery(id);
+    return false;
+}
+
+void TFrm_DraftList::runCommand(DraftMode mode, const QString &id, const QString &shownState)
+{
+    TFrm_DraftInfo dlg(database(), id, mode, false, shownState, this);
+    runDialog(dlg);
+    runQuery(dlg.draftId().isEmpty() ? id : dlg.draftId());
+}
+
+void TFrm_DraftList::BtnAddClick()
+{
+    TFrm_DraftInfo dlg(database(), QString(), DraftMode::Register, false, QString(), this);
+    runDialog(dlg);
+    runQuery(dlg.draftId().isEmpty() ? grid()->currentKey() : dlg.draftId());
+}
+
+void TFrm_DraftList::BtnEditClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    const QString state = currentStateCode();
+    const QString refusal = DraftService::Refusal(DraftCommand::Edit, state);
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, kTitle, refusal);
+        return;
+    }
+    if (stillAsShown(id, state))
+        runCommand(DraftMode::Register, id, state);
+}
+
+void TFrm_DraftList::dispose(DraftMode mode)
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    const QString state = currentStateCode();
+    const QString refusal = DraftService::Refusal(DraftService::CommandOf(mode), state);
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, kTitle, refusal);
+        return;
+    }
+    if (stillAsShown(id, state))
+        runCommand(mode, id, state);
+}
+
+void TFrm_DraftList::BtnViewClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    const QString state = currentStateCode();
+    const DraftMode mode = state == Draft::kTransferred ? DraftMode::Transfer
+                         : state == Draft::kCollected   ? DraftMode::Collection
+                         : state == Draft::kDiscounted  ? DraftMode::Discount
+                                                        : DraftMode::Register;
+    TFrm_DraftInfo dlg(database(), id, mode, true, state, this);
+    dlg.setDraftCursor(this);
+    runDialog(dlg);
+}
+
+void TFrm_DraftList::BtnDelClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    if (QMessageBox::warning(this, QStringLiteral("删除记录？"),
+                             QStringLiteral("您真的要删除当前汇票吗？删除后将无法恢复，请慎重操作。"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        DraftService(database()).remove(id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+        return;
+    }
+    runQuery(QString());
+}
+
+QString TFrm_DraftList::moveBy(int step)
+{
+    const int rows = model()->rowCount();
+    if (rows == 0)
+        return QString();
+    const int row = qBound(0, grid()->currentRow() + step, rows - 1);
+    grid()->selectKey(model()->keyAt(row));
+    return model()->keyAt(row);
+}
+
+QString TFrm_DraftList::previousDraftId()
+{
+    return moveBy(-1);
+}
+
+QString TFrm_DraftList::nextDraftId()
+{
+    return moveBy(1);
+}
+
+void TFrm_DraftList::print(const QString &mode)
+{
+    PrintTable params;
+    params.set(QStringLiteral("beginDate"), dtFrom->date().toString(QStringLiteral("yyyy-MM-dd")));
+    params.set(QStringLiteral("endDate"), dtTo->date().toString(QStringLiteral("yyyy-MM-dd")));
+    params.set(QStringLiteral("state"), cbState->currentText());
+    params.single = true;
+    try {
+        printer(mode, PrintTable::fromList(*model()), params);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+    }
+}
