@@ -2,6 +2,7 @@
 
 #include "data/LoginService.h"
 #include "data/SchemaMigration.h"
+#include "print/SystemTemplates.h"
 
 void TDMData::connect(const ConnectionSettings &settings)
 {
@@ -12,6 +13,7 @@ void TDMData::connect(const ConnectionSettings &settings)
     // A set from an older release gets its missing tables and columns.
     if (MigrateAccountSet(*db) == MigrationResult::NewerThanProgram)
         throw DbError(QStringLiteral("帐套『%1』由更新版本的程序创建，请升级本程序后再打开！").arg(settings.dbName));
+    InstallMissingSystemTemplates(*db);
     db_ = std::move(db);
 }
 

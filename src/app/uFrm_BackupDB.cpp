@@ -4,12 +4,12 @@
 #include "data/AppSettings.h"
 #include "data/Options.h"
 #include "data/Session.h"
+#include "uiDialogRows.h"
 #include "uiMaintenanceMessages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,27 +40,16 @@ TFrm_BackupDB::TFrm_BackupDB(Database &db, QWidget *parent) : QDialog(parent), d
     auto *hint = new QLabel(QStringLiteral("系统将自动备份数据到您指定的文件目录下，默认将备份在系统\n"
                                            "所在目录，恢复时请选择该备份文件。文件名以当前时间表示。"));
     root->addWidget(hint);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("备份到：")));
-    edtPath = new QLineEdit(QDir::toNativeSeparators(defaultFolder()));
-    row->addWidget(edtPath, 1);
-    auto *browse = new QPushButton(QStringLiteral("..."));
-    row->addWidget(browse);
-    root->addLayout(row);
+    const PathRow path = AddPathRow(root, QStringLiteral("备份到："));
+    edtPath = path.edit;
+    edtPath->setText(QDir::toNativeSeparators(defaultFolder()));
+    QPushButton *browse = path.browse;
     lblLastBackup = new QLabel;
     root->addWidget(lblLastBackup);
-    pnlWait = new QLabel(QStringLiteral("请稍候...，系统正在备份帐套数据库"));
-    pnlWait->setAlignment(Qt::AlignCenter);
-    pnlWait->setFrameShape(QFrame::Panel);
-    pnlWait->hide();
-    root->addWidget(pnlWait);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    pnlWait = AddWaitPanel(root, QStringLiteral("请稍候...，系统正在备份帐套数据库"));
     btnBackup = new QPushButton(QStringLiteral("备份(&S)"));
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
-    buttons->addWidget(btnBackup);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnBackup, btnClose});
 
     lblLastBackup->setText(QStringLiteral("上次备份时间：") + GetOption(db_, OptionNames::LastBackup));
     connect(browse, &QPushButton::clicked, this, [this] {

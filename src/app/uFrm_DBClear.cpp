@@ -1,12 +1,12 @@
 #include "uFrm_DBClear.h"
 
 #include "MsgFrm.h"
+#include "uiDialogRows.h"
 #include "uiMaintenanceMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,13 +27,9 @@ TFrm_DBClear::TFrm_DBClear(Database &db, QWidget *parent) : QDialog(parent), db_
         boxes.insert(c, box);
     }
     root->addWidget(group);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnClear = new QPushButton(QStringLiteral("清理数据"));
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
-    buttons->addWidget(btnClear);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnClear, btnClose});
 
     QCheckBox *accounts = boxes.value(ClearGroup::Accounts);
     QCheckBox *journals = boxes.value(ClearGroup::Journals);

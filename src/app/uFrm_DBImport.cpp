@@ -2,6 +2,7 @@
 
 #include "MsgFrm.h"
 #include "data/CustomerImport.h"
+#include "uiDialogRows.h"
 #include "uiMaintenanceMessages.h"
 
 #include <QApplication>
@@ -28,14 +29,10 @@ TFrm_DBImport::TFrm_DBImport(Database &db, QWidget *parent) : QDialog(parent), d
     setWindowTitle(QStringLiteral("导入客户资料"));
     auto *root = new QVBoxLayout(this);
     root->addWidget(new QLabel(QStringLiteral("从Excel文件中导入初始数据")));
-    auto *row = new QHBoxLayout;
-    edtFile = new QLineEdit;
+    const PathRow file = AddPathRow(root, QStringLiteral("Excel文件："));
+    edtFile = file.edit;
     edtFile->setReadOnly(true);
-    auto *browse = new QPushButton(QStringLiteral("..."));
-    row->addWidget(new QLabel(QStringLiteral("Excel文件：")));
-    row->addWidget(edtFile, 1);
-    row->addWidget(browse);
-    root->addLayout(row);
+    QPushButton *browse = file.browse;
     grdPreview = new QTableWidget;
     grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPreview->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -57,15 +54,10 @@ TFrm_DBImport::TFrm_DBImport(Database &db, QWidget *parent) : QDialog(parent), d
     progress = new QProgressBar;
     progress->setValue(0);
     root->addWidget(progress);
-    auto *buttons = new QHBoxLayout;
     auto *link = new QLabel(QStringLiteral("<a href=\"#\">Excel模板文件在程序目录下</a>"));
-    buttons->addWidget(link);
-    buttons->addStretch();
     btnImport = new QPushButton(QStringLiteral("开始导入"));
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
-    buttons->addWidget(btnImport);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnImport, btnClose}, link);
 
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("请选择要导入的Excel文件"), TemplateFolder(),

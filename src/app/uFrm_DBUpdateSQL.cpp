@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "data/SchemaMigration.h"
 #include "data/UpdateScript.h"
+#include "uiDialogRows.h"
 #include "uiMaintenanceMessages.h"
 
 #include <QApplication>
@@ -40,15 +41,10 @@ TFrm_DBUpdateSQL::TFrm_DBUpdateSQL(Database &db, QWidget *parent) : QDialog(pare
     lblProgram = new QLabel(QStringLiteral("程序版本：V") + AppInfo::programVersion().shown());
     root->addWidget(lblVersion);
     root->addWidget(lblProgram);
-    auto *buttons = new QHBoxLayout;
     auto *folder = new QPushButton(QStringLiteral("打开程序目录"));
-    buttons->addWidget(folder);
-    buttons->addStretch();
     btnRun = new QPushButton(QStringLiteral("执行更新"));
     btnClose = new QPushButton(QStringLiteral("关闭窗口"));
-    buttons->addWidget(btnRun);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnRun, btnClose}, folder);
 
     try {
         lblVersion->setText(QStringLiteral("数据库版本：") + QString::number(DatabaseVersion(db_)));

@@ -3,12 +3,12 @@
 #include "data/AccountSetBackup.h"
 #include "data/AppSettings.h"
 #include "data/Session.h"
+#include "uiDialogRows.h"
 #include "uiMaintenanceMessages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,28 +22,16 @@ TFrm_RestoreDB::TFrm_RestoreDB(Database &db, QWidget *parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("恢复帐套数据库"));
     auto *root = new QVBoxLayout(this);
     root->addWidget(new QLabel(QStringLiteral("恢复帐套数据库：（恢复数据库时，请关闭所有窗口）")));
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("帐套文件：")));
-    edtFile = new QLineEdit;
-    row->addWidget(edtFile, 1);
-    auto *browse = new QPushButton(QStringLiteral("..."));
-    row->addWidget(browse);
-    root->addLayout(row);
+    const PathRow file = AddPathRow(root, QStringLiteral("帐套文件："));
+    edtFile = file.edit;
+    QPushButton *browse = file.browse;
     auto *warning = new QLabel(QStringLiteral("恢复帐套数据库时，系统将删正在使用的数据库，请慎重操作！"));
     warning->setStyleSheet(QStringLiteral("color: red"));
     root->addWidget(warning);
-    pnlWait = new QLabel(QStringLiteral("正在恢复帐套数据库，请稍候..."));
-    pnlWait->setAlignment(Qt::AlignCenter);
-    pnlWait->setFrameShape(QFrame::Panel);
-    pnlWait->hide();
-    root->addWidget(pnlWait);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    pnlWait = AddWaitPanel(root, QStringLiteral("正在恢复帐套数据库，请稍候..."));
     btnRestore = new QPushButton(QStringLiteral("恢复(&S)"));
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
-    buttons->addWidget(btnRestore);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnRestore, btnClose});
 
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("恢复帐套数据库"), edtFile->text(),

@@ -19,3 +19,7 @@ QList<SystemTemplate> SystemTemplateList();
 // Writes the system templates into a new account set, each the default of
 // its group.
 void InstallSystemTemplates(Database &db);
+
+// Opening a set made by an older release: adds the system templates it does
+// not have yet; a group's default changes only where it has none.
+void InstallMissingSystemTemplates(Database &db);

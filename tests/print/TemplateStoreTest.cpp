@@ -159,6 +159,24 @@ TEST_P(TemplateStoreTest, PrintingPicksTheDefaultAndNamesWhatStopsIt)
     EXPECT_TRUE(good.report->headerHtml(1, 1).contains("测试单位"));
 }
 
+TEST_P(TemplateStoreTest, OpeningAnOlderSetAddsOnlyTheMissingSystemTemplates)
+{
+    // An older set: one group lacks its system template and its operator has
+    // chosen a template of their own; another group lacks its template entirely.
+    db->exec("DELETE FROM reportinfo WHERE UPPER(class_name) IN ('TFRM_CASHLIST', 'TFRM_BANKLIST')");
+    add("TFrm_CashList", "我的格式");
+    TemplateStore::SetDefault(*db, TemplateStore::Read(*db, "TFrm_CashList")[0].rid, "TFrm_CashList");
+    const int before = db->scalar("SELECT COUNT(*) FROM reportinfo").toInt();
+
+    InstallMissingSystemTemplates(*db);
+    InstallMissingSystemTemplates(*db);
+
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM reportinfo").toInt(), before + 2);
+    EXPECT_EQ(defaults("TFrm_CashList"), QStringList{"我的格式"});
+    EXPECT_EQ(defaults("TFrm_BankList"), QStringList{"银行日记账明细打印"});
+    EXPECT_EQ(TemplateStore::Read(*db, "TFrm_CashList").size(), 2);
+}
+
 KOVREL_ENGINES(TemplateStoreTest);
 
 } // namespace
