@@ -13,6 +13,9 @@ QString tableOf(ReconcileService::Side side)
     return side == ReconcileService::Side::Journal ? QStringLiteral("charge_inout") : QStringLiteral("check_bank");
 }
 
+// Pairs per UPDATE: two bound values each, well inside either engine's limit.
+constexpr size_t kPairsPerBatch = 500;
+
 struct Row {
     QString id;
     QDate date;
@@ -26,6 +29,61 @@ QString keyOf(Money bankIn, Money bankOut, const QString &number, bool withNumbe
     return QStringLiteral("%1|%2|%3").arg(bankIn.units()).arg(bankOut.units()).arg(withNumber ? number : QString());
 }
 } // namespace
+
+ReconcileService::TickFilter ReconcileService::TickFilterOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == u"全部")
+        return TickFilter::All;
+    return t == u"已勾对" ? TickFilter::Ticked : TickFilter::Unticked;
+}
+
+namespace {
+void narrow(ListQuery &q, const QString &alias, const QString &accountId, ReconcileService::TickFilter filter)
+{
+    if (filter == ReconcileService::TickFilter::Ticked)
+        q.sql += QStringLiteral(" AND %1.check_state = '1'").arg(alias);
+    else if (filter == ReconcileService::TickFilter::Unticked)
+        q.sql += QStringLiteral(" AND (%1.check_state IS NULL OR %1.check_state <> '1')").arg(alias);
+    if (!accountId.isEmpty()) {
+        q.sql += QStringLiteral(" AND %1.bank_id = ?").arg(alias);
+        q.params << accountId;
+    }
+    q.orderBy = QStringLiteral("bank_id, inout_date, id DESC");
+}
+} // namespace
+
+ListQuery ReconcileService::JournalQueryOf(const QString &accountId, QDate from, TickFilter filter)
+{
+    ListQuery q;
+    q.sql = QStringLiteral(
+        "SELECT ci.id AS id, ci.io_type AS io_type, ci.bill_no AS bill_no, ci.client_name AS client_name, "
+        "ci.pay_type AS pay_type, ci.inout_date AS inout_date, ci.invoice_no AS invoice_no, ci.state AS state, "
+        "ci.summary AS summary, ci.bank_id AS bank_id, ci.voucher_word AS voucher_word, ci.voucher_no AS voucher_no, "
+        "COALESCE(ci.voucher_word, '') || COALESCE(ci.voucher_no, '') AS voucher_wordno, ci.in_money AS in_money, "
+        "ci.out_money AS out_money, ci.end_money AS end_money, COALESCE(ci.check_state, '0') AS check_state, "
+        "ci.check_date AS check_date, ci.check_user AS check_user, ci.check_id AS check_id, b.bank_name AS bank_name "
+        "FROM charge_inout ci LEFT JOIN bankinfo b ON ci.bank_id = b.id "
+        "WHERE b.is_bank = '1' AND ci.inout_date >= ?");
+    q.params = {from.startOfDay()};
+    narrow(q, QStringLiteral("ci"), accountId, filter);
+    return q;
+}
+
+ListQuery ReconcileService::StatementQueryOf(const QString &accountId, QDate from, TickFilter filter)
+{
+    ListQuery q;
+    q.sql = QStringLiteral(
+        "SELECT cb.id AS id, cb.io_type AS io_type, cb.client_name AS client_name, cb.pay_type AS pay_type, "
+        "cb.inout_date AS inout_date, cb.invoice_no AS invoice_no, cb.summary AS summary, cb.bank_id AS bank_id, "
+        "cb.in_money AS in_money, cb.out_money AS out_money, cb.end_money AS end_money, "
+        "COALESCE(cb.check_state, '0') AS check_state, cb.check_date AS check_date, cb.check_user AS check_user, "
+        "cb.check_id AS check_id, b.bank_name AS bank_name "
+        "FROM check_bank cb LEFT JOIN bankinfo b ON cb.bank_id = b.id WHERE cb.inout_date >= ?");
+    q.params = {from.startOfDay()};
+    narrow(q, QStringLiteral("cb"), accountId, filter);
+    return q;
+}
 
 bool ReconcileService::tick(Side side, const QString &id, const QString &operatorName)
 {
@@ -48,12 +106,23 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
     MatchResult result;
     const QDateTime from = o.from.startOfDay();
     const QDateTime to = o.to.addDays(1).startOfDay();
+    const QDate today = db_.ServerNow().date();
+
+    // One transaction for the run. The account row is locked first, as the
+    // balance repairs do, so a run and a voucher save never wait on each
+    // other crosswise; the free rows are locked as they are read (SQLite
+    // holds the write lock from the start), so nothing read as free can be
+    // ticked by someone else before the pairs are written.
+    Transaction tx(db_);
+    if (db_.isPostgres())
+        db_.exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ?") + db_.forUpdate(), {o.accountId});
     auto load = [&](const QString &table) {
         std::vector<Row> rows;
         QSqlQuery q = db_.exec(QStringLiteral("SELECT id, inout_date, in_money, out_money, invoice_no FROM %1 "
                                               "WHERE bank_id = ? AND inout_date >= ? AND inout_date < ? "
                                               "AND (check_state IS NULL OR check_state = '0') ORDER BY inout_date ASC, id ASC")
-                                   .arg(table),
+                                       .arg(table)
+                                   + db_.forUpdate(),
                                {o.accountId, from, to});
         while (q.next())
             rows.push_back({q.value(0).toString(), Database::toDateTime(q.value(1)).date(), Money::fromDb(q.value(2)),
@@ -69,8 +138,7 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
     for (Row &l : lines)
         buckets[keyOf(l.in, l.out, l.number, o.sameNumber)].push_back(&l);
 
-    const QDate today = db_.ServerNow().date();
-    Transaction tx(db_);
+    std::vector<std::pair<const Row *, const Row *>> pairs; // voucher, line
     for (const Row &v : vouchers) {
         // The bank's debit is the company's credit and the other way about.
         auto it = buckets.find(keyOf(v.out, v.in, v.number, o.sameNumber));
@@ -106,26 +174,41 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
         }
         if (!best)
             continue;
+        best->used = true;
+        pairs.emplace_back(&v, best);
+    }
 
-        // Each pair stands or falls alone (a savepoint), the run commits once.
-        db_.exec(QStringLiteral("SAVEPOINT pair"));
-        const QString mark = QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ?, check_id = ? "
-                                            "WHERE id = ? AND (check_state IS NULL OR check_state = '0')");
-        const bool voucherFree = db_.execCount(mark.arg(QStringLiteral("charge_inout")), {today, operatorName, best->id, v.id}) > 0;
+    // The pairs are written a batch at a time, each side in one conditional
+    // UPDATE. Under the locks above every update must find its rows free; if
+    // one does not, or anything fails, the whole run rolls back, so no pair is
+    // ever left ticked on one side only.
+    auto mark = [&](const QString &table, size_t first, size_t count, bool voucherSide) {
+        QString values;
+        QVariantList params;
+        params.reserve(int(count) * 2 + 2);
+        for (size_t i = first; i < first + count; ++i) {
+            const auto &[v, l] = pairs[i];
+            values += i == first ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+            params << (voucherSide ? v->id : l->id) << (voucherSide ? l->id : v->id);
+        }
+        params << today << operatorName;
+        const int written = db_.execCount(
+            QStringLiteral("WITH pairs (id, pair) AS (VALUES %2) "
+                           "UPDATE %1 SET check_state = '1', check_id = pairs.pair, check_date = ?, check_user = ? "
+                           "FROM pairs WHERE %1.id = pairs.id AND (%1.check_state IS NULL OR %1.check_state = '0')")
+                .arg(table, values),
+            params);
+        if (written != int(count))
+            throw DbError(QStringLiteral("自动对账时有记录已被他人勾对，本次对账未做任何更改，请重新对账。"));
+    };
+    for (size_t first = 0; first < pairs.size(); first += kPairsPerBatch) {
+        const size_t count = std::min(kPairsPerBatch, pairs.size() - first);
+        mark(QStringLiteral("charge_inout"), first, count, true);
         if (betweenPairWrites)
             betweenPairWrites();
-        const bool lineFree = voucherFree
-            && db_.execCount(mark.arg(QStringLiteral("check_bank")), {today, operatorName, v.id, best->id}) > 0;
-        if (voucherFree && lineFree) {
-            db_.exec(QStringLiteral("RELEASE SAVEPOINT pair"));
-            best->used = true;
-            ++result.paired;
-        } else {
-            // someone ticked one side meanwhile; the pair is dropped
-            db_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT pair"));
-            db_.exec(QStringLiteral("RELEASE SAVEPOINT pair"));
-        }
+        mark(QStringLiteral("check_bank"), first, count, false);
     }
     tx.commit();
+    result.paired = int(pairs.size());
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "framework/ListModel.h"
 
 #include <functional>
 
@@ -23,7 +24,16 @@ public:
         int paired = 0;
     };
 
+    // The tick-state filter of the window: "全部", "已勾对", "未勾对".
+    enum class TickFilter { All, Ticked, Unticked };
+    static TickFilter TickFilterOf(const QString &text);
+
     explicit ReconcileService(Database &db) : db_(db) {}
+
+    // The two grids of the window: the bank vouchers and the statement lines
+    // from a day on, of one bank account or of all (empty id).
+    static ListQuery JournalQueryOf(const QString &accountId, QDate from, TickFilter filter);
+    static ListQuery StatementQueryOf(const QString &accountId, QDate from, TickFilter filter);
 
     // Ticks one row by hand; false when it was already ticked (by anyone).
     bool tick(Side side, const QString &id, const QString &operatorName);
@@ -34,11 +44,13 @@ public:
     // Pairs unticked vouchers with unticked statement lines of the account:
     // opposite direction and equal amount, optionally the same settlement
     // number and a date at most N days apart; the nearest date wins, then the
-    // earlier date, then the smaller id. Each line pairs with one voucher;
-    // each pair stands or falls alone, the whole run commits once.
+    // earlier date, then the smaller id. Each line pairs with one voucher.
+    // The run reads the range once, matches in memory and writes the pairs
+    // in a few set-based updates inside one transaction: all pairs or none.
     MatchResult autoMatch(const MatchOptions &options, const QString &operatorName);
 
-    // Test hook: runs between the two writes of a pair.
+    // Test hook: runs between the voucher side and the statement side of a
+    // batch of pairs.
     std::function<void()> betweenPairWrites;
 
 private:

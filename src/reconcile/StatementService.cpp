@@ -1,7 +1,9 @@
 #include "StatementService.h"
 
+#include "core/MoneyToChinese.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
+#include "framework/SqlLike.h"
 
 #include <QSqlRecord>
 
@@ -166,4 +168,71 @@ StatementService::Result StatementService::remove(const QString &id)
              {id});
     tx.commit();
     return {};
+}
+
+ListQuery StatementService::BookQueryOf(const StatementBookFilter &f)
+{
+    ListQuery q;
+    q.sql = QStringLiteral(
+        "SELECT cb.id AS id, cb.io_type AS io_type, "
+        "CASE cb.io_type WHEN '0' THEN '平' WHEN '1' THEN '借' WHEN '2' THEN '贷' END AS io_name, "
+        "cb.bank_id AS bank_id, cb.client_id AS client_id, cb.client_name AS client_name, cb.pay_type AS pay_type, "
+        "cb.inout_date AS inout_date, cb.invoice_no AS invoice_no, cb.state AS state, cb.note AS note, "
+        "cb.summary AS summary, COALESCE(cb.check_state, '0') AS check_state, cb.check_date AS check_date, "
+        "cb.handleuser_id AS handleuser_id, cb.handledate AS handledate, cb.in_money AS in_money, "
+        "cb.out_money AS out_money, cb.end_money AS end_money, b.bank_name AS bank_name, u.user_name AS handleuser_name "
+        "FROM check_bank cb LEFT JOIN bankinfo b ON cb.bank_id = b.id LEFT JOIN userinfo u ON cb.handleuser_id = u.id "
+        "WHERE cb.inout_date >= ? AND cb.inout_date < ?");
+    q.params = {f.from.startOfDay(), f.to.addDays(1).startOfDay()};
+    const QString summary = f.summary.trimmed();
+    if (!summary.isEmpty() && summary != u"全部") {
+        q.sql += QStringLiteral(" AND cb.summary = ?");
+        q.params << summary;
+    }
+    if (!f.clientName.trimmed().isEmpty()) {
+        const SqlCondition like = LikeContains(QStringLiteral("cb.client_name"), f.clientName.trimmed());
+        q.sql += QStringLiteral(" AND ") + like.sql;
+        q.params += like.params;
+    }
+    if (!f.accountId.isEmpty()) {
+        q.sql += QStringLiteral(" AND cb.bank_id = ?");
+        q.params << f.accountId;
+    }
+    // The running balance's own order, so the balances read down the page.
+    q.orderBy = QStringLiteral("bank_id, inout_date, id DESC");
+    return q;
+}
+
+std::pair<int, int> StatementService::yearsOf(const QString &accountId)
+{
+    const int thisYear = db_.ServerNow().date().year();
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT MIN(inout_date), MAX(inout_date) FROM check_bank WHERE bank_id = ?"),
+                           {accountId});
+    if (!q.next())
+        return {thisYear, thisYear};
+    const QDateTime first = Database::toDateTime(q.value(0));
+    const QDateTime last = Database::toDateTime(q.value(1));
+    return {first.isValid() ? first.date().year() : thisYear, last.isValid() ? last.date().year() : thisYear};
+}
+
+PrintTable StatementService::printRecord(const QString &id)
+{
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT cb.*, CASE cb.io_type WHEN '0' THEN '平' WHEN '1' THEN '借' "
+                                          "WHEN '2' THEN '贷' END AS io_name FROM check_bank cb WHERE cb.id = ?"),
+                           {id});
+    return PrintTable::fromQuery(q, {QStringLiteral("in_money"), QStringLiteral("out_money"), QStringLiteral("end_money")});
+}
+
+PrintTable StatementService::printParams(const StatementLine &l, const QString &bankName, const QString &handlerName)
+{
+    PrintTable t;
+    t.set(QStringLiteral("BankName"), bankName);
+    t.set(QStringLiteral("Handleuser"), QString());
+    t.set(QStringLiteral("Busiuser"), handlerName);
+    t.set(QStringLiteral("Deptuser"), QString());
+    t.set(QStringLiteral("inMoneyBig"), MoneyToChinese(l.inMoney));
+    t.set(QStringLiteral("outMoneyBig"), MoneyToChinese(l.outMoney));
+    t.set(QStringLiteral("endMoneyBig"), MoneyToChinese(l.endMoney));
+    t.single = true;
+    return t;
 }

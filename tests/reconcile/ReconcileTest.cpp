@@ -204,3 +204,30 @@ TEST_P(ReconcileTest, DeletingAPairedLineFreesItsVoucher)
     EXPECT_EQ(stateOf("charge_inout", v), QStringLiteral("0"));
     EXPECT_EQ(pairOf("charge_inout", v), QString());
 }
+
+TEST_P(ReconcileTest, ManyPairsAreWrittenInBatchesEachPairPointingAtTheOther)
+{
+    // More pairs than one batch holds, with the last batch partly filled.
+    constexpr int kPairs = 1203;
+    Transaction tx(*db);
+    const QStringList vs = NewIds(*db, QStringLiteral("Charge_Inout"), kPairs);
+    const QStringList ls = NewIds(*db, QStringLiteral("Check_Bank"), kPairs);
+    for (int i = 0; i < kPairs; ++i) {
+        const QDateTime when = day(5, 1 + i % 28);
+        const QVariant amount = QVariant::fromValue(Money::fromCents(100 + i));
+        db->exec(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, state, check_state) "
+                                "VALUES (?, ?, ?, ?, 0, '1', '0')"),
+                 {vs[i], bank, when, amount});
+        db->exec(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, state, check_state) "
+                                "VALUES (?, ?, ?, 0, ?, '1', NULL)"),
+                 {ls[i], bank, when, amount});
+    }
+    tx.commit();
+    const auto result = ReconcileService(*db).autoMatch(options(), QStringLiteral("出纳"));
+    EXPECT_EQ(result.paired, kPairs);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout v JOIN check_bank l ON v.check_id = l.id "
+                                        "AND l.check_id = v.id AND v.in_money = l.out_money "
+                                        "WHERE v.check_state = '1' AND l.check_state = '1' AND l.check_user = '出纳'"))
+                  .toInt(),
+              kPairs);
+}

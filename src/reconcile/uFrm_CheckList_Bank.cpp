@@ -1,0 +1,301 @@
+#include "uFrm_CheckList_Bank.h"
+
+#include "StatementService.h"
+#include "uiReconcileGrids.h"
+#include "data/Lookups.h"
+#include "framework/uiEnterKey.h"
+#include "framework/uiListGrid.h"
+#include "framework/uiNotice.h"
+#include "funds/AccountService.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("提示信息");
+}
+
+TFrm_CheckList_Bank::TFrm_CheckList_Bank(Database &db, QWidget *parent) : TFrmQueryBase(db, parent)
+{
+    setWindowTitle(QStringLiteral("银行对账簿"));
+    runDialog = [](TFrm_CheckBank &dlg) { return dlg.exec(); };
+
+    tbAdd->setText(QStringLiteral(" 增加对账单 "));
+    tbAdd->setToolTip(QStringLiteral("增加银行对账单"));
+    tbEdit->setText(QStringLiteral("修改对账单"));
+    tbEdit->setToolTip(QStringLiteral("修改当前对账单"));
+    tbDel->setText(QStringLiteral("删除对账单"));
+    tbDel->setToolTip(QStringLiteral("删除当前对账单"));
+    tbView->setText(QStringLiteral("查看对账单"));
+    tbView->setToolTip(QStringLiteral("查看对账单详情"));
+    tbClose->setText(QStringLiteral("关 闭"));
+    tbSave->setVisible(false);
+    tbPrint->setVisible(false);
+    tbImport = new QAction(QStringLiteral("导入对账单"), this);
+    tbImport->setToolTip(QStringLiteral("从银行对账单文件导入对账单"));
+    toolBar()->insertAction(tbQuery, tbImport);
+    tbImport->setVisible(bool(importHandler));
+
+    connect(tbAdd, &QAction::triggered, this, &TFrm_CheckList_Bank::BtnAddClick);
+    connect(tbEdit, &QAction::triggered, this, &TFrm_CheckList_Bank::BtnEditClick);
+    connect(tbDel, &QAction::triggered, this, &TFrm_CheckList_Bank::BtnDelClick);
+    connect(tbView, &QAction::triggered, this, &TFrm_CheckList_Bank::BtnViewClick);
+    connect(tbQuery, &QAction::triggered, this, &TFrm_CheckList_Bank::BtnQueryClick);
+    connect(tbImport, &QAction::triggered, this, &TFrm_CheckList_Bank::BtnImportClick);
+    connect(grid(), &TListGrid::rowActivated, this, &TFrm_CheckList_Bank::BtnViewClick);
+
+    auto *context = new QMenu(this);
+    context->addAction(QStringLiteral("增加对账单"), tbAdd, &QAction::trigger);
+    context->addAction(QStringLiteral("修改对账单"), tbEdit, &QAction::trigger);
+    context->addAction(QStringLiteral("删除对账单"), tbDel, &QAction::trigger);
+    context->addAction(QStringLiteral("查看对账单"), tbView, &QAction::trigger);
+    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
+            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+
+    const QDate today = database().ServerNow().date();
+    auto *panel = new QWidget(this);
+    dtFrom = new QDateEdit(today.addMonths(-2), panel);
+    dtTo = new QDateEdit(today, panel);
+    for (QDateEdit *d : {dtFrom, dtTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    cbSummary = new QComboBox(panel);
+    cbSummary->addItem(QStringLiteral("全部"));
+    cbSummary->addItems(RefcodeValues(database(), QStringLiteral("常用摘要")));
+    cbSummary->setMinimumWidth(120);
+    edtClient = new QLineEdit(panel);
+    KeepOwnEnter(edtClient); // Enter runs the query
+    connect(edtClient, &QLineEdit::returnPressed, this, &TFrm_CheckList_Bank::BtnQueryClick);
+    btnQuery = new QPushButton(QStringLiteral("查询(&Q)"), panel);
+    connect(btnQuery, &QPushButton::clicked, this, &TFrm_CheckList_Bank::BtnQueryClick);
+    auto *unticked = new QLabel(panel);
+    unticked->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(16, 16));
+    auto *ticked = new QLabel(panel);
+    ticked->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
+    auto *h = new QHBoxLayout(panel);
+    h->addWidget(new QLabel(QStringLiteral("发生日期："), panel));
+    h->addWidget(dtFrom);
+    h->addWidget(new QLabel(QStringLiteral("至"), panel));
+    h->addWidget(dtTo);
+    h->addSpacing(8);
+    h->addWidget(new QLabel(QStringLiteral("摘要："), panel));
+    h->addWidget(cbSummary);
+    h->addSpacing(8);
+    h->addWidget(new QLabel(QStringLiteral("对方单位："), panel));
+    h->addWidget(edtClient);
+    h->addWidget(btnQuery);
+    h->addSpacing(20);
+    h->addWidget(unticked);
+    h->addWidget(new QLabel(QStringLiteral("未勾对（未达账）"), panel));
+    h->addWidget(ticked);
+    h->addWidget(new QLabel(QStringLiteral("已勾对"), panel));
+    h->addStretch(1);
+
+    // The grid moves beside the account tree, under the filters.
+    tvAccount = new QTreeWidget(this);
+    tvAccount->setHeaderHidden(true);
+    tvAccount->setMinimumWidth(170);
+    connect(tvAccount, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { nodeChanged(node); });
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    box->removeWidget(grid());
+    auto *right = new QWidget(this);
+    auto *rbox = new QVBoxLayout(right);
+    rbox->setContentsMargins(0, 0, 0, 0);
+    rbox->addWidget(panel);
+    rbox->addWidget(grid(), 1);
+    auto *split = new QSplitter(this);
+    split->addWidget(tvAccount);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({190, 800});
+    box->insertWidget(1, split, 1);
+
+    ListColumn bank = ListColumn::text(QStringLiteral("bank_name"), QStringLiteral("账户名称"), 120);
+    bank.footerText = QStringLiteral("合计：");
+    // A credit balance is negative and the grid draws negative money red.
+    ListColumn balance = ListColumn::money(QStringLiteral("end_money"), QStringLiteral("余额"), 100, false);
+    setList({ListColumn::recNo(), TickColumn(style()), bank, ListColumn::text(QStringLiteral("summary"), QStringLiteral("摘要"), 160),
+             ListColumn::of(ColumnKind::Date, QStringLiteral("inout_date"), QStringLiteral("发生日期"), 90, Qt::AlignHCenter),
+             ListColumn::text(QStringLiteral("io_name"), QStringLiteral("方向"), 40, Qt::AlignHCenter),
+             ListColumn::money(QStringLiteral("in_money"), QStringLiteral("借方金额")),
+             ListColumn::money(QStringLiteral("out_money"), QStringLiteral("贷方金额")), balance,
+             ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("结算方式"), 90),
+             ListColumn::text(QStringLiteral("invoice_no"), QStringLiteral("结算号"), 100),
+             ListColumn::text(QStringLiteral("client_name"), QStringLiteral("对方单位"), 150),
+             ListColumn::text(QStringLiteral("note"), QStringLiteral("备注"), 150),
+             ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("制单人"), 70, Qt::AlignHCenter)},
+            StatementService::BookQueryOf({dtFrom->date(), dtTo->date(), QString(), QString(), QString()}),
+            QStringLiteral("TFrm_CheckList_Bank"));
+    buildTree();
+}
+
+void TFrm_CheckList_Bank::buildTree()
+{
+    // A rebuild comes back to the node that was selected.
+    const QTreeWidgetItem *was = tvAccount->currentItem();
+    const QString wasAccount = was ? was->data(0, AccountRole).toString() : QString();
+    const QVariant wasFrom = was ? was->data(0, FromRole) : QVariant();
+    const QVariant wasTo = was ? was->data(0, ToRole) : QVariant();
+    QTreeWidgetItem *select = nullptr;
+    tvAccount->blockSignals(true);
+    tvAccount->clear();
+    auto *root = new QTreeWidgetItem(tvAccount, {QStringLiteral("所有银行账户")});
+    root->setIcon(0, style()->standardIcon(QStyle::SP_DriveNetIcon));
+    try {
+        StatementService s(database());
+        for (const FundAccount &a : AccountService(database()).list(AccountService::Filter::Bank)) {
+            auto *account = new QTreeWidgetItem(root, {a.bankName});
+            account->setData(0, AccountRole, a.id);
+            account->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+            if (a.id == wasAccount && !wasFrom.isValid())
+                select = account;
+            const auto [first, last] = s.yearsOf(a.id);
+            for (int y = first; y <= last; ++y) {
+                auto *year = new QTreeWidgetItem(account, {QStringLiteral("%1年").arg(y)});
+                year->setData(0, AccountRole, a.id);
+                year->setData(0, FromRole, QDate(y, 1, 1));
+                year->setData(0, ToRole, QDate(y, 12, 31));
+                year->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+                if (a.id == wasAccount && wasFrom == year->data(0, FromRole) && wasTo == year->data(0, ToRole))
+                    select = year;
+                for (int m = 1; m <= 12; ++m) {
+                    auto *month = new QTreeWidgetItem(year, {QStringLiteral("%1月").arg(m)});
+                    const QDate start(y, m, 1);
+                    month->setData(0, AccountRole, a.id);
+                    month->setData(0, FromRole, start);
+                    month->setData(0, ToRole, start.addMonths(1).addDays(-1));
+                    month->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+                    if (a.id == wasAccount && wasFrom == month->data(0, FromRole))
+                        select = month;
+                }
+            }
+        }
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+    }
+    root->setExpanded(true);
+    tvAccount->setCurrentItem(select ? select : root);
+    tvAccount->blockSignals(false);
+}
+
+QString TFrm_CheckList_Bank::selectedAccount() const
+{
+    const QTreeWidgetItem *node = tvAccount->currentItem();
+    return node ? node->data(0, AccountRole).toString() : QString();
+}
+
+void TFrm_CheckList_Bank::nodeChanged(QTreeWidgetItem *node)
+{
+    if (node && node->data(0, FromRole).isValid()) {
+        dtFrom->setDate(node->data(0, FromRole).toDate());
+        dtTo->setDate(node->data(0, ToRole).toDate());
+    }
+    runQuery(grid()->currentKey());
+}
+
+void TFrm_CheckList_Bank::runQuery(const QString &locateId)
+{
+    try {
+        model()->setQuery(StatementService::BookQueryOf(
+            {dtFrom->date(), dtTo->date(), cbSummary->currentText(), edtClient->text(), selectedAccount()}));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+        return;
+    }
+    if (!grid()->selectKey(locateId) && model()->rowCount() > 0)
+        grid()->selectKey(model()->keyAt(0));
+}
+
+void TFrm_CheckList_Bank::BtnQueryClick()
+{
+    runQuery(grid()->currentKey());
+}
+
+void TFrm_CheckList_Bank::BtnAddClick()
+{
+    TFrm_CheckBank dlg(database(), QString(), false, selectedAccount(), this);
+    runDialog(dlg);
+    runQuery(dlg.lineId().isEmpty() ? grid()->currentKey() : dlg.lineId());
+}
+
+void TFrm_CheckList_Bank::BtnEditClick()
+{
+    const int row = grid()->currentRow();
+    if (row < 0)
+        return;
+    const QString id = model()->keyAt(row);
+    if (model()->value(row, QStringLiteral("check_state")).toString() == u"1") {
+        QMessageBox::information(this, kTitle, QStringLiteral("当前记录已对账，无法进行修改！"));
+        return;
+    }
+    TFrm_CheckBank dlg(database(), id, false, QString(), this);
+    runDialog(dlg);
+    runQuery(id);
+}
+
+void TFrm_CheckList_Bank::BtnViewClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    TFrm_CheckBank dlg(database(), id, true, QString(), this);
+    dlg.setCursor(this, this);
+    runDialog(dlg);
+}
+
+void TFrm_CheckList_Bank::BtnDelClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    if (QMessageBox::warning(this, QStringLiteral("删除记录？"),
+                             QStringLiteral("您真的当前银行对账记录吗？（删除后不可回退，请慎重操作！）"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    StatementService::Result r;
+    try {
+        r = StatementService(database()).remove(id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, kTitle, e.message());
+        return;
+    }
+    if (!r.ok())
+        Notice(r.message, 2);
+    runQuery(MoveGridRow(grid(), 1) == id ? MoveGridRow(grid(), -1) : grid()->currentKey());
+}
+
+void TFrm_CheckList_Bank::BtnImportClick()
+{
+    if (!importHandler)
+        return;
+    if (importHandler(this, database(), selectedAccount())) {
+        buildTree(); // new lines may open new years
+        runQuery(grid()->currentKey());
+    }
+}
+
+QString TFrm_CheckList_Bank::previousLineId()
+{
+    return MoveGridRow(grid(), -1);
+}
+
+QString TFrm_CheckList_Bank::nextLineId()
+{
+    return MoveGridRow(grid(), 1);
+}

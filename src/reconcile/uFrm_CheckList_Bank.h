@@ -1,0 +1,57 @@
+#pragma once
+
+#include "uFrm_CheckBank.h"
+#include "framework/uFrmQueryBase.h"
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// "银行对账簿": the bank's statement lines of a date range with their running
+// balance, by account, year and month.
+class TFrm_CheckList_Bank : public TFrmQueryBase, public StatementCursor {
+    Q_OBJECT
+public:
+    explicit TFrm_CheckList_Bank(Database &db, QWidget *parent = nullptr);
+
+    // "导入对账单": reads a bank's statement file into lines of the account
+    // (empty at the root); true when lines were added. Hidden while unset.
+    static inline std::function<bool(QWidget *parent, Database &db, const QString &accountId)> importHandler;
+    // Runs a line window modally; tests replace it to drive the window.
+    std::function<int(TFrm_CheckBank &)> runDialog;
+
+    QTreeWidget *tvAccount;
+    QDateEdit *dtFrom;
+    QDateEdit *dtTo;
+    QComboBox *cbSummary;
+    QLineEdit *edtClient;
+    QPushButton *btnQuery;
+    QAction *tbImport;
+
+    // Node data: the account id and, on year and month nodes, the days.
+    static constexpr int AccountRole = Qt::UserRole;
+    static constexpr int FromRole = Qt::UserRole + 1;
+    static constexpr int ToRole = Qt::UserRole + 2;
+
+    void BtnQueryClick();
+    void BtnAddClick();
+    void BtnEditClick();
+    void BtnDelClick();
+    void BtnViewClick();
+    void BtnImportClick();
+    // The account of the selected node; empty at the root.
+    QString selectedAccount() const;
+
+    QString previousLineId() override;
+    QString nextLineId() override;
+
+private:
+    void buildTree();
+    void nodeChanged(QTreeWidgetItem *node);
+    void runQuery(const QString &locateId);
+};
