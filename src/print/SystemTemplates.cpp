@@ -4,6 +4,8 @@
 #include "data/Database.h"
 
 #include <QFile>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace {
 struct Entry {
@@ -57,6 +59,36 @@ void InstallSystemTemplates(Database &db)
         const QString rid = TemplateStore::Add(db, t.group, t.name, QStringLiteral("系统模板"), t.content(),
                                                TemplateStore::kKindSystem);
         TemplateStore::SetDefault(db, rid, t.group);
+    }
+    tx.commit();
+}
+
+void InstallMissingSystemTemplates(Database &db)
+{
+    // System templates cannot be deleted, so one that is missing was simply
+    // delivered after the set was made.
+    QSet<QString> present;
+    QSet<QString> groupsWithDefault;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT class_name, report_name, kind, is_default FROM reportinfo"));
+    while (q.next()) {
+        const QString group = q.value(0).toString().toUpper();
+        if (q.value(2).toString() == TemplateStore::kKindSystem)
+            present.insert(group + u'\n' + q.value(1).toString());
+        if (q.value(3).toString() == u"1")
+            groupsWithDefault.insert(group);
+    }
+    Transaction tx(db);
+    for (const SystemTemplate &t : SystemTemplateList()) {
+        const QString group = t.group.toUpper();
+        if (present.contains(group + u'\n' + t.name))
+            continue;
+        const QString rid = TemplateStore::Add(db, t.group, t.name, QStringLiteral("系统模板"), t.content(),
+                                               TemplateStore::kKindSystem);
+        // An operator's chosen default stays the default.
+        if (!groupsWithDefault.contains(group)) {
+            TemplateStore::SetDefault(db, rid, t.group);
+            groupsWithDefault.insert(group);
+        }
     }
     tx.commit();
 }
