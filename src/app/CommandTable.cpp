@@ -3,14 +3,15 @@
 #include "AccountSetDialogs.h"
 #include "CommandRegistry.h"
 #include "uFrm_Main.h"
+#include "bills/uFrm_ChequeList.h"
 #include "bills/uFrm_DraftList.h"
+#include "bills/uFrm_InvoiceList1.h"
+#include "bills/uFrm_InvoiceList2.h"
 #include "framework/uFrm_Refcode.h"
 #include "funds/uFrm_Account.h"
 #include "funds/uFrm_Bank_LUM.h"
 #include "partners/uFrm_Client_LUM.h"
-#include "reconcile/uFrm_CheckList_Bank.h"
 #include "reconcile/uFrm_CheckList_Cash.h"
-#include "reconcile/uFrm_CheckList_Check.h"
 #include "reconcile/uFrm_CheckOut.h"
 #include "print/uiListPrintHandler.h"
 #include "staff/uFrm_ChangePwd.h"
@@ -78,17 +79,20 @@ void RegisterCommands(CommandRegistry &r)
     r.add(203, [](M &m) {
         m.children().open(QStringLiteral("TFrm_CheckList_Cash"), [&m] { return new TFrm_CheckList_Cash(m.db()); });
     });
-    r.add(204, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_CheckList_Bank"), [&m] { return new TFrm_CheckList_Bank(m.db()); });
-    });
-    r.add(205, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_CheckList_Check"), [&m] { return new TFrm_CheckList_Check(m.db()); });
-    });
     r.add(209, [](M &m) {
         m.children().open(QStringLiteral("TFrm_CheckOut"), [&m] { return new TFrm_CheckOut(m.db()); });
     });
     r.add(211, [](M &m) {
         m.children().open(QStringLiteral("TFrm_DraftList"), [&m] { return new TFrm_DraftList(m.db()); });
+    });
+    r.add(210, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_ChequeList"), [&m] { return new TFrm_ChequeList(m.db()); });
+    });
+    r.add(213, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_InvoiceList1"), [&m] { return new TFrm_InvoiceList1(m.db()); });
+    });
+    r.add(214, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_InvoiceList2"), [&m] { return new TFrm_InvoiceList2(m.db()); });
     });
 
     // 辅助工具

@@ -4,8 +4,6 @@
 #include "data/Database.h"
 
 #include <QFile>
-#include <QSet>
-#include <QSqlQuery>
 
 namespace {
 struct Entry {
@@ -26,12 +24,17 @@ const Entry kTemplates[] = {
     {"TFrm_User", "部门人员列表打印", "staff.rmf"},
     {"TFrm_Client_LUM", "客户资料打印", "partners.rmf"},
     {"TFrm_CheckCash", "现金点验对账单打印", "cash_count.rmf"},
-    {"TFrm_CheckBank", "银行对账单打印", "statement_line.rmf"},
     {"TFrm_DraftInfo0", "汇票信息打印", "draft_info.rmf"},
     {"TFrm_DraftInfo1", "汇票转让打印", "draft_transfer.rmf"},
     {"TFrm_DraftInfo2", "汇票托收打印", "draft_collection.rmf"},
     {"TFrm_DraftInfo3", "汇票贴现打印", "draft_discount.rmf"},
     {"TFrm_DraftList", "汇票列表打印模板", "draft_list.rmf"},
+    {"TFrm_ChequeInfo", "支票打印", "cheque.rmf"},
+    {"TFrm_ChequeList", "支票列表打印模板", "cheque_list.rmf"},
+    {"TFrm_InvoiceInfo1", "发票打印", "invoice_sales.rmf"},
+    {"TFrm_InvoiceInfo2", "发票打印", "invoice_purchase.rmf"},
+    {"TFrm_InvoiceList1", "发票列表打印模板", "invoice_sales_list.rmf"},
+    {"TFrm_InvoiceList2", "发票列表打印模板", "invoice_purchase_list.rmf"},
 };
 } // namespace
 
@@ -59,36 +62,6 @@ void InstallSystemTemplates(Database &db)
         const QString rid = TemplateStore::Add(db, t.group, t.name, QStringLiteral("系统模板"), t.content(),
                                                TemplateStore::kKindSystem);
         TemplateStore::SetDefault(db, rid, t.group);
-    }
-    tx.commit();
-}
-
-void InstallMissingSystemTemplates(Database &db)
-{
-    // System templates cannot be deleted, so one that is missing was simply
-    // delivered after the set was made.
-    QSet<QString> present;
-    QSet<QString> groupsWithDefault;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT class_name, report_name, kind, is_default FROM reportinfo"));
-    while (q.next()) {
-        const QString group = q.value(0).toString().toUpper();
-        if (q.value(2).toString() == TemplateStore::kKindSystem)
-            present.insert(group + u'\n' + q.value(1).toString());
-        if (q.value(3).toString() == u"1")
-            groupsWithDefault.insert(group);
-    }
-    Transaction tx(db);
-    for (const SystemTemplate &t : SystemTemplateList()) {
-        const QString group = t.group.toUpper();
-        if (present.contains(group + u'\n' + t.name))
-            continue;
-        const QString rid = TemplateStore::Add(db, t.group, t.name, QStringLiteral("系统模板"), t.content(),
-                                               TemplateStore::kKindSystem);
-        // An operator's chosen default stays the default.
-        if (!groupsWithDefault.contains(group)) {
-            TemplateStore::SetDefault(db, rid, t.group);
-            groupsWithDefault.insert(group);
-        }
     }
     tx.commit();
 }

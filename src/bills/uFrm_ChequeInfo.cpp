@@ -1,0 +1,343 @@
+#include "uFrm_ChequeInfo.h"
+
+#include "uiBillInputs.h"
+#include "framework/uFrm_SelectUser.h"
+#include "framework/uiMoneyEdit.h"
+#include "framework/uiNotice.h"
+#include "print/uFrmPrint.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWidget *parent)
+    : TFrmBase(parent), db_(db), service_(db), mode_(mode)
+{
+    pickStaff = [this] { return SelectStaff(this, db_); };
+    pickPartner = [this]() -> std::optional<PartnerChoice> {
+        PartnerChoice c;
+        QString busiuser;
+        if (!SelectPartnerWithDetails(this, db_, QStringLiteral("2"), busiuser, true, c))
+            return std::nullopt;
+        return c;
+    };
+    printer = [this](const QString &how, const PrintTable &main, const PrintTable &params) {
+        if (how == u"3")
+            ManageTemplates(db_, QStringLiteral("TFrm_ChequeInfo"), QStringLiteral("支票打印"), params, main, this);
+        else
+            PrintByTemplate(db_, QStringLiteral("TFrm_ChequeInfo"), main, how, params, this);
+    };
+
+    toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbPrior = toolBar->addAction(QStringLiteral(" 上一张支票 "), this, &TFrm_ChequeInfo::BtnPriorClick);
+    tbNext = toolBar->addAction(QStringLiteral("下一张支票"), this, &TFrm_ChequeInfo::BtnNextClick);
+    tbSave = toolBar->addAction(QStringLiteral("保存支票"), this, &TFrm_ChequeInfo::BtnSaveClick);
+    tbReceive = toolBar->addAction(QStringLiteral(" 领用支票 "), this, &TFrm_ChequeInfo::BtnReceiveClick);
+    tbWriteOff = toolBar->addAction(QStringLiteral("核销支票"), this, &TFrm_ChequeInfo::BtnWriteOffClick);
+    auto *printMenu = new QMenu(this);
+    actPrint = printMenu->addAction(QStringLiteral("打印(&P)"), this, [this] { print(QStringLiteral("1")); });
+    actPreview = printMenu->addAction(QStringLiteral("打印预览"), this, [this] { print(QStringLiteral("2")); });
+    printMenu->addSeparator();
+    actDesign = printMenu->addAction(QStringLiteral("打印模板定义"), this, [this] { print(QStringLiteral("3")); });
+    tbPrint = toolBar->addAction(QStringLiteral("打印(&P)"), this, [this] { print(QStringLiteral("2")); });
+    tbPrint->setMenu(printMenu);
+    if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(tbPrint)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    toolBar->addSeparator();
+    tbClose = toolBar->addAction(QStringLiteral("关闭(&C)"), this, &QDialog::reject);
+
+    edtChequeNo = new QLineEdit(this);
+    edtChequeNo->setMaxLength(100);
+    edtOpeningBank = new QLineEdit(this);
+    edtBankNo = new QLineEdit(this);
+    edtBankNo->setMaxLength(50);
+    spnIndate = new QSpinBox(this);
+    spnIndate->setRange(0, 9999);
+    spnIndate->setSuffix(QStringLiteral(" 天"));
+    cbChequeType = new QComboBox(this);
+    edtLimitMoney = new TMoneyEdit(this);
+    edtLimitMoney->setDecimals(2);
+    edtRegisterUser = new QLineEdit(this);
+    edtRegisterDate = new QLineEdit(this);
+    edtGetuser = new QLineEdit(this);
+    btnGetuser = new QPushButton(QStringLiteral("选择领用人"), this);
+    dtGetdate = NewBlankableDate(this);
+    edtClientName = new QLineEdit(this);
+    btnClientName = new QPushButton(QStringLiteral("选择往来单位"), this);
+    cbChequeUse = new QComboBox(this);
+    edtRefunduser = new QLineEdit(this);
+    btnRefunduser = new QPushButton(QStringLiteral("选择报销人"), this);
+    dtRefunddate = NewBlankableDate(this);
+    edtRefundMoney = new TMoneyEdit(this);
+    edtRefundMoney->setDecimals(2);
+    for (QLineEdit *e : {edtRegisterUser, edtRegisterDate, edtGetuser, edtClientName, edtRefunduser})
+        e->setReadOnly(true);
+    for (QLineEdit *e : {edtGetuser, edtClientName, edtRefunduser}) {
+        e->setToolTip(QStringLiteral("双击选择"));
+        e->installEventFilter(this);
+    }
+    ShowLocked(edtRegisterUser, true);
+    ShowLocked(edtRegisterDate, true);
+
+    auto *grid = new QGridLayout;
+    auto row = [&](int r, int c, const char *caption, QWidget *input, QWidget *button = nullptr) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c);
+        grid->addWidget(input, r, c + 1, 1, button ? 1 : 2);
+        if (button)
+            grid->addWidget(button, r, c + 2);
+    };
+    row(0, 0, "支票编号：", edtChequeNo);
+    row(0, 3, "支票类别：", cbChequeType);
+    row(1, 0, "开户银行：", edtOpeningBank);
+    row(1, 3, "银行帐号：", edtBankNo);
+    row(2, 0, "有 效 期：", spnIndate);
+    row(2, 3, "票据限额：", edtLimitMoney);
+    row(3, 0, "登 记 人：", edtRegisterUser);
+    row(3, 3, "登记日期：", edtRegisterDate);
+    row(4, 0, "领 用 人：", edtGetuser, btnGetuser);
+    row(4, 3, "领用日期：", dtGetdate);
+    row(5, 0, "收款单位：", edtClientName, btnClientName);
+    row(5, 3, "票据用途：", cbChequeUse);
+    row(6, 0, "报 销 人：", edtRefunduser, btnRefunduser);
+    row(6, 3, "报销日期：", dtRefunddate);
+    row(7, 3, "报销金额：", edtRefundMoney);
+    grid->setColumnMinimumWidth(1, 150);
+    grid->setColumnMinimumWidth(4, 150);
+    grid->setHorizontalSpacing(6);
+
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 8);
+    box->addWidget(toolBar);
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(12, 8, 12, 0);
+    inner->addLayout(grid);
+    box->addLayout(inner);
+    box->setSizeConstraint(QLayout::SetFixedSize); // the dialog is not resized
+
+    connect(btnGetuser, &QPushButton::clicked, this, &TFrm_ChequeInfo::BtnGetuserClick);
+    connect(btnClientName, &QPushButton::clicked, this, &TFrm_ChequeInfo::BtnClientNameClick);
+    connect(btnRefunduser, &QPushButton::clicked, this, &TFrm_ChequeInfo::BtnRefunduserClick);
+
+    load(id);
+    applyMode();
+}
+
+void TFrm_ChequeInfo::load(const QString &id)
+{
+    try {
+        if (const auto c = service_.load(id))
+            cheque_ = *c;
+        FillDictionaryList(cbChequeType, db_, QStringLiteral("支票类别"), cheque_.chequeType);
+        FillDictionaryList(cbChequeUse, db_, QStringLiteral("票据用途"), cheque_.chequeUse);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+    display();
+}
+
+void TFrm_ChequeInfo::display()
+{
+    setWindowTitle(QStringLiteral("支票信息（状态：%1）").arg(Cheque::StateWord(cheque_.state)));
+    edtChequeNo->setText(cheque_.chequeNo);
+    edtOpeningBank->setText(cheque_.openingBank);
+    edtBankNo->setText(cheque_.bankNo);
+    spnIndate->setValue(cheque_.indate);
+    cbChequeType->setCurrentIndex(cbChequeType->findText(cheque_.chequeType));
+    edtLimitMoney->setMoney(cheque_.limitMoney);
+    edtRegisterUser->setText(cheque_.registerUser);
+    edtRegisterDate->setText(cheque_.registerDate.date().toString(QStringLiteral("yyyy-MM-dd")));
+    edtGetuser->setText(cheque_.getuser);
+    // Receiving proposes today; the date may still be cleared or changed.
+    QDateTime getdate = cheque_.getdate;
+    if (mode_ == Mode::Receive && !getdate.isValid())
+        getdate = db_.ServerNow().date().startOfDay();
+    SetDateOrBlank(dtGetdate, getdate);
+    edtClientName->setText(cheque_.clientName);
+    cbChequeUse->setCurrentIndex(cbChequeUse->findText(cheque_.chequeUse));
+    edtRefunduser->setText(cheque_.refunduser);
+    QDateTime refunddate = cheque_.refunddate;
+    if (mode_ == Mode::WriteOff && !refunddate.isValid())
+        refunddate = db_.ServerNow().date().startOfDay();
+    SetDateOrBlank(dtRefunddate, refunddate);
+    edtRefundMoney->setMoney(cheque_.refundMoney);
+    if (mode_ != Mode::WriteOff && cheque_.refundMoney.isZero())
+        edtRefundMoney->clear();
+    if (mode_ != Mode::Edit && cheque_.limitMoney.isZero())
+        edtLimitMoney->clear();
+}
+
+void TFrm_ChequeInfo::gather()
+{
+    switch (mode_) {
+    case Mode::View:
+        break;
+    case Mode::Edit:
+        cheque_.chequeNo = edtChequeNo->text().trimmed();
+        cheque_.openingBank = edtOpeningBank->text();
+        cheque_.bankNo = edtBankNo->text();
+        cheque_.indate = spnIndate->value();
+        cheque_.chequeType = cbChequeType->currentText();
+        cheque_.limitMoney = edtLimitMoney->money();
+        break;
+    case Mode::Receive:
+        cheque_.getuser = edtGetuser->text();
+        cheque_.getdate = DateOrBlank(dtGetdate);
+        cheque_.clientName = edtClientName->text();
+        cheque_.chequeUse = cbChequeUse->currentText();
+        break;
+    case Mode::WriteOff:
+        cheque_.refunduser = edtRefunduser->text();
+        cheque_.refunddate = DateOrBlank(dtRefunddate);
+        cheque_.refundMoney = edtRefundMoney->money();
+        break;
+    }
+}
+
+void TFrm_ChequeInfo::applyMode()
+{
+    const bool edit = mode_ == Mode::Edit, receive = mode_ == Mode::Receive, writeOff = mode_ == Mode::WriteOff;
+    tbPrior->setVisible(mode_ == Mode::View);
+    tbNext->setVisible(mode_ == Mode::View);
+    tbSave->setVisible(edit);
+    tbReceive->setVisible(receive);
+    tbWriteOff->setVisible(writeOff);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtChequeNo, edtOpeningBank, edtBankNo, spnIndate, cbChequeType,
+                                                       edtLimitMoney})
+        ShowLocked(w, !edit);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtGetuser, dtGetdate, edtClientName, cbChequeUse})
+        ShowLocked(w, !receive);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtRefunduser, dtRefunddate, edtRefundMoney})
+        ShowLocked(w, !writeOff);
+    btnGetuser->setVisible(receive);
+    btnClientName->setVisible(receive);
+    btnRefunduser->setVisible(writeOff);
+}
+
+void TFrm_ChequeInfo::focusOn(ChequeService::Input input)
+{
+    switch (input) {
+    case ChequeService::Input::Number: edtChequeNo->setFocus(); break;
+    case ChequeService::Input::Getuser: edtGetuser->setFocus(); break;
+    case ChequeService::Input::Getdate: dtGetdate->setFocus(); break;
+    case ChequeService::Input::Refunduser: edtRefunduser->setFocus(); break;
+    case ChequeService::Input::Refunddate: dtRefunddate->setFocus(); break;
+    case ChequeService::Input::RefundMoney: edtRefundMoney->setFocus(); break;
+    default: break;
+    }
+}
+
+bool TFrm_ChequeInfo::runSave(const QString &done, const QString &failed)
+{
+    Cheque before = cheque_;
+    gather();
+    ChequeService::Result r;
+    try {
+        r = service_.save(cheque_, mode_);
+    } catch (const DbError &) {
+        cheque_.state = before.state;
+        Notice(failed, 0);
+        return false;
+    }
+    if (!r.ok()) {
+        if (r.shown == ChequeService::Shown::ErrorNotice)
+            Notice(r.message, 0);
+        else
+            QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
+        if (r.stale())
+            load(before.id); // what the other workstation left
+        else
+            focusOn(r.input);
+        return false;
+    }
+    load(cheque_.id);
+    Notice(done, 1);
+    return true;
+}
+
+bool TFrm_ChequeInfo::BtnSaveClick()
+{
+    return mode_ == Mode::Edit && runSave(QStringLiteral("支票保存成功！"), QStringLiteral("保存支票数据失败！"));
+}
+
+bool TFrm_ChequeInfo::BtnReceiveClick()
+{
+    return mode_ == Mode::Receive && runSave(QStringLiteral("领用支票成功！"), QStringLiteral("领用支票失败！"));
+}
+
+bool TFrm_ChequeInfo::BtnWriteOffClick()
+{
+    return mode_ == Mode::WriteOff && runSave(QStringLiteral("核销支票成功！"), QStringLiteral("核销支票失败！"));
+}
+
+void TFrm_ChequeInfo::BtnPriorClick()
+{
+    if (mode_ == Mode::View && stepList)
+        load(stepList(-1));
+}
+
+void TFrm_ChequeInfo::BtnNextClick()
+{
+    if (mode_ == Mode::View && stepList)
+        load(stepList(+1));
+}
+
+void TFrm_ChequeInfo::print(const QString &how)
+{
+    try {
+        const PrintTable main = service_.printRecord(cheque_.id);
+        const std::optional<Cheque> stored = service_.load(cheque_.id);
+        printer(how, main, ChequeService::PrintParams(stored.value_or(cheque_)));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+}
+
+void TFrm_ChequeInfo::BtnGetuserClick()
+{
+    if (mode_ != Mode::Receive)
+        return;
+    const StaffChoice who = pickStaff();
+    if (!who.isEmpty())
+        edtGetuser->setText(who.userName);
+}
+
+void TFrm_ChequeInfo::BtnClientNameClick()
+{
+    if (mode_ != Mode::Receive)
+        return;
+    if (const std::optional<PartnerChoice> c = pickPartner())
+        edtClientName->setText(c->name);
+}
+
+void TFrm_ChequeInfo::BtnRefunduserClick()
+{
+    if (mode_ != Mode::WriteOff)
+        return;
+    const StaffChoice who = pickStaff();
+    if (!who.isEmpty())
+        edtRefunduser->setText(who.userName);
+}
+
+bool TFrm_ChequeInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == edtGetuser)
+            BtnGetuserClick();
+        else if (watched == edtClientName)
+            BtnClientNameClick();
+        else if (watched == edtRefunduser)
+            BtnRefunduserClick();
+    }
+    return TFrmBase::eventFilter(watched, event);
+}

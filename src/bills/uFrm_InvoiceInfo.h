@@ -1,0 +1,99 @@
+#pragma once
+
+#include "InvoiceService.h"
+#include "framework/uFrmBase.h"
+#include "partners/uFrm_SelectClient.h"
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class TMoneyEdit;
+
+// "发票信息": one sales or purchase invoice. Mode 1 changes its
+// registration data, mode 2 issues (sales) or enters (purchase) it; the
+// view flag shows it read-only with previous/next.
+class TFrm_InvoiceInfo : public TFrmBase {
+    Q_OBJECT
+public:
+    using Mode = InvoiceService::Mode;
+    TFrm_InvoiceInfo(Database &db, const QString &ioType, const QString &id, Mode mode, bool viewOnly,
+                     QWidget *parent = nullptr);
+
+    const Invoice &invoice() const { return invoice_; }
+    bool hasUnsavedChanges() const { return edited_; }
+    bool isTaxNoShown() const { return taxNoShown_; }
+
+    // View: moves the opening list one row back (-1) or on (+1) and returns
+    // that row's invoice; the same one at either end.
+    std::function<QString(int step)> stepList;
+    // The partner picker, the dictionary window and the print path (mode
+    // "1" prints, "2" previews, "3" the template manager); tests replace them.
+    std::function<std::optional<PartnerChoice>()> pickPartner;
+    std::function<void(const QString &domain)> editDictionary;
+    std::function<void(const QString &mode, const PrintTable &main)> printer;
+
+    QToolBar *toolBar;
+    QAction *tbPrior, *tbNext, *tbNew, *tbSave, *tbPrint, *tbClose;
+    QAction *actPrint, *actPreview, *actDesign;
+
+    QComboBox *cbKind;
+    QPushButton *btnKinds;
+    QLineEdit *edtWord;
+    QLineEdit *edtNo;
+    QLabel *lblClient;
+    QLineEdit *edtClient;
+    QPushButton *btnClient;
+    QDateEdit *dtSetDate;
+    QLabel *lblTaxNo;
+    QLineEdit *edtTaxNo;
+    QComboBox *cbRelType;
+    QPushButton *btnRelTypes;
+    TMoneyEdit *edtBillMoney;
+    QLineEdit *edtTaxRate;
+    TMoneyEdit *edtTaxMoney;
+    QLineEdit *edtSummary;
+    QLineEdit *edtNote;
+    QLineEdit *edtRegisterUser;
+    QLineEdit *edtRegisterDate;
+    QLabel *lblStateCaption;
+    QLabel *lblState;
+
+    bool BtnSaveClick();
+    void BtnNewClick();
+    void BtnPriorClick();
+    void BtnNextClick();
+    void BtnClientClick();
+    void print(const QString &mode);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void load(const QString &id);
+    void display();
+    void gather();
+    void applyMode();
+    void kindChanged();
+    void amountOrRateChanged();
+    void refillDictionary(QComboBox *box, const QString &domain);
+    void markEdited();
+    void setTaxNoShown(bool shown);
+    bool issuing() const { return mode_ == Mode::Issue && !viewOnly_; }
+
+    Database &db_;
+    InvoiceService service_;
+    Invoice invoice_;
+    QString ioType_;
+    Mode mode_;
+    bool viewOnly_;
+    bool loading_ = false;
+    bool edited_ = false;
+    bool taxNoShown_ = true;
+};

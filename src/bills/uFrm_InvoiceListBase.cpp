@@ -1,0 +1,266 @@
+#include "uFrm_InvoiceListBase.h"
+
+#include "uFrm_InvoiceInfo.h"
+#include "data/Lookups.h"
+#include "framework/uiEnterKey.h"
+#include "framework/uiListGrid.h"
+#include "print/uFrmPrint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+QColor stateColour(const QString &state)
+{
+    if (state == Invoice::kUsed)
+        return QColor(Qt::blue);
+    if (state == Invoice::kVoid)
+        return QColor(Qt::red);
+    return QColor(Qt::black);
+}
+} // namespace
+
+TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, const QString &className, QWidget *parent)
+    : TFrmQueryBase(db, parent), ioType_(ioType), className_(className)
+{
+    runDialog = [](QDialog &d) { return d.exec(); };
+    printer = [this](const QString &mode, const PrintTable &rows, const PrintTable &params) {
+        if (mode == u"3")
+            ManageTemplates(database(), className_, QStringLiteral("发票列表打印模板"), params, rows, this);
+        else
+            PrintByTemplate(database(), className_, rows, mode, params, this);
+    };
+    const bool sales = ioType_ == Invoice::kSales;
+
+    tbEdit->setText(QStringLiteral("  修改发票  "));
+    tbDel->setText(QStringLiteral("删除发票"));
+    tbSave->setVisible(false);
+    tbVoid = new QAction(QStringLiteral("作废发票"), this);
+    if (sales)
+        toolBar()->insertAction(tbView, tbVoid);
+    tbClose->setText(QStringLiteral("关 闭"));
+    connect(tbDel, &QAction::triggered, this, &TFrmInvoiceListBase::BtnDelClick);
+    connect(tbVoid, &QAction::triggered, this, &TFrmInvoiceListBase::BtnVoidClick);
+    connect(tbView, &QAction::triggered, this, &TFrmInvoiceListBase::BtnViewClick);
+    connect(tbQuery, &QAction::triggered, this, &TFrmInvoiceListBase::BtnQueryClick);
+    connect(tbPrintDirect, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
+    connect(tbPrintPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
+    connect(tbPrintDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
+    connect(grid(), &TListGrid::rowActivated, this, &TFrmInvoiceListBase::BtnViewClick);
+
+    context_ = new QMenu(this);
+    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { context_->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+
+    const QDate today = database().ServerNow().date();
+    auto *panel = new QWidget(this);
+    chkSetDate = new QCheckBox(QStringLiteral("开票日期："), panel);
+    dtFrom = new QDateEdit(today.addMonths(-3), panel);
+    dtTo = new QDateEdit(today, panel);
+    for (QDateEdit *d : {dtFrom, dtTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setEnabled(!sales);
+        connect(chkSetDate, &QCheckBox::toggled, d, &QWidget::setEnabled);
+    }
+    edtClient = new QLineEdit(panel);
+    edtClient->setPlaceholderText(QStringLiteral("支持模糊查询"));
+    edtClient->setToolTip(edtClient->placeholderText());
+    KeepOwnEnter(edtClient);
+    connect(edtClient, &QLineEdit::returnPressed, this, &TFrmInvoiceListBase::BtnQueryClick);
+    cbKind = new QComboBox(panel);
+    try {
+        cbKind->addItems(FillRefcodeList(database(), QStringLiteral("发票种类"), true));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+    cbState = new QComboBox(panel);
+    cbState->addItems({QStringLiteral("全部"), QStringLiteral("空白"), QStringLiteral("已使用"), QStringLiteral("已作废")});
+    btnQuery = new QPushButton(QStringLiteral("查询(&Q)"), panel);
+    btnQuery->setDefault(true);
+    connect(btnQuery, &QPushButton::clicked, this, &TFrmInvoiceListBase::BtnQueryClick);
+
+    filters_ = new QGridLayout;
+    if (sales)
+        filters_->addWidget(chkSetDate, 0, 0);
+    else
+        filters_->addWidget(new QLabel(QStringLiteral("开票日期："), panel), 0, 0);
+    chkSetDate->setVisible(sales);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(dtFrom);
+    dates->addWidget(new QLabel(QStringLiteral("至"), panel));
+    dates->addWidget(dtTo);
+    filters_->addLayout(dates, 0, 1);
+    filters_->addWidget(new QLabel(sales ? QStringLiteral("客户名称：") : QStringLiteral("开票单位："), panel), 0, 2);
+    filters_->addWidget(edtClient, 0, 3);
+    filters_->addWidget(new QLabel(QStringLiteral("发票种类："), panel), 1, 0);
+    filters_->addWidget(cbKind, 1, 1);
+    filters_->addWidget(new QLabel(QStringLiteral("状态："), panel), 1, 2);
+    filters_->addWidget(cbState, 1, 3);
+    filters_->addWidget(btnQuery, 1, 6);
+    filters_->setColumnStretch(3, 1);
+
+    auto *legend = new QHBoxLayout;
+    const std::pair<const char *, QString> words[] = {{"红色字体：已作废", Invoice::kVoid},
+                                                      {"蓝色字体：已使用", Invoice::kUsed},
+                                                      {"黑色字体：空白", Invoice::kBlank}};
+    for (const auto &[text, state] : words) {
+        auto *l = new QLabel(QString::fromUtf8(text), panel);
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(stateColour(state).name()));
+        legend->addWidget(l);
+        legend->addSpacing(12);
+    }
+    legend->addStretch(1);
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(6, 4, 6, 2);
+    v->addLayout(filters_);
+    v->addLayout(legend);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, panel);
+
+    model()->setRowStyler([](const ListModel &m, int row) -> std::optional<RowStyle> {
+        return RowStyle{stateColour(m.value(row, QStringLiteral("state")).toString().trimmed()), QColor()};
+    });
+}
+
+void TFrmInvoiceListBase::setColumns(const QList<ListColumn> &columns)
+{
+    setList(columns, InvoiceService::ListQueryOf(filter()), className_);
+    runQuery(QString());
+}
+
+InvoiceFilter TFrmInvoiceListBase::filter() const
+{
+    static const QString codes[] = {QString(), Invoice::kBlank, Invoice::kUsed, Invoice::kVoid};
+    InvoiceFilter f;
+    f.ioType = ioType_;
+    f.byIssueDate = ioType_ == Invoice::kPurchase || chkSetDate->isChecked();
+    f.from = dtFrom->date();
+    f.to = dtTo->date();
+    f.clientName = edtClient->text();
+    f.invoiceType = cbKind->currentIndex() > 0 ? cbKind->currentText() : QString();
+    f.state = codes[qBound(0, cbState->currentIndex(), 3)];
+    return f;
+}
+
+void TFrmInvoiceListBase::runQuery(const QString &locateId)
+{
+    try {
+        model()->setQuery(InvoiceService::ListQueryOf(filter()));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return;
+    }
+    if (!grid()->selectKey(locateId) && model()->rowCount() > 0)
+        grid()->selectKey(model()->keyAt(0));
+}
+
+void TFrmInvoiceListBase::BtnQueryClick()
+{
+    runQuery(grid()->currentKey());
+}
+
+QString TFrmInvoiceListBase::currentState() const
+{
+    const int row = grid()->currentRow();
+    return row < 0 ? QString() : model()->value(row, QStringLiteral("state")).toString().trimmed();
+}
+
+void TFrmInvoiceListBase::openInfo(const QString &id, InvoiceService::Mode mode, bool viewOnly)
+{
+    TFrm_InvoiceInfo dlg(database(), ioType_, id, mode, viewOnly, this);
+    if (viewOnly) {
+        QPointer<TFrmInvoiceListBase> self(this);
+        dlg.stepList = [self](int delta) { return self ? self->step(delta) : QString(); };
+    }
+    runDialog(dlg);
+    if (!viewOnly)
+        runQuery(dlg.invoice().id.isEmpty() ? id : dlg.invoice().id);
+}
+
+QString TFrmInvoiceListBase::step(int delta)
+{
+    const int row = grid()->currentRow();
+    const int next = qBound(0, row + delta, model()->rowCount() - 1);
+    if (next >= 0 && next != row)
+        grid()->selectKey(model()->keyAt(next));
+    return grid()->currentKey();
+}
+
+void TFrmInvoiceListBase::BtnViewClick()
+{
+    const QString id = grid()->currentKey();
+    if (!id.isEmpty())
+        openInfo(id, InvoiceService::Mode::Issue, true);
+}
+
+void TFrmInvoiceListBase::BtnDelClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    if (QMessageBox::warning(this, QStringLiteral("删除记录？"),
+                             QStringLiteral("您真的要删除当前发票吗？删除后将无法恢复，请慎重操作。"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        const InvoiceService::Result r = InvoiceService(database()).remove(id, currentState());
+        if (!r.ok())
+            QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
+        runQuery(r.ok() ? QString() : id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+}
+
+void TFrmInvoiceListBase::BtnVoidClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    if (QMessageBox::warning(this, QStringLiteral("删除记录？"),
+                             QStringLiteral("您真的要作废当前发票吗？作废后将无法恢复，请慎重操作。"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        const InvoiceService::Result r = InvoiceService(database()).voidInvoice(id, currentState());
+        if (!r.ok())
+            QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
+        runQuery(id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+}
+
+PrintTable TFrmInvoiceListBase::printParams() const
+{
+    PrintTable p;
+    p.single = true;
+    p.set(QStringLiteral("beginDate"), dtFrom->date().toString(QStringLiteral("yyyy-MM-dd")));
+    p.set(QStringLiteral("endDate"), dtTo->date().toString(QStringLiteral("yyyy-MM-dd")));
+    p.set(QStringLiteral("state"), cbState->currentText());
+    return p;
+}
+
+void TFrmInvoiceListBase::print(const QString &mode)
+{
+    try {
+        printer(mode, PrintTable::fromList(*model()), printParams());
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+}

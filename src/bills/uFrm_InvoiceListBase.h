@@ -1,0 +1,65 @@
+#pragma once
+
+#include "InvoiceService.h"
+#include "framework/uFrmQueryBase.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDialog;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QGridLayout;
+
+// What the sales and purchase invoice lists share: the filters, the grid
+// coloured by state, deletion, voiding, viewing and printing.
+class TFrmInvoiceListBase : public TFrmQueryBase {
+    Q_OBJECT
+public:
+    TFrmInvoiceListBase(Database &db, const QString &ioType, const QString &className, QWidget *parent = nullptr);
+
+    // Runs a dialog modally; tests replace it to drive the dialogs.
+    std::function<int(QDialog &)> runDialog;
+    // The list print path (mode "1" prints, "2" previews, "3" the template
+    // manager); tests replace it.
+    std::function<void(const QString &mode, const PrintTable &rows, const PrintTable &params)> printer;
+
+    QCheckBox *chkSetDate; // sales only: the dates apply when ticked
+    QDateEdit *dtFrom;
+    QDateEdit *dtTo;
+    QLineEdit *edtClient;
+    QComboBox *cbKind;
+    QComboBox *cbState;
+    QPushButton *btnQuery;
+    QAction *tbVoid;
+
+    virtual InvoiceFilter filter() const;
+    void BtnQueryClick();
+    void BtnDelClick();
+    void BtnVoidClick();
+    void BtnViewClick();
+    void print(const QString &mode);
+    PrintTable printParams() const;
+
+protected:
+    // The filter panel's grid, for a list's own filters.
+    QGridLayout *filterGrid() const { return filters_; }
+    QMenu *contextMenu() const { return context_; }
+    void runQuery(const QString &locateId);
+    QString currentState() const;
+    // Opens the invoice dialog on the current row (or none), re-runs the
+    // list and finds the invoice.
+    void openInfo(const QString &id, InvoiceService::Mode mode, bool viewOnly);
+    void setColumns(const QList<ListColumn> &columns);
+
+    QString ioType_;
+    QString className_;
+
+private:
+    QString step(int delta);
+    QGridLayout *filters_;
+    QMenu *context_;
+};
