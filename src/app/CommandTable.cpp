@@ -11,7 +11,9 @@
 #include "funds/uFrm_Account.h"
 #include "funds/uFrm_Bank_LUM.h"
 #include "partners/uFrm_Client_LUM.h"
+#include "reconcile/uFrm_CheckList_Bank.h"
 #include "reconcile/uFrm_CheckList_Cash.h"
+#include "reconcile/uFrm_CheckList_Check.h"
 #include "reconcile/uFrm_CheckOut.h"
 #include "print/uiListPrintHandler.h"
 #include "staff/uFrm_ChangePwd.h"
@@ -78,6 +80,12 @@ void RegisterCommands(CommandRegistry &r)
     // 出纳管理
     r.add(203, [](M &m) {
         m.children().open(QStringLiteral("TFrm_CheckList_Cash"), [&m] { return new TFrm_CheckList_Cash(m.db()); });
+    });
+    r.add(204, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_CheckList_Bank"), [&m] { return new TFrm_CheckList_Bank(m.db()); });
+    });
+    r.add(205, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_CheckList_Check"), [&m] { return new TFrm_CheckList_Check(m.db()); });
     });
     r.add(209, [](M &m) {
         m.children().open(QStringLiteral("TFrm_CheckOut"), [&m] { return new TFrm_CheckOut(m.db()); });

@@ -4,6 +4,8 @@
 #include "data/Database.h"
 
 #include <QFile>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace {
 struct Entry {
@@ -24,6 +26,7 @@ const Entry kTemplates[] = {
     {"TFrm_User", "部门人员列表打印", "staff.rmf"},
     {"TFrm_Client_LUM", "客户资料打印", "partners.rmf"},
     {"TFrm_CheckCash", "现金点验对账单打印", "cash_count.rmf"},
+    {"TFrm_CheckBank", "银行对账单打印", "statement_line.rmf"},
     {"TFrm_DraftInfo0", "汇票信息打印", "draft_info.rmf"},
     {"TFrm_DraftInfo1", "汇票转让打印", "draft_transfer.rmf"},
     {"TFrm_DraftInfo2", "汇票托收打印", "draft_collection.rmf"},
@@ -62,6 +65,36 @@ void InstallSystemTemplates(Database &db)
         const QString rid = TemplateStore::Add(db, t.group, t.name, QStringLiteral("系统模板"), t.content(),
                                                TemplateStore::kKindSystem);
         TemplateStore::SetDefault(db, rid, t.group);
+    }
+    tx.commit();
+}
+
+void InstallMissingSystemTemplates(Database &db)
+{
+    // System templates cannot be deleted, so one that is missing was simply
+    // delivered after the set was made.
+    QSet<QString> present;
+    QSet<QString> groupsWithDefault;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT class_name, report_name, kind, is_default FROM reportinfo"));
+    while (q.next()) {
+        const QString group = q.value(0).toString().toUpper();
+        if (q.value(2).toString() == TemplateStore::kKindSystem)
+            present.insert(group + u'\n' + q.value(1).toString());
+        if (q.value(3).toString() == u"1")
+            groupsWithDefault.insert(group);
+    }
+    Transaction tx(db);
+    for (const SystemTemplate &t : SystemTemplateList()) {
+        const QString group = t.group.toUpper();
+        if (present.contains(group + u'\n' + t.name))
+            continue;
+        const QString rid = TemplateStore::Add(db, t.group, t.name, QStringLiteral("系统模板"), t.content(),
+                                               TemplateStore::kKindSystem);
+        // An operator's chosen default stays the default.
+        if (!groupsWithDefault.contains(group)) {
+            TemplateStore::SetDefault(db, rid, t.group);
+            groupsWithDefault.insert(group);
+        }
     }
     tx.commit();
 }
