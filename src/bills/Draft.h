@@ -52,3 +52,15 @@ inline QString ModeDigit(DraftMode mode)
 {
     return QString::number(int(mode));
 }
+
+// The mode that shows a draft in the state: its disposal, or the draft alone while held.
+inline DraftMode ModeOfState(const QString &state)
+{
+    if (state == Draft::kTransferred)
+        return DraftMode::Transfer;
+    if (state == Draft::kCollected)
+        return DraftMode::Collection;
+    if (state == Draft::kDiscounted)
+        return DraftMode::Discount;
+    return DraftMode::Register;
+}

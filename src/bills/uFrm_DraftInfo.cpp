@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +51,21 @@ QComboBox *bankInput(QWidget *parent)
     return c;
 }
 
+// Read-only inputs look it: the window's colour behind the text, no date popup.
+void showReadOnly(QWidget *input, bool readOnly)
+{
+    QPalette p = input->palette();
+    p.setColor(QPalette::Base, readOnly ? input->palette().color(QPalette::Window) : QPalette().color(QPalette::Base));
+    input->setPalette(p);
+    if (auto *e = qobject_cast<QLineEdit *>(input))
+        e->setReadOnly(readOnly);
+    if (auto *d = qobject_cast<QDateEdit *>(input)) {
+        d->setReadOnly(readOnly);
+        d->setCalendarPopup(!readOnly);
+        d->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
+    }
+}
+
 // An input with its picker button on the right.
 QHBoxLayout *withPicker(QWidget *input, QPushButton *button)
 {
@@ -69,17 +85,6 @@ const ModeCaptions kCaptions[] = {
     {"托收汇票", "受托银行：", "托收金额：", "托收日期："},
     {"贴现汇票", "付 款 人：", "贴现金额：", "贴现日期："},
 };
-
-DraftMode modeOfState(const QString &state)
-{
-    if (state == Draft::kTransferred)
-        return DraftMode::Transfer;
-    if (state == Draft::kCollected)
-        return DraftMode::Collection;
-    if (state == Draft::kDiscounted)
-        return DraftMode::Discount;
-    return DraftMode::Register;
-}
 } // namespace
 
 TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, bool viewOnly, const QString &shownState,
@@ -271,6 +276,14 @@ void TFrm_DraftInfo::prepare(const QString &id, DraftMode mode, const QString &s
     }
     applyMode();
     display();
+    if (viewOnly_)
+        btnClose->setFocus();
+    else if (mode_ == DraftMode::Register)
+        edtBillNo->setFocus();
+    else if (mode_ == DraftMode::Collection)
+        cbCollectBank->setFocus();
+    else
+        edtAcceptUser->setFocus();
     if (missing_)
         QMessageBox::warning(this, kTitle, DraftService::StaleText());
 }
@@ -281,11 +294,10 @@ void TFrm_DraftInfo::applyMode()
     const bool draftLocked = viewOnly_ || disposal;
     const ModeCaptions &c = kCaptions[int(mode_)];
 
-    for (QLineEdit *e : {edtBillNo, edtHoldUser, edtCreateUser, edtReceiveUser, edtEndorseUser, edtRegisterUser,
-                         edtSummary, static_cast<QLineEdit *>(edtCreateMoney)})
-        e->setReadOnly(draftLocked);
-    for (QDateEdit *e : {dtCreateDate, dtExpireDate, dtRegisterDate})
-        e->setReadOnly(draftLocked);
+    for (QWidget *e : std::initializer_list<QWidget *>{edtBillNo, edtHoldUser, edtCreateUser, edtReceiveUser,
+                                                     edtEndorseUser, edtRegisterUser, edtSummary, edtCreateMoney,
+                                                     dtCreateDate, dtExpireDate, dtRegisterDate})
+        showReadOnly(e, draftLocked);
     cbAcceptBank->setEnabled(!draftLocked);
     for (QPushButton *b : {btnHoldUser, btnCreateUser, btnReceiveUser, btnRegisterUser})
         b->setVisible(!draftLocked);
@@ -298,9 +310,8 @@ void TFrm_DraftInfo::applyMode()
     edtAcceptUser->setVisible(!bank);
     btnAcceptUser->setVisible(!bank && !viewOnly_);
     cbCollectBank->setVisible(bank);
-    for (QLineEdit *e : {edtAcceptUser, edtHandleUser, edtNote, static_cast<QLineEdit *>(edtAcceptMoney)})
-        e->setReadOnly(viewOnly_);
-    dtAcceptDate->setReadOnly(viewOnly_);
+    for (QWidget *e : std::initializer_list<QWidget *>{edtAcceptUser, edtHandleUser, edtNote, edtAcceptMoney, dtAcceptDate})
+        showReadOnly(e, viewOnly_);
     cbCollectBank->setEnabled(!viewOnly_);
     btnHandleUser->setVisible(!viewOnly_);
 
@@ -465,7 +476,6 @@ void TFrm_DraftInfo::BtnNewClick()
         return;
     }
     prepare(QString(), DraftMode::Register, QString());
-    edtBillNo->setFocus();
 }
 
 void TFrm_DraftInfo::showByViewMode(const QString &id)
@@ -473,7 +483,7 @@ void TFrm_DraftInfo::showByViewMode(const QString &id)
     if (id.isEmpty())
         return;
     try {
-        prepare(id, modeOfState(service_.stateOf(id)), QString());
+        prepare(id, ModeOfState(service_.stateOf(id)), QString());
     } catch (const DbError &e) {
         QMessageBox::critical(this, kTitle, e.message());
     }

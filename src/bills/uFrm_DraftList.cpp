@@ -163,8 +163,9 @@ TFrm_DraftList::TFrm_DraftList(Database &db, QWidget *parent) : TFrmQueryBase(db
     };
     ListColumn state = ListColumn::text(QStringLiteral("state"), QStringLiteral("汇票状态"), 70, Qt::AlignHCenter);
     ListColumn money = ListColumn::money(QStringLiteral("create_money"), QStringLiteral("出票金额"), 110);
-    setList({ListColumn::recNo(), state,
-             ListColumn::text(QStringLiteral("bill_no"), QStringLiteral("汇票编号"), 140),
+    ListColumn number = ListColumn::text(QStringLiteral("bill_no"), QStringLiteral("汇票编号"), 140);
+    number.footerText = QStringLiteral("合计：");
+    setList({ListColumn::recNo(), state, number,
              ListColumn::text(QStringLiteral("hold_user"), QStringLiteral("原持有人"), 140),
              date("create_date", "出票日期"),
              ListColumn::text(QStringLiteral("create_user"), QStringLiteral("出票人"), 140), money,
@@ -282,11 +283,7 @@ void TFrm_DraftList::BtnViewClick()
     if (id.isEmpty())
         return;
     const QString state = currentStateCode();
-    const DraftMode mode = state == Draft::kTransferred ? DraftMode::Transfer
-                         : state == Draft::kCollected   ? DraftMode::Collection
-                         : state == Draft::kDiscounted  ? DraftMode::Discount
-                                                        : DraftMode::Register;
-    TFrm_DraftInfo dlg(database(), id, mode, true, state, this);
+    TFrm_DraftInfo dlg(database(), id, ModeOfState(state), true, state, this);
     dlg.setDraftCursor(this);
     runDialog(dlg);
 }

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "LoanService.h"
+#include "framework/StaffSearch.h"
+#include "framework/uFrmBase.h"
+#include "framework/uFrm_TreeSelect.h"
+
+#include <functional>
+
+class ListModel;
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TListGrid;
+class TMoneyEdit;
+
+// "借款单信息": one personal loan, new, changed or shown, with its
+// repayments; books the loan into the journal through the voucher window.
+class TFrm_ABorrowInfo : public TFrmBase {
+    Q_OBJECT
+public:
+    enum class Mode { New, Edit, View };
+
+    TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id = QString(), QWidget *parent = nullptr);
+
+    // The loan shown last (the register moves its cursor there).
+    QString loanId() const { return loan_.id.isEmpty() ? savedId_ : loan_.id; }
+    const AccountMoney &loan() const { return loan_; }
+    bool hasUnsavedChanges() const { return dirty_; }
+
+    // Pickers, the voucher window and printing; tests replace them.
+    std::function<StaffChoice()> pickStaff;
+    std::function<TreeChoice()> pickDept;
+    std::function<QString(const VoucherWindowParams &)> openVoucher;
+    std::function<void()> editReasons;
+    // mode "1" print, "2" preview, "3" templates
+    std::function<void(const QString &mode, const PrintTable &loan, const PrintTable &lines, const PrintTable &params)>
+        printer;
+
+    QLineEdit *edtBorrower;
+    QPushButton *btnBorrower;
+    QLineEdit *edtDept;
+    QPushButton *btnDept;
+    QDateEdit *dtLoanDate;
+    TMoneyEdit *edtMoney;
+    QComboBox *cbReason;
+    QPushButton *btnReasons;
+    QLineEdit *edtCashier;
+    QLabel *lblState;
+    QLabel *lblHaved;
+    QLineEdit *edtHaved;
+    QPlainTextEdit *edtNote;
+    QWidget *pnlLines;
+    TListGrid *gridLines;
+    QPushButton *btnSave;
+    QPushButton *btnSaveAndBook;
+    QPushButton *btnAddNew;
+    QToolButton *btnPrint;
+    QAction *actPrint, *actPreview, *actTemplates;
+    QPushButton *btnClose;
+
+    bool BtnSaveClick();
+    void BtnSaveAndBookClick();
+    void BtnAddNewClick();
+    void BtnBorrowerClick();
+    void BtnDeptClick();
+    void BtnReasonsClick();
+    void print(const QString &mode);
+
+protected:
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void display();
+    void gather();
+    void refreshTitle();
+    void markDirty();
+
+    Database &db_;
+    LoanService service_;
+    Mode mode_;
+    AccountMoney loan_;
+    QString borrowerName_;
+    QString deptName_;
+    QString savedId_;
+    ListModel *linesModel_;
+    bool loading_ = false;
+    bool dirty_ = false;
+};

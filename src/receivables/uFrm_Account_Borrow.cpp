@@ -1,0 +1,436 @@
+#include "uFrm_Account_Borrow.h"
+
+#include "uFrm_ABorrowInfo.h"
+#include "uFrm_AReturnInfo.h"
+#include "data/Lookups.h"
+#include "framework/uFrm_SelectUser.h"
+#include "framework/uiListGrid.h"
+#include "framework/uiNotice.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QHBoxLayout *withButton(QWidget *input, QPushButton *button)
+{
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    h->addWidget(input, 1);
+    h->addWidget(button);
+    button->setFixedWidth(28);
+    return h;
+}
+
+QColor colourOf(const QString &state)
+{
+    if (state == u"0")
+        return QColor(Qt::blue);
+    if (state == u"1")
+        return QColor(0x00, 0x80, 0x00);
+    if (state == u"3")
+        return QColor(Qt::red);
+    return QColor(Qt::black);
+}
+} // namespace
+
+TFrm_Account_Borrow::TFrm_Account_Borrow(Database &db, QWidget *parent) : TFrmQueryBase(db, parent)
+{
+    setWindowTitle(QStringLiteral("个人借款管理"));
+    runLoanDialog = [](TFrm_ABorrowInfo &dlg) { return dlg.exec(); };
+    runRepayDialog = [](TFrm_AReturnInfo &dlg) { return dlg.exec(); };
+    pickStaff = [this] { return SelectStaff(this, database()); };
+    pickDept = [this] { return SelectDepartment(this, database()); };
+
+    tbAdd->setText(QStringLiteral(" 新增借款单 "));
+    tbAdd->setToolTip(QStringLiteral("增加借款单"));
+    tbEdit->setText(QStringLiteral("修改借款单"));
+    tbDel->setText(QStringLiteral("删除借款单"));
+    tbVoid = new QAction(QStringLiteral("作废借款单"), this);
+    toolBar()->insertAction(tbSave, tbVoid);
+    tbSave->setVisible(false);
+    tbView->setToolTip(QStringLiteral("查看借款详情"));
+    tbRepay = new QAction(QStringLiteral("还款核销"), this);
+    toolBar()->insertAction(tbQuery, tbRepay);
+    actWriteOff = new QAction(QStringLiteral("核销借款单"), this);
+    tbExport->setText(QStringLiteral("导出到Excel"));
+    tbClose->setText(QStringLiteral("关 闭"));
+
+    connect(tbAdd, &QAction::triggered, this, &TFrm_Account_Borrow::BtnAddClick);
+    connect(tbEdit, &QAction::triggered, this, &TFrm_Account_Borrow::BtnEditClick);
+    connect(tbDel, &QAction::triggered, this, &TFrm_Account_Borrow::BtnDelClick);
+    connect(tbVoid, &QAction::triggered, this, &TFrm_Account_Borrow::BtnVoidClick);
+    connect(tbView, &QAction::triggered, this, &TFrm_Account_Borrow::BtnViewClick);
+    connect(tbRepay, &QAction::triggered, this, &TFrm_Account_Borrow::BtnRepayClick);
+    connect(actWriteOff, &QAction::triggered, this, &TFrm_Account_Borrow::BtnWriteOffClick);
+    connect(tbQuery, &QAction::triggered, this, &TFrm_Account_Borrow::BtnQueryClick);
+    connect(tbPrintDirect, &QAction::triggered, this, [this] { print(ListPrintAction::Print); });
+    connect(tbPrintPreview, &QAction::triggered, this, [this] { print(ListPrintAction::Preview); });
+    connect(tbPrintDesign, &QAction::triggered, this, [this] { print(ListPrintAction::Design); });
+    connect(grid(), &TListGrid::rowActivated, this, &TFrm_Account_Borrow::BtnViewClick);
+
+    auto *context = new QMenu(this);
+    context->addAction(QStringLiteral("增加借款单"), tbAdd, &QAction::trigger);
+    context->addAction(QStringLiteral("修改借款单"), tbEdit, &QAction::trigger);
+    context->addAction(QStringLiteral("删除借款单"), tbDel, &QAction::trigger);
+    context->addAction(QStringLiteral("作废借款单"), tbVoid, &QAction::trigger);
+    context->addSeparator();
+    context->addAction(QStringLiteral("查看借款详情"), tbView, &QAction::trigger);
+    context->addAction(QStringLiteral("还款核销"), tbRepay, &QAction::trigger);
+    context->addAction(actWriteOff);
+    context->addSeparator();
+    context->addAction(QStringLiteral("导出到Excel"), tbExport, &QAction::trigger);
+    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
+            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+
+    // Filters.
+    auto *panel = new QWidget(this);
+    const QDate today = database().ServerNow().date();
+    dtFrom = new QDateEdit(today.addMonths(-3), panel);
+    dtTo = new QDateEdit(today, panel);
+    for (QDateEdit *d : {dtFrom, dtTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    edtDept = new QLineEdit(panel);
+    edtDept->setReadOnly(true);
+    btnDept = new QPushButton(QStringLiteral("..."), panel);
+    btnDept->setToolTip(QStringLiteral("选择部门"));
+    edtBorrower = new QLineEdit(panel);
+    edtBorrower->setReadOnly(true);
+    btnBorrower = new QPushButton(QStringLiteral("..."), panel);
+    btnBorrower->setToolTip(QStringLiteral("选择借款人"));
+    cbState = new QComboBox(panel);
+    cbState->addItems(LoanService::StateFilters());
+    btnQuery = new QPushButton(QStringLiteral("查询(&Q)"), panel);
+    auto *h = new QHBoxLayout(panel);
+    h->addWidget(new QLabel(QStringLiteral("借款日期："), panel));
+    h->addWidget(dtFrom);
+    h->addWidget(new QLabel(QStringLiteral("至"), panel));
+    h->addWidget(dtTo);
+    h->addSpacing(8);
+    h->addWidget(new QLabel(QStringLiteral("部门："), panel));
+    h->addLayout(withButton(edtDept, btnDept));
+    h->addWidget(new QLabel(QStringLiteral("借款人："), panel));
+    h->addLayout(withButton(edtBorrower, btnBorrower));
+    h->addWidget(new QLabel(QStringLiteral("状态："), panel));
+    h->addWidget(cbState);
+    h->addWidget(btnQuery);
+    h->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, panel);
+    connect(btnQuery, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnQueryClick);
+    connect(btnDept, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnDeptClick);
+    connect(btnBorrower, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnBorrowerClick);
+    edtDept->installEventFilter(this);
+    edtBorrower->installEventFilter(this);
+
+    // The loans above, the current loan's repayments below.
+    auto *lower = new QWidget(this);
+    auto *legendRow = new QHBoxLayout;
+    legendRow->addWidget(new QLabel(QStringLiteral("还款明细情况："), lower));
+    legendRow->addStretch(1);
+    for (auto [text, colour] : {std::pair{"蓝色字体：未还款", "blue"}, {"绿色字体：部分还款", "#008000"},
+                                {"红色字体：已作废", "red"}, {"黑色字体：已核销", "black"}}) {
+        auto *l = new QLabel(QString::fromUtf8(text), lower);
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+        legendRow->addWidget(l);
+        legendRow->addSpacing(10);
+    }
+    gridLines = new TListGrid(lower);
+    linesModel = new ListModel(database(), this);
+    ListColumn note = ListColumn::text(QStringLiteral("note"), QStringLiteral("摘要"), 200);
+    note.footerText = QStringLiteral("合计：");
+    linesModel->setColumns({ListColumn::recNo(),
+                            ListColumn::of(ColumnKind::Date, QStringLiteral("happen_date"), QStringLiteral("还款日期"), 90,
+                                           Qt::AlignHCenter),
+                            ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("还款方式"), 80), note,
+                            ListColumn::money(QStringLiteral("pay_money"), QStringLiteral("本次还款金额"), 100),
+                            ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("报销金额"), 100),
+                            ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("经手人"), 80),
+                            ListColumn::of(ColumnKind::Date, QStringLiteral("handledate"), QStringLiteral("制单日期"), 90,
+                                           Qt::AlignHCenter)});
+    auto *lowerBox = new QVBoxLayout(lower);
+    lowerBox->setContentsMargins(4, 2, 4, 0);
+    lowerBox->addLayout(legendRow);
+    lowerBox->addWidget(gridLines, 1);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    auto *outer = static_cast<QVBoxLayout *>(layout());
+    const int at = outer->indexOf(grid());
+    outer->removeWidget(grid());
+    split->addWidget(grid());
+    split->addWidget(lower);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    outer->insertWidget(at, split, 1);
+
+    ListColumn borrower = ListColumn::text(QStringLiteral("busiuser_name"), QStringLiteral("借款人"), 80);
+    ListColumn reason = ListColumn::text(QStringLiteral("summary"), QStringLiteral("借款事由"), 200);
+    reason.footerText = QStringLiteral("合计：");
+    model()->setRowStyler([](const ListModel &m, int row) -> std::optional<RowStyle> {
+        return RowStyle{colourOf(m.value(row, QStringLiteral("state_code")).toString()), QColor()};
+    });
+    setList({ListColumn::recNo(),
+             ListColumn::of(ColumnKind::Date, QStringLiteral("inout_date"), QStringLiteral("借款日期"), 90, Qt::AlignHCenter),
+             borrower, ListColumn::text(QStringLiteral("dept_name"), QStringLiteral("部门"), 90), reason,
+             ListColumn::money(QStringLiteral("inout_money"), QStringLiteral("借款金额"), 100),
+             ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("已核销金额"), 100),
+             ListColumn::money(QStringLiteral("leave_money"), QStringLiteral("欠款"), 100),
+             ListColumn::text(QStringLiteral("state"), QStringLiteral("状态"), 70, Qt::AlignHCenter)},
+            LoanService::ListQueryOf(filter()), QStringLiteral("TFrm_Account_Borrow"));
+    gridLines->setModel(linesModel, QStringLiteral("TFrm_Account_Borrow_Lines"));
+    connect(grid()->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFrm_Account_Borrow::loadLines);
+    connect(model(), &ListModel::reloaded, this, &TFrm_Account_Borrow::loadLines);
+    runQuery(QString());
+}
+
+LoanFilter TFrm_Account_Borrow::filter() const
+{
+    LoanFilter f;
+    f.from = dtFrom->date();
+    f.to = dtTo->date();
+    if (!edtDept->text().isEmpty())
+        f.deptId = deptId_;
+    if (!edtBorrower->text().isEmpty())
+        f.busiuserId = borrowerId_;
+    f.state = cbState->currentIndex();
+    return f;
+}
+
+void TFrm_Account_Borrow::runQuery(const QString &locateId)
+{
+    try {
+        model()->setQuery(LoanService::ListQueryOf(filter()));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return;
+    }
+    if (!grid()->selectKey(locateId) && model()->rowCount() > 0)
+        grid()->selectKey(model()->keyAt(0));
+    loadLines();
+}
+
+void TFrm_Account_Borrow::loadLines()
+{
+    try {
+        linesModel->setQuery(LoanService::LinesQueryOf(grid()->currentKey()));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    }
+}
+
+void TFrm_Account_Borrow::BtnQueryClick()
+{
+    runQuery(grid()->currentKey());
+}
+
+bool TFrm_Account_Borrow::refuse(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    QMessageBox::warning(this, QStringLiteral("提示信息"), refusal);
+    return true;
+}
+
+std::optional<AccountMoney> TFrm_Account_Borrow::currentLoan()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return std::nullopt;
+    std::optional<AccountMoney> loan;
+    try {
+        loan = LoanService(database()).load(id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return std::nullopt;
+    }
+    if (!loan) {
+        refuse(QStringLiteral("获取借款单信息失败！"));
+        runQuery(QString());
+    }
+    return loan;
+}
+
+QString TFrm_Account_Borrow::details(const AccountMoney &loan)
+{
+    return QStringLiteral("借 款 人：%1\n\n借款日期：%2\n\n借款事由：%3\n\n借款金额：%4\n\n")
+        .arg(UserNameOf(database(), loan.busiuserId), loan.inoutDate.toString(QStringLiteral("yyyy-MM-dd")), loan.summary,
+             loan.inoutMoney.toString());
+}
+
+void TFrm_Account_Borrow::BtnAddClick()
+{
+    TFrm_ABorrowInfo dlg(database(), TFrm_ABorrowInfo::Mode::New, QString(), this);
+    runLoanDialog(dlg);
+    runQuery(dlg.loanId().isEmpty() ? grid()->currentKey() : dlg.loanId());
+}
+
+void TFrm_Account_Borrow::BtnEditClick()
+{
+    const std::optional<AccountMoney> loan = currentLoan();
+    if (!loan || refuse(LoanService::EditRefusal(loan->state)))
+        return;
+    TFrm_ABorrowInfo dlg(database(), TFrm_ABorrowInfo::Mode::Edit, loan->id, this);
+    runLoanDialog(dlg);
+    runQuery(loan->id);
+}
+
+void TFrm_Account_Borrow::BtnViewClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    TFrm_ABorrowInfo dlg(database(), TFrm_ABorrowInfo::Mode::View, id, this);
+    runLoanDialog(dlg);
+}
+
+void TFrm_Account_Borrow::BtnDelClick()
+{
+    const std::optional<AccountMoney> loan = currentLoan();
+    if (!loan || refuse(LoanService::DeleteRefusal(loan->state)))
+        return;
+    if (loan->state == u"3"
+        && QMessageBox::warning(this, QStringLiteral("提示信息"),
+                                QStringLiteral("当前借款单已作废，已不影响统计，是否一定要删除？"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    if (QMessageBox::warning(this, QStringLiteral("删除记录？"), QStringLiteral("您真的要删除当前借款单吗？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        if (refuse(LoanService(database()).remove(loan->id)))
+            return;
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return;
+    }
+    runQuery(QString());
+}
+
+void TFrm_Account_Borrow::BtnVoidClick()
+{
+    const std::optional<AccountMoney> loan = currentLoan();
+    if (!loan || refuse(LoanService::VoidRefusal(loan->state)))
+        return;
+    if (QMessageBox::warning(this, QStringLiteral("作废借款单？"),
+                             details(*loan) + QStringLiteral("请您确认要作废借款单？\n\n"
+                                                             "（作废后，将不允许进行修改和还款操作，请慎重操作！）"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        if (refuse(LoanService(database()).voidLoan(loan->id)))
+            return;
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return;
+    }
+    runQuery(loan->id);
+}
+
+void TFrm_Account_Borrow::BtnRepayClick()
+{
+    const std::optional<AccountMoney> loan = currentLoan();
+    if (!loan)
+        return;
+    Money remaining;
+    try {
+        remaining = loan->inoutMoney - LoanService(database()).cleared(loan->id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return;
+    }
+    if (refuse(LoanService::RepayRefusal(loan->state, remaining)))
+        return;
+    TFrm_AReturnInfo dlg(database(), loan->id, this);
+    runRepayDialog(dlg);
+    runQuery(loan->id);
+}
+
+void TFrm_Account_Borrow::BtnWriteOffClick()
+{
+    const std::optional<AccountMoney> loan = currentLoan();
+    if (!loan || refuse(LoanService::WriteOffRefusal(loan->state)))
+        return;
+    Money remaining;
+    try {
+        remaining = loan->inoutMoney - LoanService(database()).cleared(loan->id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return;
+    }
+    if (remaining > Money()
+        && QMessageBox::warning(this, QStringLiteral("提示信息"),
+                                QStringLiteral("当前借款单还有剩余金额：%1 未还款，核销后将无法再还款，是否继续？")
+                                    .arg(remaining.toString()),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    if (QMessageBox::warning(this, QStringLiteral("核销借款单？"),
+                             details(*loan) + QStringLiteral("请您确认要核销借款单？\n\n"
+                                                             "（作废后，将不允许进行修改和还款操作，请慎重操作！）"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        if (refuse(LoanService(database()).writeOff(loan->id)))
+            return;
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return;
+    }
+    runQuery(loan->id);
+}
+
+void TFrm_Account_Borrow::BtnDeptClick()
+{
+    // Cancelling clears the box and with it the condition.
+    const TreeChoice c = pickDept();
+    deptId_ = c.key;
+    edtDept->setText(c.caption);
+}
+
+void TFrm_Account_Borrow::BtnBorrowerClick()
+{
+    const StaffChoice c = pickStaff();
+    borrowerId_ = c.id;
+    edtBorrower->setText(c.userName);
+}
+
+void TFrm_Account_Borrow::print(ListPrintAction action)
+{
+    ListPrintRequest r;
+    r.action = action;
+    r.group = QStringLiteral("TFrm_Account_Borrow");
+    r.designTitle = QStringLiteral("个人借款打印模板");
+    r.newTemplateName = QStringLiteral("个人借款列表打印");
+    r.model = model();
+    PrintList(this, database(), r);
+}
+
+bool TFrm_Account_Borrow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == edtDept)
+            BtnDeptClick();
+        else if (watched == edtBorrower)
+            BtnBorrowerClick();
+    }
+    return TFrmQueryBase::eventFilter(watched, event);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "LoanService.h"
+#include "framework/StaffSearch.h"
+#include "framework/uFrmQueryBase.h"
+#include "framework/uFrm_TreeSelect.h"
+#include "framework/uiListPrint.h"
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class TFrm_ABorrowInfo;
+class TFrm_AReturnInfo;
+
+// "个人借款管理": the loans of a date range with their repayments below.
+class TFrm_Account_Borrow : public TFrmQueryBase {
+    Q_OBJECT
+public:
+    explicit TFrm_Account_Borrow(Database &db, QWidget *parent = nullptr);
+
+    // The modal windows and pickers; tests replace them to drive the register.
+    std::function<int(TFrm_ABorrowInfo &)> runLoanDialog;
+    std::function<int(TFrm_AReturnInfo &)> runRepayDialog;
+    std::function<StaffChoice()> pickStaff;
+    std::function<TreeChoice()> pickDept;
+
+    QDateEdit *dtFrom;
+    QDateEdit *dtTo;
+    QLineEdit *edtDept;
+    QPushButton *btnDept;
+    QLineEdit *edtBorrower;
+    QPushButton *btnBorrower;
+    QComboBox *cbState;
+    QPushButton *btnQuery;
+    QAction *tbVoid;
+    QAction *tbRepay;
+    QAction *actWriteOff;
+    TListGrid *gridLines;
+    ListModel *linesModel;
+
+    LoanFilter filter() const;
+    void BtnQueryClick();
+    void BtnAddClick();
+    void BtnEditClick();
+    void BtnViewClick();
+    void BtnDelClick();
+    void BtnVoidClick();
+    void BtnRepayClick();
+    void BtnWriteOffClick();
+    void BtnDeptClick();
+    void BtnBorrowerClick();
+    void print(ListPrintAction action);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void runQuery(const QString &locateId);
+    void loadLines();
+    // The current loan read afresh; empty (after a notice) when it is gone.
+    std::optional<AccountMoney> currentLoan();
+    QString details(const AccountMoney &loan);
+    bool refuse(const QString &refusal);
+
+    QString deptId_;
+    QString borrowerId_;
+};

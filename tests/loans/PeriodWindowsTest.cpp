@@ -1,0 +1,155 @@
+#include "support/TestDb.h"
+
+#include "accountsets/BoxAnswerer.h"
+#include "data/Session.h"
+#include "framework/uiListGrid.h"
+#include "framework/uiMoneyEdit.h"
+#include "framework/uiNotice.h"
+#include "receivables/uFrm_APeriodInfo.h"
+#include "receivables/uFrm_ASelectPeriod.h"
+#include "receivables/uFrm_Account_Period.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+class PeriodWindowsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
+        CurrentSession().OperatorId = QStringLiteral("OP");
+    }
+    void TearDown() override
+    {
+        SetNoticeSink({});
+        RunPeriodPicker = [](TFrm_ASelectPeriod &dlg) { return dlg.exec(); };
+        DbTest::TearDown();
+    }
+
+    // Fills and saves a definition through its window.
+    static void enter(TFrm_APeriodInfo &w, const QString &cycle, int dayIndex, const char *money, const QString &summary)
+    {
+        w.pickPartner = [](PartnerChoice &c) {
+            c.id = QStringLiteral("C1");
+            c.name = QStringLiteral("房东");
+            return true;
+        };
+        w.BtnClientClick();
+        w.cbCycle->setCurrentText(cycle);
+        if (dayIndex >= 0)
+            w.cbDay->setCurrentIndex(dayIndex);
+        w.edtMoney->setText(QString::fromLatin1(money));
+        w.cbSummary->setCurrentText(summary);
+        EXPECT_TRUE(w.BtnSaveClick());
+    }
+    int items() { return db->scalar(QStringLiteral("SELECT count(*) FROM account_money")).toInt(); }
+
+    QStringList notices;
+};
+KOVREL_ENGINES(PeriodWindowsTest);
+
+TEST_P(PeriodWindowsTest, DefinitionsThroughTheListAndTheirWindow)
+{
+    TFrm_Account_Period list(*db);
+    EXPECT_EQ(list.cbSummary->itemText(0), QStringLiteral("全部"));
+    list.runDialog = [&](TFrm_APeriodInfo &w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("定期应收款信息（收入）"));
+        EXPECT_FALSE(w.BtnSaveClick());
+        EXPECT_EQ(notices.takeLast(), QStringLiteral("0:请选择往来单位，否则无法保存数据！"));
+        w.rbPay->setChecked(true);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("定期应付款信息（支出）"));
+        EXPECT_FALSE(w.cbDay->isEnabled());
+        enter(w, QStringLiteral("每月"), 31, "2500", QStringLiteral("房租")); // the 32nd entry: 月末
+        EXPECT_TRUE(w.cbDay->isEnabled());
+        EXPECT_EQ(notices.takeLast(), QStringLiteral("1:保存单据成功！"));
+        return int(QDialog::Accepted);
+    };
+    list.BtnAddClick();
+    ASSERT_EQ(list.model()->rowCount(), 1);
+    const QString id = list.grid()->currentKey();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(list.model()->value(0, QStringLiteral("inout_day_text")).toString(), QStringLiteral("月末"));
+    EXPECT_EQ(list.model()->value(0, QStringLiteral("io_type")).toString(), QStringLiteral("2"));
+
+    // View mode: the type as text, nothing to save.
+    list.runDialog = [&](TFrm_APeriodInfo &w) {
+        EXPECT_TRUE(w.lblKind->isVisibleTo(&w));
+        EXPECT_EQ(w.lblKind->text(), QStringLiteral("应付款（支出）"));
+        EXPECT_FALSE(w.btnSave->isVisibleTo(&w));
+        EXPECT_EQ(w.cbDay->currentText(), QStringLiteral("月末"));
+        EXPECT_FALSE(w.BtnSaveClick());
+        return int(QDialog::Rejected);
+    };
+    list.BtnViewClick();
+
+    list.cbKind->setCurrentIndex(1);
+    list.BtnQueryClick();
+    EXPECT_EQ(list.model()->rowCount(), 0);
+    list.cbKind->setCurrentIndex(2);
+    list.BtnQueryClick();
+    EXPECT_EQ(list.model()->rowCount(), 1);
+
+    BoxAnswerer yes;
+    list.BtnDelClick();
+    EXPECT_TRUE(yes.saw(QStringLiteral("您真的要删除当前记录吗？")));
+    EXPECT_EQ(list.model()->rowCount(), 0);
+}
+
+TEST_P(PeriodWindowsTest, BatchAddGeneratesFromTheTickedDefinitions)
+{
+    for (auto [cycle, day, money, summary] : {std::tuple{"每月", 14, "3000", "房租"}, {"每周", -1, "80", "保洁"}}) {
+        TFrm_APeriodInfo w(*db, TFrm_APeriodInfo::Mode::New);
+        enter(w, QString::fromUtf8(cycle), day, money, QString::fromUtf8(summary));
+    }
+    // Nothing ticked: the message, the picker stays, nothing is written.
+    RunPeriodPicker = [](TFrm_ASelectPeriod &p) {
+        EXPECT_EQ(p.definitions().size(), 2u);
+        BoxAnswerer boxes;
+        p.BtnOKClick();
+        EXPECT_TRUE(boxes.saw(QStringLiteral("您没有选择记录，请选择要批量添加的定期应收应付款记录！")));
+        EXPECT_EQ(p.result(), int(QDialog::Rejected));
+        return p.result();
+    };
+    EXPECT_FALSE(OpenPeriodicBatchAdd(nullptr, *db, 1));
+    EXPECT_EQ(items(), 0);
+
+    RunPeriodPicker = [](TFrm_ASelectPeriod &p) {
+        p.cbCycle->setCurrentText(QStringLiteral("每月"));
+        EXPECT_EQ(p.definitions().size(), 1u);
+        p.cbCycle->setCurrentIndex(0);
+        p.setChosen(0, true);
+        p.setChosen(1, true);
+        EXPECT_EQ(p.grid->model()->data(p.grid->model()->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        p.BtnOKClick();
+        return p.result();
+    };
+    EXPECT_TRUE(OpenPeriodicBatchAdd(nullptr, *db, 1));
+    EXPECT_TRUE(OpenPeriodicBatchAdd(nullptr, *db, 1)); // a second run adds them again
+    EXPECT_EQ(items(), 4);
+    const QDate today = db->ServerNow().date();
+    const QDate fifteenth(today.year(), today.month(), 15);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money WHERE summary = '房租' AND inout_date = ?"),
+                         {fifteenth})
+                  .toInt(),
+              2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money WHERE summary = '保洁' AND inout_date = ?"),
+                         {today})
+                  .toInt(),
+              2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money WHERE io_type = '1' AND handleuser_id = 'OP'"))
+                  .toInt(),
+              4);
+
+    // The payables picker lists none of these.
+    RunPeriodPicker = [](TFrm_ASelectPeriod &p) {
+        EXPECT_TRUE(p.definitions().empty());
+        EXPECT_EQ(p.btnAdd->toolTip(), QStringLiteral("新增定期应付款"));
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(OpenPeriodicBatchAdd(nullptr, *db, 2));
+}
