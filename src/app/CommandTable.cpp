@@ -15,6 +15,8 @@
 #include "reconcile/uFrm_CheckList_Cash.h"
 #include "reconcile/uFrm_CheckList_Check.h"
 #include "reconcile/uFrm_CheckOut.h"
+#include "receivables/uFrm_Account_Borrow.h"
+#include "receivables/uFrm_Account_Period.h"
 #include "print/uiListPrintHandler.h"
 #include "staff/uFrm_ChangePwd.h"
 #include "staff/uFrm_LogInfo.h"
@@ -76,6 +78,9 @@ void RegisterCommands(CommandRegistry &r)
         {410, "单据类型"}, {411, "借款事由"}, {412, "支票类别"}, {414, "辅助科目"}};
     for (const auto &[tag, domain] : dictionaries)
         r.add(tag, [d = QString::fromUtf8(domain)](M &m) { OpenRefcodeDialog(&m, m.db(), d); });
+    r.add(413, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Account_Period"), [&m] { return new TFrm_Account_Period(m.db()); });
+    });
 
     // 出纳管理
     r.add(203, [](M &m) {
@@ -89,6 +94,9 @@ void RegisterCommands(CommandRegistry &r)
     });
     r.add(209, [](M &m) {
         m.children().open(QStringLiteral("TFrm_CheckOut"), [&m] { return new TFrm_CheckOut(m.db()); });
+    });
+    r.add(208, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Account_Borrow"), [&m] { return new TFrm_Account_Borrow(m.db()); });
     });
     r.add(211, [](M &m) {
         m.children().open(QStringLiteral("TFrm_DraftList"), [&m] { return new TFrm_DraftList(m.db()); });

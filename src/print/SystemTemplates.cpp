@@ -26,6 +26,8 @@ const Entry kTemplates[] = {
     {"TFrm_User", "部门人员列表打印", "staff.rmf"},
     {"TFrm_Client_LUM", "客户资料打印", "partners.rmf"},
     {"TFrm_CheckCash", "现金点验对账单打印", "cash_count.rmf"},
+    {"TFrm_ABorrowInfo3", "借款单打印", "loan.rmf"},
+    {"TFrm_Account_Borrow", "个人借款列表打印", "loans.rmf"},
     {"TFrm_CheckBank", "银行对账单打印", "statement_line.rmf"},
     {"TFrm_DraftInfo0", "汇票信息打印", "draft_info.rmf"},
     {"TFrm_DraftInfo1", "汇票转让打印", "draft_transfer.rmf"},
