@@ -77,8 +77,9 @@ std::vector<Table> build()
         {"id:id", "bank_id:id", "inout_date:dt", "summary:v400", "pay_type:v255", "invoice_no:v50",
          "client_id:id", "client_name:v300", "in_money:money", "out_money:money", "end_money:money",
          "io_type:v1", "handleuser_id:id", "handledate:dt", "state:v1", "check_state:v1", "check_date:dt",
-         "check_user:v100", "check_id:id", "note:v2000"},
-        "id", {idx("ix_check_bank_bank_date", {"bank_id", "inout_date"})}));
+         "check_user:v100", "check_id:id", "note:v2000", "trans_id:v255"},
+        "id", {idx("ix_check_bank_bank_date", {"bank_id", "inout_date"}),
+               idx("ix_check_bank_trans", {"bank_id", "trans_id"})}));
     t.push_back(table("check_cash",
         {"id:id", "bank_id:id", "check_date:dt", "coin1000:int", "coin500:int", "coin100:int", "coin50:int",
          "coin20:int", "coin10:int", "coin5:int", "coin2:int", "coin1:int", "coin05:int", "coin02:int",

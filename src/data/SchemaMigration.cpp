@@ -79,6 +79,13 @@ MigrationResult MigrateAccountSet(Database &db)
         }
     }
     if (version < Schema::kVersion) {
+        // Indexes added to tables that already existed (check_bank's bank
+        // transaction id); new tables got theirs with CREATE TABLE above.
+        for (const Schema::Table &t : Schema::AccountSetTables())
+            for (const Schema::Index &i : t.indexes)
+                db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                            .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, t.name,
+                                 i.columns.join(QStringLiteral(", "))));
         SetDatabaseVersion(db, Schema::kVersion);
         changed = true;
     }

@@ -55,8 +55,16 @@ bool readCsv(const QString &file, QList<QStringList> &rows, QString *error)
         return false;
     }
     const QByteArray bytes = f.readAll();
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        // "Unicode text" as spreadsheet programs save it.
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = utf16.decode(bytes.mid(2));
+        rows = ParseCsv(text, GuessCsvSeparator(text));
+        return true;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
+    text = utf8.decode(bytes);
     if (utf8.hasError()) {
         // Spreadsheets saved on Chinese Windows write GB18030.
         QStringDecoder gb("GB18030");
@@ -64,7 +72,7 @@ bool readCsv(const QString &file, QList<QStringList> &rows, QString *error)
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    rows = ParseCsv(text);
+    rows = ParseCsv(text, GuessCsvSeparator(text));
     return true;
 }
 
@@ -275,7 +283,34 @@ bool readXlsx(const QString &file, QList<QStringList> &rows, QString *error)
 
 } // namespace
 
-QList<QStringList> ParseCsv(const QString &text)
+QChar GuessCsvSeparator(const QString &text)
+{
+    // Count outside quotes over the first few lines only.
+    int commas = 0, tabs = 0, semicolons = 0, lines = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size() && lines < 20; ++i) {
+        const QChar c = text[i];
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u',')
+            ++commas;
+        else if (c == u'\t')
+            ++tabs;
+        else if (c == u';')
+            ++semicolons;
+        else if (c == u'\n')
+            ++lines;
+    }
+    if (tabs > commas && tabs >= semicolons)
+        return u'\t';
+    if (semicolons > commas)
+        return u';';
+    return u',';
+}
+
+QList<QStringList> ParseCsv(const QString &text, QChar separator)
 {
     QList<QStringList> rows;
     QStringList row;
@@ -297,7 +332,7 @@ QList<QStringList> ParseCsv(const QString &text)
         } else if (c == u'"') {
             quoted = true;
             any = true;
-        } else if (c == u',') {
+        } else if (c == separator) {
             row << field;
             field.clear();
             any = true;
@@ -321,23 +356,35 @@ QList<QStringList> ParseCsv(const QString &text)
     return rows;
 }
 
-bool ReadFirstSheet(const QString &file, Sheet &out, QString *error)
+bool ReadSheetRows(const QString &file, QList<QStringList> &rows, QString *error)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
-    QList<QStringList> rows;
-    bool ok = false;
+    rows.clear();
     if (!QFileInfo::exists(file)) {
         if (error)
             *error = QStringLiteral("文件不存在");
         return false;
     }
+    // A workbook saved under the other suffix is still read by what it is.
+    QByteArray magic;
+    if (QFile f(file); f.open(QIODevice::ReadOnly))
+        magic = f.read(8);
+    if (magic.startsWith("PK\x03\x04"))
+        return readXlsx(file, rows, error);
+    if (magic.startsWith("\xD0\xCF\x11\xE0"))
+        return readXls(file, rows, error);
     if (suffix == u"csv" || suffix == u"txt")
-        ok = readCsv(file, rows, error);
-    else if (suffix == u"xlsx")
-        ok = readXlsx(file, rows, error);
-    else
-        ok = readXls(file, rows, error);
-    if (ok)
-        out = toSheet(rows);
-    return ok;
+        return readCsv(file, rows, error);
+    if (suffix == u"xlsx")
+        return readXlsx(file, rows, error);
+    return readXls(file, rows, error);
+}
+
+bool ReadFirstSheet(const QString &file, Sheet &out, QString *error)
+{
+    QList<QStringList> rows;
+    if (!ReadSheetRows(file, rows, error))
+        return false;
+    out = toSheet(rows);
+    return true;
 }

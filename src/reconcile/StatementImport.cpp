@@ -1,0 +1,194 @@
+#include "StatementImport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// What spreadsheet programs and bank exports wrap around a value: ="123",
+// a leading apostrophe or tab that keeps a number as text.
+QString bareCell(QString text)
+{
+    text = text.trimmed();
+    if (text.startsWith(QStringLiteral("=\"")) && text.endsWith(u'"'))
+        text = text.mid(2, text.size() - 3);
+    while (text.startsWith(u'\'') || text.startsWith(u'\t'))
+        text.remove(0, 1);
+    return text.trimmed();
+}
+
+// Full-width digits and marks as typed on a Chinese keyboard.
+QString halfWidth(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)
+            out += QChar(u - 0xFF10 + u'0');
+        else if (u == 0xFF0C)
+            out += u',';
+        else if (u == 0xFF0E)
+            out += u'.';
+        else if (u == 0xFF0D || u == 0x2212)
+            out += u'-';
+        else if (u == 0xFF08)
+            out += u'(';
+        else if (u == 0xFF09)
+            out += u')';
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString StatementCellText(const QString &cell)
+{
+    return bareCell(cell);
+}
+
+QString StatementFormatName(StatementFormat format)
+{
+    switch (format) {
+    case StatementFormat::Sheet: return QStringLiteral("表格（CSV/Excel）");
+    case StatementFormat::Camt053: return QStringLiteral("CAMT.053");
+    case StatementFormat::Ofx: return QStringLiteral("OFX");
+    case StatementFormat::Unknown: break;
+    }
+    return QStringLiteral("无法识别");
+}
+
+StatementFormat DetectStatementFormat(const QString &file)
+{
+    QFile f(file);
+    QByteArray head;
+    if (f.open(QIODevice::ReadOnly))
+        head = f.read(4096);
+    if (head.startsWith("PK\x03\x04") || head.startsWith("\xD0\xCF\x11\xE0"))
+        return StatementFormat::Sheet;
+    const QByteArray lower = head.toLower();
+    if (lower.contains("ofxheader") || lower.contains("<ofx>"))
+        return StatementFormat::Ofx;
+    if (lower.contains("camt.053") || lower.contains("bktocstmrstmt"))
+        return StatementFormat::Camt053;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == u"ofx" || suffix == u"qfx")
+        return StatementFormat::Ofx;
+    if (suffix == u"xml")
+        return StatementFormat::Camt053;
+    if (suffix == u"csv" || suffix == u"txt" || suffix == u"xls" || suffix == u"xlsx")
+        return StatementFormat::Sheet;
+    return StatementFormat::Unknown;
+}
+
+std::optional<Money> ParseStatementAmount(const QString &input)
+{
+    QString text = halfWidth(bareCell(input));
+    QString kept;
+    for (QChar c : text)
+        if (!c.isSpace() && c != QChar(0x00A0) && c != QChar(0x3000))
+            kept += c;
+    text = kept;
+    for (const char *mark : {"RMB", "CNY", "￥", "¥", "$", "€", "元"})
+        text.remove(QString::fromUtf8(mark), Qt::CaseInsensitive);
+    if (text.isEmpty() || text == u"-" || text == u"--" || text == u"—")
+        return Money();
+    bool negative = false;
+    if (text.startsWith(u'(') && text.endsWith(u')')) {
+        negative = true;
+        text = text.mid(1, text.size() - 2);
+    } else if (text.endsWith(u'-') && text.size() > 1) {
+        negative = true;
+        text.chop(1);
+    }
+    const std::optional<Money> m = Money::parse(text);
+    if (!m || m->units() % 100 != 0) // banks keep cents; a fraction of one is a misread cell
+        return std::nullopt;
+    return negative ? -*m : *m;
+}
+
+std::optional<QDate> ParseStatementDate(const QString &input, const QString &format)
+{
+    const QString text = halfWidth(bareCell(input));
+    if (text.isEmpty())
+        return std::nullopt;
+    // The date part of "2024-03-05 10:22:01" or "2024-03-05T10:22".
+    QString day = text;
+    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[ T]")), 6);
+    if (cut > 0)
+        day = text.left(cut);
+    auto sane = [](QDate d) -> std::optional<QDate> {
+        if (d.isValid() && d.year() > 1900 && d.year() < 2200)
+            return d;
+        return std::nullopt;
+    };
+    if (!format.trimmed().isEmpty()) {
+        if (auto d = sane(QDate::fromString(day, format.trimmed())))
+            return d;
+        return sane(QDate::fromString(text, format.trimmed()));
+    }
+    static const QStringList formats = {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d"),
+                                        QStringLiteral("yyyy年M月d日")};
+    for (const QString &f : formats)
+        if (auto d = sane(QDate::fromString(day, f)))
+            return d;
+    static const QRegularExpression digits8(QStringLiteral("^\\d{8}$"));
+    if (digits8.match(day).hasMatch())
+        return sane(QDate::fromString(day, QStringLiteral("yyyyMMdd")));
+    // A spreadsheet day number (days since 1899-12-30), possibly with a time fraction.
+    static const QRegularExpression serial(QStringLiteral("^(\\d{5})(\\.\\d+)?$"));
+    if (const auto m = serial.match(text); m.hasMatch()) {
+        const int n = m.captured(1).toInt();
+        if (n >= 20000 && n <= 80000)
+            return QDate(1899, 12, 30).addDays(n);
+    }
+    return std::nullopt;
+}
+
+void NormaliseLines(StatementFile &file)
+{
+    QList<ImportedLine> &lines = file.lines;
+    if (lines.size() > 1 && lines.first().date > lines.last().date)
+        std::reverse(lines.begin(), lines.end()); // newest first: turn it round
+    std::stable_sort(lines.begin(), lines.end(), [](const ImportedLine &a, const ImportedLine &b) { return a.date < b.date; });
+    for (ImportedLine &l : lines) {
+        l.summary = l.summary.simplified();
+        l.counterparty = l.counterparty.simplified();
+        l.settlementNo = l.settlementNo.trimmed();
+        l.transactionId = l.transactionId.trimmed();
+        l.payType = l.payType.trimmed();
+        if (l.summary.isEmpty())
+            l.summary = l.counterparty.isEmpty() ? QStringLiteral("银行对账单") : l.counterparty;
+        // The widths of the check_bank columns.
+        l.summary = l.summary.left(400);
+        l.counterparty = l.counterparty.left(300);
+        l.settlementNo = l.settlementNo.left(50);
+        l.payType = l.payType.left(255);
+        l.transactionId = l.transactionId.left(255);
+    }
+}
+
+QString CheckStatedBalances(const StatementFile &file)
+{
+    for (int g = 0; g < file.balances.size(); ++g) {
+        const StatedBalances &b = file.balances[g];
+        Money in, out;
+        for (const ImportedLine &l : file.lines)
+            if (l.statement == g) {
+                in += l.bankCredit;
+                out += l.bankDebit;
+            }
+        const Money expected = b.opening + in - out;
+        if (expected != b.closing)
+            return QStringLiteral("对账单文件%1的余额不符：期初余额 %2，加收入 %3，减支出 %4，应为 %5，而文件中的期末余额为 %6。\n"
+                                  "文件可能不完整或已被改动，本次没有导入任何对账单！")
+                .arg(b.label.isEmpty() ? QString() : QStringLiteral("（%1）").arg(b.label), b.opening.toGroupedString(),
+                     in.toGroupedString(), out.toGroupedString(), expected.toGroupedString(), b.closing.toGroupedString());
+    }
+    return {};
+}

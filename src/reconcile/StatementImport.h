@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/Money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A bank's statement file read into statement lines. Directions are the
+// bank's, as statement lines keep them: money leaving the account is the
+// bank's debit (in_money), money coming in its credit (out_money).
+enum class StatementFormat { Unknown, Sheet, Camt053, Ofx };
+
+// One transaction of the file, ready to become a check_bank row.
+struct ImportedLine {
+    int source = 0; // row of the sheet or entry of the file, from 1, as the user sees it
+    QDate date;
+    Money bankDebit;  // in_money
+    Money bankCredit; // out_money
+    std::optional<Money> fileBalance; // the account's balance after it, as the file says
+    QString summary;
+    QString settlementNo; // invoice_no
+    QString counterparty; // client_name
+    QString payType;      // empty: the import's default settlement method
+    QString transactionId; // the bank's own id of the transaction (trans_id), or empty
+    int statement = -1; // which stated balances of the file it falls under, if any
+    bool duplicate = false; // already among the account's statement lines
+};
+
+// Opening and closing balances a file states for the lines of one statement
+// in it, seen from the account holder's side (money held is positive).
+struct StatedBalances {
+    Money opening;
+    Money closing;
+    QString label; // the statement's own id, for the message
+};
+
+struct StatementFile {
+    StatementFormat format = StatementFormat::Unknown;
+    QList<ImportedLine> lines;
+    QList<StatedBalances> balances;
+    QString error; // why the file cannot be imported; names the row
+    int skippedRows = 0; // rows that hold no transaction (blank, totals, zero amounts)
+    bool ok() const { return error.isEmpty(); }
+};
+
+// What a file is, by its first bytes and then by its name.
+StatementFormat DetectStatementFormat(const QString &file);
+QString StatementFormatName(StatementFormat format);
+
+// A cell's text without what exports wrap around values to keep them as
+// text (="0123", a leading apostrophe or tab), trimmed.
+QString StatementCellText(const QString &cell);
+
+// An amount as banks write it: "1,234.56", "￥1234.56", "-12.00", "12.00-",
+// "(12.00)". Empty text is zero. Fractions of a cent are refused.
+std::optional<Money> ParseStatementAmount(const QString &text);
+// A date as banks write it, with an optional time after it; format empty:
+// yyyy-MM-dd, yyyy/M/d, yyyyMMdd, yyyy.M.d, yyyy年M月d日 or a spreadsheet
+// day number. Otherwise the given Qt date format.
+std::optional<QDate> ParseStatementDate(const QString &text, const QString &format = QString());
+
+// The lines in date order (a file listed newest first is turned round, lines
+// of one day keep the file's order), texts cut to the columns' widths and a
+// summary filled in where the file gave none.
+void NormaliseLines(StatementFile &file);
+
+// Refusal text when a stated closing balance is not the opening balance plus
+// the lines between; empty when they agree or the file states none.
+QString CheckStatedBalances(const StatementFile &file);
+
+// The CAMT.053 and OFX readers; the sheet reader is in StatementSheetFormat.h.
+StatementFile ParseCamt053(const QByteArray &xml);
+StatementFile ParseOfx(const QByteArray &data);

@@ -1,0 +1,115 @@
+#include "StatementImportService.h"
+
+#include "data/Lookups.h"
+#include "data/Options.h"
+#include "data/SheetReader.h"
+
+#include <QFile>
+
+namespace {
+// One option per bank account: how its bank lays out statement sheets.
+QString optionName(const QString &accountId)
+{
+    return QStringLiteral("对账单导入格式") + accountId;
+}
+} // namespace
+
+QList<StatementImportService::BankAccount> StatementImportService::bankAccounts()
+{
+    QList<BankAccount> out;
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT id, bank_name FROM bankinfo WHERE is_bank = '1' ORDER BY id"));
+    while (q.next())
+        out << BankAccount{q.value(0).toString(), q.value(1).toString()};
+    return out;
+}
+
+QString StatementImportService::bankAccountName(const QString &accountId)
+{
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ? AND is_bank = '1'"), {accountId});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QStringList StatementImportService::payTypes()
+{
+    return RefcodeValues(db_, QStringLiteral("结算方式"));
+}
+
+bool StatementImportService::readSheetRows(const QString &file, QList<QStringList> &rows, QString *error)
+{
+    return ReadSheetRows(file, rows, error);
+}
+
+void StatementImportService::finish(StatementFile &file, const QString &accountId)
+{
+    if (!file.ok())
+        return;
+    NormaliseLines(file);
+    file.error = CheckStatedBalances(file);
+    if (file.ok() && !accountId.isEmpty())
+        MarkDuplicateLines(db_, accountId, file.lines);
+}
+
+StatementFile StatementImportService::read(const QString &file, const QString &accountId, const StatementColumns &columns)
+{
+    StatementFile out;
+    out.format = DetectStatementFormat(file);
+    if (out.format == StatementFormat::Sheet) {
+        QList<QStringList> rows;
+        QString why;
+        if (!ReadSheetRows(file, rows, &why)) {
+            out.error = QStringLiteral("无法读取文件：") + why;
+            return out;
+        }
+        return readSheet(rows, accountId, columns);
+    }
+    if (out.format == StatementFormat::Unknown) {
+        out.error = QStringLiteral("无法识别文件的格式，请选择CSV、Excel、CAMT.053（XML）或OFX格式的对账单文件！");
+        return out;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("无法读取文件：") + f.errorString();
+        return out;
+    }
+    const QByteArray bytes = f.readAll();
+    out = out.format == StatementFormat::Camt053 ? ParseCamt053(bytes) : ParseOfx(bytes);
+    finish(out, accountId);
+    return out;
+}
+
+StatementFile StatementImportService::readSheet(const QList<QStringList> &rows, const QString &accountId,
+                                                const StatementColumns &columns)
+{
+    StatementFile out = ParseStatementSheet(rows, columns);
+    finish(out, accountId);
+    return out;
+}
+
+StatementColumns StatementImportService::columnsFor(const QString &accountId, const QList<QStringList> &rows)
+{
+    const StatementColumns stored = StatementColumns::fromText(GetOption(db_, optionName(accountId)));
+    if (stored.date >= 0)
+        return stored;
+    // Only the settlement method kept so far (an XML or OFX file was imported).
+    StatementColumns c = StatementColumns::guess(rows);
+    c.payType = stored.payType;
+    return c;
+}
+
+bool StatementImportService::hasRememberedColumns(const QString &accountId)
+{
+    return StatementColumns::fromText(GetOption(db_, optionName(accountId))).date >= 0;
+}
+
+void StatementImportService::rememberColumns(const QString &accountId, const StatementColumns &columns)
+{
+    SetOption(db_, optionName(accountId), columns.toText());
+}
+
+StatementImportResult StatementImportService::import(const QString &accountId, const QString &operatorId,
+                                                     const StatementFile &file, const QString &payType)
+{
+    if (!file.ok())
+        return {0, 0, file.error};
+    return WriteImportedLines(db_, accountId, operatorId, payType, file.lines);
+}

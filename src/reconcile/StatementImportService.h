@@ -1,0 +1,42 @@
+#pragma once
+
+#include "StatementImportWriter.h"
+#include "StatementSheetFormat.h"
+
+// Statement import as the dialog drives it: read and check a bank's file
+// for one bank account, remember how the bank's sheets are laid out, and
+// import the lines.
+class StatementImportService {
+public:
+    explicit StatementImportService(Database &db) : db_(db) {}
+
+    struct BankAccount {
+        QString id, name;
+    };
+    QList<BankAccount> bankAccounts(); // the bank accounts that take statement lines
+    // The account's name, or empty when it is no bank account.
+    QString bankAccountName(const QString &accountId);
+    QStringList payTypes(); // the "结算方式" dictionary
+
+    // Every row of a CSV or spreadsheet file, for the column editor.
+    static bool readSheetRows(const QString &file, QList<QStringList> &rows, QString *error);
+
+    // The file read, normalised, its stated balances checked and the lines
+    // the account already holds marked. Sheets use the columns given.
+    StatementFile read(const QString &file, const QString &accountId, const StatementColumns &columns);
+    // The same from rows already read (the column editor's live preview).
+    StatementFile readSheet(const QList<QStringList> &rows, const QString &accountId, const StatementColumns &columns);
+
+    // Columns remembered for the account (a guess from the titles when none).
+    StatementColumns columnsFor(const QString &accountId, const QList<QStringList> &rows);
+    bool hasRememberedColumns(const QString &accountId);
+    void rememberColumns(const QString &accountId, const StatementColumns &columns);
+
+    // Imports a checked file; refuses one with an error.
+    StatementImportResult import(const QString &accountId, const QString &operatorId, const StatementFile &file,
+                                 const QString &payType);
+
+private:
+    void finish(StatementFile &file, const QString &accountId);
+    Database &db_;
+};

@@ -1,0 +1,117 @@
+#include "StatementImportWriter.h"
+
+#include "data/Identifiers.h"
+#include "funds/RunningBalance.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// What makes two lines without a bank id the same transaction.
+QString sameKey(QDate date, Money debit, Money credit, const QString &summary, const QString &number)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(date.toString(Qt::ISODate))
+        .arg(debit.units())
+        .arg(credit.units())
+        .arg(summary.trimmed(), number.trimmed());
+}
+
+QString keyOf(const ImportedLine &l)
+{
+    return sameKey(l.date, l.bankDebit, l.bankCredit, l.summary, l.settlementNo);
+}
+
+} // namespace
+
+void MarkDuplicateLines(Database &db, const QString &accountId, QList<ImportedLine> &lines)
+{
+    if (lines.isEmpty())
+        return;
+    QDate from = lines.first().date, to = from;
+    bool anyId = false;
+    for (const ImportedLine &l : lines) {
+        from = std::min(from, l.date);
+        to = std::max(to, l.date);
+        anyId = anyId || !l.transactionId.isEmpty();
+    }
+    QSet<QString> heldIds;
+    if (anyId) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT trans_id FROM check_bank WHERE bank_id = ? AND trans_id IS NOT NULL"),
+                              {accountId});
+        while (q.next())
+            heldIds.insert(q.value(0).toString());
+    }
+    QHash<QString, int> heldAll, heldTyped; // every held line; those without a bank id
+    QSqlQuery q = db.exec(QStringLiteral("SELECT inout_date, in_money, out_money, summary, invoice_no, trans_id FROM check_bank "
+                                         "WHERE bank_id = ? AND inout_date >= ? AND inout_date < ?"),
+                          {accountId, from.startOfDay(), to.addDays(1).startOfDay()});
+    while (q.next()) {
+        const QString key = sameKey(Database::toDateTime(q.value(0)).date(), Money::fromDb(q.value(1)),
+                                    Money::fromDb(q.value(2)), q.value(3).toString(), q.value(4).toString());
+        ++heldAll[key];
+        if (q.value(5).isNull() || q.value(5).toString().isEmpty())
+            ++heldTyped[key];
+    }
+    QSet<QString> seenIds;
+    QHash<QString, int> seenPlain, seenWithId;
+    for (ImportedLine &l : lines) {
+        const QString key = keyOf(l);
+        if (l.transactionId.isEmpty()) {
+            l.duplicate = ++seenPlain[key] <= heldAll.value(key);
+        } else if (heldIds.contains(l.transactionId) || seenIds.contains(l.transactionId)) {
+            l.duplicate = true;
+        } else {
+            seenIds.insert(l.transactionId);
+            l.duplicate = ++seenWithId[key] <= heldTyped.value(key);
+        }
+    }
+}
+
+StatementImportResult WriteImportedLines(Database &db, const QString &accountId, const QString &operatorId,
+                                         const QString &payType, QList<ImportedLine> lines)
+{
+    StatementImportResult r;
+    Transaction tx(db);
+    // Two workstations importing into one account queue here.
+    QSqlQuery account = db.exec(QStringLiteral("SELECT is_bank FROM bankinfo WHERE id = ?") + db.forUpdate(), {accountId});
+    if (!account.next() || account.value(0).toString() != u"1") {
+        r.error = QStringLiteral("请选择银行账户，否则无法导入对账单！");
+        return r;
+    }
+    MarkDuplicateLines(db, accountId, lines);
+    QList<const ImportedLine *> fresh;
+    for (const ImportedLine &l : lines) {
+        if (l.duplicate)
+            ++r.duplicates;
+        else
+            fresh << &l;
+    }
+    if (fresh.isEmpty()) {
+        tx.commit();
+        return r;
+    }
+    // The balance order puts the larger id first within a day, so the
+    // file's first line of a day gets the largest.
+    const QStringList ids = NewIds(db, QStringLiteral("Check_Bank"), int(fresh.size()));
+    const QDateTime now = db.ServerNow();
+    const QString fallbackPayType = payType.trimmed().isEmpty() ? QStringLiteral("其他") : payType.trimmed();
+    auto insert = db.prepare(QStringLiteral(
+        "INSERT INTO check_bank (id, bank_id, inout_date, summary, pay_type, invoice_no, client_name, in_money, out_money, "
+        "end_money, io_type, handleuser_id, handledate, state, check_state, note, trans_id) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '0', ?, ?, '1', '0', '', ?)"));
+    QDate earliest = fresh.first()->date;
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        const ImportedLine &l = *fresh[i];
+        earliest = std::min(earliest, l.date);
+        insert.run({ids[fresh.size() - 1 - i], accountId, l.date.startOfDay(), l.summary,
+                    l.payType.isEmpty() ? fallbackPayType : l.payType, l.settlementNo, l.counterparty,
+                    QVariant::fromValue(l.bankDebit), QVariant::fromValue(l.bankCredit), operatorId, now,
+                    l.transactionId.isEmpty() ? QVariant() : QVariant(l.transactionId)});
+    }
+    RecalcBalancesFrom(db, Ledger::StatementLines, accountId, earliest.startOfDay());
+    tx.commit();
+    r.added = int(fresh.size());
+    return r;
+}

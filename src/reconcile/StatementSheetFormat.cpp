@@ -1,0 +1,281 @@
+#include "StatementSheetFormat.h"
+
+#include <QUrl>
+
+namespace {
+
+struct Key {
+    const char *name;
+    int StatementColumns::*column;
+};
+const Key kKeys[] = {{"h", &StatementColumns::headerRows}, {"d", &StatementColumns::date},
+                     {"dr", &StatementColumns::debit},     {"cr", &StatementColumns::credit},
+                     {"a", &StatementColumns::amount},     {"b", &StatementColumns::balance},
+                     {"s", &StatementColumns::summary},    {"n", &StatementColumns::settlementNo},
+                     {"c", &StatementColumns::counterparty}, {"t", &StatementColumns::transactionId}};
+
+QString cell(const QStringList &row, int column)
+{
+    return column >= 0 && column < row.size() ? StatementCellText(row[column]) : QString();
+}
+
+bool blankRow(const QStringList &row)
+{
+    return std::all_of(row.begin(), row.end(), [](const QString &c) { return c.trimmed().isEmpty(); });
+}
+
+// Totals and end marks banks put below the transactions.
+bool totalRow(const QString &dateCell)
+{
+    static const QStringList words = {QStringLiteral("合计"), QStringLiteral("总计"), QStringLiteral("小计"),
+                                      QStringLiteral("共计"), QStringLiteral("累计"), QStringLiteral("本页"),
+                                      QStringLiteral("以下空白"), QStringLiteral("total"), QStringLiteral("subtotal")};
+    return std::any_of(words.begin(), words.end(), [&](const QString &w) { return dateCell.startsWith(w, Qt::CaseInsensitive); });
+}
+
+// Title words of the columns, most telling first.
+struct Guess {
+    int StatementColumns::*column;
+    QStringList words;
+    QStringList not_; // titles with these words are some other column
+};
+
+} // namespace
+
+QString ColumnLetter(int column)
+{
+    QString s;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        s.prepend(QChar(u'A' + (n - 1) % 26));
+    return s;
+}
+
+QString StatementColumns::missing() const
+{
+    if (date < 0)
+        return QStringLiteral("请指定“交易日期”所在的列！");
+    if (amount < 0 && debit < 0 && credit < 0)
+        return QStringLiteral("请指定金额所在的列（借方和贷方金额，或一列带正负号的金额）！");
+    return {};
+}
+
+QString StatementColumns::toText() const
+{
+    QStringList parts{QStringLiteral("v1")};
+    for (const Key &k : kKeys)
+        parts << QStringLiteral("%1=%2").arg(QLatin1String(k.name)).arg(this->*k.column);
+    parts << QStringLiteral("pc=%1").arg(positiveIsCredit ? 1 : 0);
+    parts << QStringLiteral("f=") + QString::fromLatin1(QUrl::toPercentEncoding(dateFormat));
+    parts << QStringLiteral("p=") + QString::fromLatin1(QUrl::toPercentEncoding(payType));
+    return parts.join(u';');
+}
+
+StatementColumns StatementColumns::fromText(const QString &text)
+{
+    StatementColumns c;
+    const QStringList parts = text.split(u';');
+    if (parts.value(0) != u"v1")
+        return c;
+    for (const QString &p : parts) {
+        const qsizetype eq = p.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString name = p.left(eq), value = p.mid(eq + 1);
+        for (const Key &k : kKeys)
+            if (name == QLatin1String(k.name))
+                c.*k.column = std::clamp(value.toInt(), k.column == &StatementColumns::headerRows ? 0 : -1, 1000);
+        if (name == u"pc")
+            c.positiveIsCredit = value != u"0";
+        else if (name == u"f")
+            c.dateFormat = QUrl::fromPercentEncoding(value.toLatin1());
+        else if (name == u"p")
+            c.payType = QUrl::fromPercentEncoding(value.toLatin1());
+    }
+    return c;
+}
+
+StatementColumns StatementColumns::guess(const QList<QStringList> &rows)
+{
+    static const QList<Guess> guesses = {
+        {&StatementColumns::transactionId,
+         {QStringLiteral("流水号"), QStringLiteral("交易序号"), QStringLiteral("参考号"), QStringLiteral("交易编号"),
+          QStringLiteral("transaction id"), QStringLiteral("reference")}, {}},
+        {&StatementColumns::date,
+         {QStringLiteral("交易日期"), QStringLiteral("记账日期"), QStringLiteral("入账日期"), QStringLiteral("交易时间"),
+          QStringLiteral("日期"), QStringLiteral("date")}, {QStringLiteral("起息")}},
+        {&StatementColumns::debit,
+         {QStringLiteral("借方发生额"), QStringLiteral("借方金额"), QStringLiteral("支出金额"), QStringLiteral("付款金额"),
+          QStringLiteral("转出金额"), QStringLiteral("支出"), QStringLiteral("借方"), QStringLiteral("debit"),
+          QStringLiteral("withdrawal")}, {}},
+        {&StatementColumns::credit,
+         {QStringLiteral("贷方发生额"), QStringLiteral("贷方金额"), QStringLiteral("收入金额"), QStringLiteral("收款金额"),
+          QStringLiteral("转入金额"), QStringLiteral("存入"), QStringLiteral("收入"), QStringLiteral("贷方"),
+          QStringLiteral("credit"), QStringLiteral("deposit")}, {}},
+        {&StatementColumns::balance, {QStringLiteral("余额"), QStringLiteral("balance")}, {}},
+        {&StatementColumns::amount,
+         {QStringLiteral("交易金额"), QStringLiteral("发生额"), QStringLiteral("金额"), QStringLiteral("amount")}, {}},
+        {&StatementColumns::settlementNo,
+         {QStringLiteral("凭证号"), QStringLiteral("票据号"), QStringLiteral("支票号"), QStringLiteral("结算号"),
+          QStringLiteral("cheque"), QStringLiteral("check no")}, {}},
+        {&StatementColumns::counterparty,
+         {QStringLiteral("对方户名"), QStringLiteral("对方账户名"), QStringLiteral("对方单位"), QStringLiteral("对方名称"),
+          QStringLiteral("收/付方名称"), QStringLiteral("收付方名称"), QStringLiteral("对方"), QStringLiteral("payee"),
+          QStringLiteral("counterparty")}, {QStringLiteral("账号"), QStringLiteral("开户行"), QStringLiteral("行号")}},
+        {&StatementColumns::summary,
+         {QStringLiteral("摘要"), QStringLiteral("用途"), QStringLiteral("附言"), QStringLiteral("交易说明"),
+          QStringLiteral("备注"), QStringLiteral("description"), QStringLiteral("memo")}, {}},
+    };
+    StatementColumns best;
+    best.headerRows = 0;
+    int bestHits = 1;
+    for (int r = 0; r < std::min<qsizetype>(rows.size(), 20); ++r) {
+        StatementColumns c;
+        c.headerRows = r + 1;
+        int hits = 0;
+        QList<bool> taken(rows[r].size(), false);
+        for (const Guess &g : guesses) {
+            if (g.column == &StatementColumns::amount && (c.debit >= 0 || c.credit >= 0))
+                continue;
+            for (const QString &word : g.words) {
+                int found = -1;
+                for (int col = 0; col < rows[r].size() && found < 0; ++col) {
+                    const QString title = rows[r][col].trimmed().toLower();
+                    if (taken[col] || !title.contains(word))
+                        continue;
+                    if (std::any_of(g.not_.begin(), g.not_.end(), [&](const QString &n) { return title.contains(n); }))
+                        continue;
+                    found = col;
+                }
+                if (found >= 0) {
+                    c.*g.column = found;
+                    taken[found] = true;
+                    ++hits;
+                    break;
+                }
+            }
+        }
+        if (hits > bestHits && c.date >= 0) {
+            best = c;
+            bestHits = hits;
+        }
+    }
+    return best;
+}
+
+QStringList StatementColumnTitles(const QList<QStringList> &rows, const StatementColumns &columns)
+{
+    int width = 0;
+    for (const QStringList &r : rows)
+        width = std::max(width, int(r.size()));
+    const QStringList titles = columns.headerRows > 0 && columns.headerRows <= rows.size()
+        ? rows[columns.headerRows - 1] : QStringList();
+    QStringList out;
+    for (int c = 0; c < width; ++c) {
+        const QString t = c < titles.size() ? titles[c].simplified() : QString();
+        out << (t.isEmpty() ? ColumnLetter(c) : ColumnLetter(c) + u' ' + t);
+    }
+    return out;
+}
+
+StatementFile ParseStatementSheet(const QList<QStringList> &rows, const StatementColumns &columns)
+{
+    StatementFile out;
+    out.format = StatementFormat::Sheet;
+    out.error = columns.missing();
+    if (!out.ok())
+        return out;
+    auto amountOf = [&](const QStringList &row, int column, int rowNo, const QString &what, Money &value) {
+        if (column < 0)
+            return true;
+        const QString text = cell(row, column);
+        const std::optional<Money> m = ParseStatementAmount(text);
+        if (!m) {
+            out.error = QStringLiteral("第 %1 行的%2“%3”不是有效的金额，请检查文件或列的设置！").arg(rowNo).arg(what, text);
+            return false;
+        }
+        value = *m;
+        return true;
+    };
+    for (int r = columns.headerRows; r < rows.size(); ++r) {
+        const QStringList &row = rows[r];
+        const int rowNo = r + 1; // as the spreadsheet numbers it
+        if (blankRow(row))
+            continue;
+        const QString dateText = cell(row, columns.date);
+        if (dateText.isEmpty() || totalRow(dateText)) {
+            ++out.skippedRows;
+            continue;
+        }
+        const std::optional<QDate> date = ParseStatementDate(dateText, columns.dateFormat);
+        if (!date) {
+            out.error = QStringLiteral("第 %1 行的交易日期“%2”无法识别，请检查文件或日期格式的设置！").arg(rowNo).arg(dateText);
+            return out;
+        }
+        ImportedLine l;
+        l.source = rowNo;
+        l.date = *date;
+        Money received; // the holder's view: money in minus money out
+        if (columns.signedAmount()) {
+            Money a;
+            if (!amountOf(row, columns.amount, rowNo, QStringLiteral("金额"), a))
+                return out;
+            received = columns.positiveIsCredit ? a : -a;
+        } else {
+            Money paid, in;
+            if (!amountOf(row, columns.debit, rowNo, QStringLiteral("借方（支出）金额"), paid)
+                || !amountOf(row, columns.credit, rowNo, QStringLiteral("贷方（收入）金额"), in))
+                return out;
+            if (!paid.isZero() && !in.isZero()) {
+                out.error = QStringLiteral("第 %1 行的借方（支出）金额和贷方（收入）金额同时都有数值，无法确定方向！").arg(rowNo);
+                return out;
+            }
+            received = in - paid;
+        }
+        if (received.isZero()) {
+            ++out.skippedRows;
+            continue;
+        }
+        if (received > Money())
+            l.bankCredit = received;
+        else
+            l.bankDebit = -received;
+        if (columns.balance >= 0 && !cell(row, columns.balance).isEmpty()) {
+            Money b;
+            if (!amountOf(row, columns.balance, rowNo, QStringLiteral("余额"), b))
+                return out;
+            l.fileBalance = b;
+        }
+        l.summary = cell(row, columns.summary);
+        l.settlementNo = cell(row, columns.settlementNo);
+        l.counterparty = cell(row, columns.counterparty);
+        l.transactionId = cell(row, columns.transactionId);
+        l.payType = columns.payType;
+        out.lines << l;
+    }
+
+    // Each stated balance must follow from the one before and the amount,
+    // in the file's order or, for a file listed newest first, the other way.
+    const QList<ImportedLine> &ls = out.lines;
+    auto firstBreak = [&](bool newestFirst) {
+        for (int i = 1; i < ls.size(); ++i) {
+            const ImportedLine &earlier = newestFirst ? ls[i] : ls[i - 1];
+            const ImportedLine &later = newestFirst ? ls[i - 1] : ls[i];
+            if (!earlier.fileBalance || !later.fileBalance)
+                continue;
+            if (*earlier.fileBalance + later.bankCredit - later.bankDebit != *later.fileBalance)
+                return newestFirst ? i - 1 : i;
+        }
+        return -1;
+    };
+    const int forward = firstBreak(false);
+    if (forward >= 0 && firstBreak(true) >= 0) {
+        const bool newestFirst = ls.first().date > ls.last().date;
+        const int at = newestFirst ? firstBreak(true) : forward;
+        const ImportedLine &l = ls[at];
+        out.error = QStringLiteral("第 %1 行的余额 %2 与上一笔的余额和本笔金额对不上，请检查余额列和金额列的设置"
+                                   "（或金额正负号的含义）！为避免导入错误的数据，本次没有导入任何对账单。")
+                        .arg(l.source)
+                        .arg(l.fileBalance->toGroupedString());
+    }
+    return out;
+}

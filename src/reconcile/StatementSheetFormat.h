@@ -1,0 +1,43 @@
+#pragma once
+
+#include "StatementImport.h"
+
+// Which columns of a bank's CSV or spreadsheet hold what, set once per bank
+// account and remembered. Columns count from 0; -1 is "not in the file".
+struct StatementColumns {
+    int headerRows = 1; // rows above the first transaction (titles included)
+    int date = -1;
+    int debit = -1;  // money paid out
+    int credit = -1; // money received
+    int amount = -1; // one signed amount instead of the two above
+    bool positiveIsCredit = true; // signed amount: positive means money received
+    int balance = -1;
+    int summary = -1;
+    int settlementNo = -1;
+    int counterparty = -1;
+    int transactionId = -1;
+    QString dateFormat; // empty: recognised
+    QString payType;    // settlement method given to every line
+
+    bool signedAmount() const { return amount >= 0; }
+    // What is still missing before rows can be read, or empty.
+    QString missing() const;
+
+    // Compact text kept as an account-set option (fits one dictionary value).
+    QString toText() const;
+    static StatementColumns fromText(const QString &text);
+
+    // A first guess from the column titles of the file (交易日期, 借方发生额, …).
+    static StatementColumns guess(const QList<QStringList> &rows);
+};
+
+// Column titles for the mapping editor: the last header row's texts, or the
+// letters of the columns when there is no header row.
+QStringList StatementColumnTitles(const QList<QStringList> &rows, const StatementColumns &columns);
+QString ColumnLetter(int column);
+
+// The rows after the header as statement lines. A row without a date is
+// skipped, as are totals ("合计", "以下空白", …) and rows whose amounts are zero; a date or amount that cannot be
+// read refuses the file, naming the row. Where a balance column is mapped the
+// balances must follow from the amounts row by row.
+StatementFile ParseStatementSheet(const QList<QStringList> &rows, const StatementColumns &columns);

@@ -1,0 +1,499 @@
+#include "uFrm_StatementImport.h"
+
+#include "data/Session.h"
+#include "framework/uiNotice.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCaption = QStringLiteral("提示信息");
+const QColor kHeaderShade(0xE8, 0xE8, 0xE8);
+const QColor kHeldText(0x99, 0x99, 0x99);
+
+QTableWidget *grid()
+{
+    auto *g = new QTableWidget;
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    g->verticalHeader()->setDefaultSectionSize(22);
+    return g;
+}
+
+QTableWidgetItem *item(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *i = new QTableWidgetItem(text);
+    i->setTextAlignment(align);
+    return i;
+}
+
+QString moneyText(Money m)
+{
+    return m.isZero() ? QString() : m.toGroupedString();
+}
+} // namespace
+
+TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountId, QWidget *parent)
+    : TFrmBase(parent), db_(db), service_(db)
+{
+    setWindowTitle(QStringLiteral("导入银行对账单"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *root = new QVBoxLayout(this);
+
+    auto *top = new QGridLayout;
+    cbAccount = new QComboBox;
+    for (const auto &a : service_.bankAccounts())
+        cbAccount->addItem(a.name, a.id);
+    cbAccount->setCurrentIndex(std::max(0, cbAccount->findData(accountId)));
+    edtFile = new QLineEdit;
+    edtFile->setReadOnly(true);
+    edtFile->setPlaceholderText(QStringLiteral("请选择银行导出的对账单文件（CSV、Excel、CAMT.053 或 OFX）"));
+    btnBrowse = new QPushButton(QStringLiteral("选择文件(&F)..."));
+    lblFormat = new QLabel(QStringLiteral("—"));
+    cbPayType = new QComboBox;
+    cbPayType->setEditable(true);
+    cbPayType->addItems(service_.payTypes());
+    top->addWidget(new QLabel(QStringLiteral("银行账户：")), 0, 0);
+    top->addWidget(cbAccount, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("对账单文件：")), 0, 2);
+    top->addWidget(edtFile, 0, 3);
+    top->addWidget(btnBrowse, 0, 4);
+    top->addWidget(new QLabel(QStringLiteral("结算方式：")), 1, 0);
+    top->addWidget(cbPayType, 1, 1);
+    top->addWidget(new QLabel(QStringLiteral("文件格式：")), 1, 2);
+    top->addWidget(lblFormat, 1, 3, 1, 2);
+    top->setColumnStretch(3, 1);
+    top->setColumnMinimumWidth(1, 180);
+    root->addLayout(top);
+
+    // The column editor of sheets.
+    grpColumns = new QGroupBox(QStringLiteral(" 表格列设置（每个银行账户设置一次，导入后自动记住） "));
+    auto *cols = new QGridLayout(grpColumns);
+    edtHeaderRows = new QSpinBox;
+    edtHeaderRows->setRange(0, 50);
+    auto box = [] {
+        auto *c = new QComboBox;
+        c->setMinimumWidth(130);
+        return c;
+    };
+    cbDate = box();
+    cbDateFormat = new QComboBox;
+    cbDateFormat->setEditable(true);
+    cbDateFormat->addItem(QStringLiteral("自动识别"), QString());
+    for (const char *f : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyyMMdd", "yyyy.MM.dd", "dd/MM/yyyy", "MM/dd/yyyy", "dd.MM.yyyy"})
+        cbDateFormat->addItem(QString::fromLatin1(f), QString::fromLatin1(f));
+    rbTwoColumns = new QRadioButton(QStringLiteral("借方、贷方分两列"));
+    rbSigned = new QRadioButton(QStringLiteral("一列金额（带正负号）"));
+    auto *amountKind = new QButtonGroup(this);
+    amountKind->addButton(rbTwoColumns);
+    amountKind->addButton(rbSigned);
+    rbTwoColumns->setChecked(true);
+    cbDebit = box();
+    cbCredit = box();
+    cbAmount = box();
+    cbSign = new QComboBox;
+    cbSign->addItem(QStringLiteral("正数为收入（贷方）"), true);
+    cbSign->addItem(QStringLiteral("正数为支出（借方）"), false);
+    cbBalance = box();
+    cbSummary = box();
+    cbNumber = box();
+    cbCounterparty = box();
+    cbTransId = box();
+    auto pair = [&](int row, int col, const QString &caption, QWidget *w) {
+        cols->addWidget(new QLabel(caption), row, col * 2, Qt::AlignRight);
+        cols->addWidget(w, row, col * 2 + 1);
+    };
+    pair(0, 0, QStringLiteral("标题行数："), edtHeaderRows);
+    pair(0, 1, QStringLiteral("交易日期："), cbDate);
+    pair(0, 2, QStringLiteral("日期格式："), cbDateFormat);
+    pair(0, 3, QStringLiteral("余额："), cbBalance);
+    cols->addWidget(rbTwoColumns, 1, 0, 1, 2);
+    pair(1, 1, QStringLiteral("借方（支出）："), cbDebit);
+    pair(1, 2, QStringLiteral("贷方（收入）："), cbCredit);
+    pair(1, 3, QStringLiteral("摘要："), cbSummary);
+    cols->addWidget(rbSigned, 2, 0, 1, 2);
+    pair(2, 1, QStringLiteral("金额："), cbAmount);
+    pair(2, 2, QStringLiteral("正负号："), cbSign);
+    pair(2, 3, QStringLiteral("结算号："), cbNumber);
+    pair(3, 2, QStringLiteral("交易流水号："), cbTransId);
+    pair(3, 3, QStringLiteral("对方单位："), cbCounterparty);
+    root->addWidget(grpColumns);
+
+    auto *split = new QSplitter(Qt::Vertical);
+    auto *filePane = new QWidget;
+    auto *fileLayout = new QVBoxLayout(filePane);
+    fileLayout->setContentsMargins(0, 0, 0, 0);
+    fileLayout->addWidget(new QLabel(QStringLiteral("文件内容（前 %1 行，灰色为标题行）：").arg(kFileRowsShown)));
+    grdFile = grid();
+    fileLayout->addWidget(grdFile);
+    split->addWidget(filePane);
+    auto *linePane = new QWidget;
+    auto *lineLayout = new QVBoxLayout(linePane);
+    lineLayout->setContentsMargins(0, 0, 0, 0);
+    lineLayout->addWidget(new QLabel(QStringLiteral("将导入的对账单（灰色为已经导入过的记录，不再导入）：")));
+    grdLines = grid();
+    grdLines->setColumnCount(10);
+    grdLines->setHorizontalHeaderLabels({QStringLiteral("行号"), QStringLiteral("发生日期"), QStringLiteral("摘要"),
+                                         QStringLiteral("借方金额"), QStringLiteral("贷方金额"), QStringLiteral("文件余额"),
+                                         QStringLiteral("结算号"), QStringLiteral("对方单位"), QStringLiteral("交易流水号"),
+                                         QStringLiteral("状态")});
+    const int widths[] = {45, 85, 180, 95, 95, 95, 90, 150, 120, 60};
+    for (int c = 0; c < 10; ++c)
+        grdLines->setColumnWidth(c, widths[c]);
+    grdLines->verticalHeader()->hide();
+    lineLayout->addWidget(grdLines);
+    split->addWidget(linePane);
+    root->addWidget(split, 1);
+
+    lblError = new QLabel;
+    lblError->setStyleSheet(QStringLiteral("color: red"));
+    lblError->setWordWrap(true);
+    lblError->hide();
+    root->addWidget(lblError);
+    auto *bottom = new QHBoxLayout;
+    lblSummary = new QLabel;
+    bottom->addWidget(lblSummary, 1);
+    btnImport = new QPushButton(QStringLiteral("导入(&I)"));
+    btnImport->setEnabled(false);
+    btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
+    bottom->addWidget(btnImport);
+    bottom->addWidget(btnClose);
+    root->addLayout(bottom);
+    grpColumns->setEnabled(false);
+
+    connect(btnBrowse, &QPushButton::clicked, this, &TFrm_StatementImport::BtnBrowseClick);
+    connect(btnImport, &QPushButton::clicked, this, &TFrm_StatementImport::BtnImportClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cbAccount, &QComboBox::currentIndexChanged, this, &TFrm_StatementImport::accountChanged);
+    connect(edtHeaderRows, &QSpinBox::valueChanged, this, [this] {
+        if (loading_)
+            return;
+        fillColumnChoices();
+        showFileRows();
+        refresh();
+    });
+    for (QComboBox *c : columnBoxes() + QList<QComboBox *>{cbSign})
+        connect(c, &QComboBox::currentIndexChanged, this, &TFrm_StatementImport::refresh);
+    connect(cbDateFormat, &QComboBox::currentTextChanged, this, &TFrm_StatementImport::refresh);
+    connect(rbSigned, &QRadioButton::toggled, this, &TFrm_StatementImport::refresh);
+
+    chooseFile = [this] {
+        QSettings settings;
+        const QString folder = settings.value(QStringLiteral("StatementImport/Folder")).toString();
+        const QString f = QFileDialog::getOpenFileName(
+            this, QStringLiteral("请选择银行对账单文件"), folder,
+            QStringLiteral("对账单文件 (*.csv *.txt *.xls *.xlsx *.xml *.ofx *.qfx);;所有文件 (*)"));
+        if (!f.isEmpty())
+            settings.setValue(QStringLiteral("StatementImport/Folder"), QFileInfo(f).absolutePath());
+        return f;
+    };
+    accountChanged();
+    resize(1000, 680);
+}
+
+QString TFrm_StatementImport::accountId() const
+{
+    return cbAccount->currentData().toString();
+}
+
+QList<QComboBox *> TFrm_StatementImport::columnBoxes() const
+{
+    return {cbDate, cbDebit, cbCredit, cbAmount, cbBalance, cbSummary, cbNumber, cbCounterparty, cbTransId};
+}
+
+void TFrm_StatementImport::accountChanged()
+{
+    if (loading_)
+        return;
+    // Each account remembers its bank's layout and settlement method.
+    const StatementColumns c = service_.columnsFor(accountId(), rows_);
+    loading_ = true;
+    if (!c.payType.isEmpty())
+        cbPayType->setCurrentText(c.payType);
+    else if (cbPayType->findText(QStringLiteral("网上银行")) >= 0)
+        cbPayType->setCurrentText(QStringLiteral("网上银行"));
+    loading_ = false;
+    if (file_.format == StatementFormat::Sheet)
+        showColumns(c);
+    refresh();
+}
+
+void TFrm_StatementImport::fillColumnChoices()
+{
+    StatementColumns probe;
+    probe.headerRows = edtHeaderRows->value();
+    const QStringList titles = StatementColumnTitles(rows_, probe);
+    const bool was = loading_;
+    loading_ = true;
+    for (QComboBox *c : columnBoxes()) {
+        const int keep = c->currentData().isValid() ? c->currentData().toInt() : -1;
+        c->clear();
+        c->addItem(QStringLiteral("（无）"), -1);
+        for (int i = 0; i < titles.size(); ++i)
+            c->addItem(titles[i], i);
+        c->setCurrentIndex(std::max(0, c->findData(keep)));
+    }
+    loading_ = was;
+}
+
+void TFrm_StatementImport::showColumns(const StatementColumns &c)
+{
+    loading_ = true;
+    edtHeaderRows->setValue(c.headerRows);
+    fillColumnChoices();
+    auto pick = [](QComboBox *box, int column) { box->setCurrentIndex(std::max(0, box->findData(column))); };
+    pick(cbDate, c.date);
+    pick(cbDebit, c.debit);
+    pick(cbCredit, c.credit);
+    pick(cbAmount, c.amount);
+    pick(cbBalance, c.balance);
+    pick(cbSummary, c.summary);
+    pick(cbNumber, c.settlementNo);
+    pick(cbCounterparty, c.counterparty);
+    pick(cbTransId, c.transactionId);
+    (c.signedAmount() ? rbSigned : rbTwoColumns)->setChecked(true);
+    cbSign->setCurrentIndex(c.positiveIsCredit ? 0 : 1);
+    const int f = cbDateFormat->findData(c.dateFormat);
+    if (f >= 0)
+        cbDateFormat->setCurrentIndex(f);
+    else
+        cbDateFormat->setCurrentText(c.dateFormat);
+    loading_ = false;
+    showFileRows();
+}
+
+StatementColumns TFrm_StatementImport::gatherColumns() const
+{
+    StatementColumns c;
+    c.headerRows = edtHeaderRows->value();
+    auto at = [](QComboBox *box) { return box->currentData().isValid() ? box->currentData().toInt() : -1; };
+    c.date = at(cbDate);
+    if (rbSigned->isChecked()) {
+        c.amount = at(cbAmount);
+    } else {
+        c.debit = at(cbDebit);
+        c.credit = at(cbCredit);
+    }
+    c.positiveIsCredit = cbSign->currentData().toBool();
+    c.balance = at(cbBalance);
+    c.summary = at(cbSummary);
+    c.settlementNo = at(cbNumber);
+    c.counterparty = at(cbCounterparty);
+    c.transactionId = at(cbTransId);
+    const QString shown = cbDateFormat->currentText().trimmed();
+    const int known = cbDateFormat->findText(shown);
+    c.dateFormat = known >= 0 ? cbDateFormat->itemData(known).toString() : shown;
+    c.payType = cbPayType->currentText().trimmed();
+    return c;
+}
+
+void TFrm_StatementImport::showFileRows()
+{
+    grdFile->clear();
+    int width = 0;
+    const int shown = int(std::min<qsizetype>(rows_.size(), kFileRowsShown));
+    for (int r = 0; r < shown; ++r)
+        width = std::max(width, int(rows_[r].size()));
+    grdFile->setRowCount(shown);
+    grdFile->setColumnCount(width);
+    QStringList letters;
+    for (int c = 0; c < width; ++c)
+        letters << ColumnLetter(c);
+    grdFile->setHorizontalHeaderLabels(letters);
+    const int headerRows = edtHeaderRows->value();
+    for (int r = 0; r < shown; ++r) {
+        for (int c = 0; c < width; ++c) {
+            QTableWidgetItem *i = item(c < rows_[r].size() ? rows_[r][c] : QString());
+            if (r < headerRows)
+                i->setBackground(kHeaderShade);
+            grdFile->setItem(r, c, i);
+        }
+    }
+    for (int c = 0; c < width; ++c)
+        grdFile->setColumnWidth(c, 110);
+}
+
+bool TFrm_StatementImport::openFile(const QString &file)
+{
+    const StatementFormat format = DetectStatementFormat(file);
+    QList<QStringList> rows;
+    if (format == StatementFormat::Unknown) {
+        QMessageBox::warning(this, kCaption, QStringLiteral("无法识别文件的格式，请选择CSV、Excel、CAMT.053（XML）或OFX格式的对账单文件！"));
+        return false;
+    }
+    if (format == StatementFormat::Sheet) {
+        QString why;
+        if (!StatementImportService::readSheetRows(file, rows, &why)) {
+            QMessageBox::warning(this, kCaption, QStringLiteral("打开对账单文件错误，请检查文件是否可以正常打开！\n\n") + why);
+            return false;
+        }
+    }
+    fileName_ = file;
+    rows_ = rows;
+    file_ = StatementFile{};
+    file_.format = format;
+    edtFile->setText(QDir::toNativeSeparators(file));
+    lblFormat->setText(StatementFormatName(format));
+    grpColumns->setEnabled(format == StatementFormat::Sheet);
+    grpColumns->setVisible(format == StatementFormat::Sheet);
+    if (format == StatementFormat::Sheet) {
+        showColumns(service_.columnsFor(accountId(), rows_));
+    } else {
+        grdFile->clear();
+        grdFile->setRowCount(0);
+        grdFile->setColumnCount(0);
+    }
+    refresh();
+    return true;
+}
+
+void TFrm_StatementImport::BtnBrowseClick()
+{
+    const QString f = chooseFile ? chooseFile() : QString();
+    if (!f.isEmpty())
+        openFile(f);
+}
+
+void TFrm_StatementImport::refresh()
+{
+    if (loading_)
+        return;
+    if (fileName_.isEmpty()) {
+        btnImport->setEnabled(false);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        file_ = file_.format == StatementFormat::Sheet ? service_.readSheet(rows_, accountId(), gatherColumns())
+                                                       : service_.read(fileName_, accountId(), gatherColumns());
+    } catch (const DbError &e) {
+        file_.lines.clear();
+        file_.error = e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    showLines();
+}
+
+void TFrm_StatementImport::showLines()
+{
+    grdLines->setRowCount(0);
+    lblError->setVisible(!file_.ok());
+    lblError->setText(file_.error);
+    if (!file_.ok()) {
+        lblSummary->clear();
+        btnImport->setEnabled(false);
+        return;
+    }
+    grdLines->setRowCount(int(file_.lines.size()));
+    int fresh = 0;
+    Money debit, credit;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    for (int r = 0; r < file_.lines.size(); ++r) {
+        const ImportedLine &l = file_.lines[r];
+        const QList<QTableWidgetItem *> cells{
+            item(QString::number(l.source), Qt::AlignCenter), item(l.date.toString(QStringLiteral("yyyy-MM-dd")), Qt::AlignCenter),
+            item(l.summary), item(moneyText(l.bankDebit), right), item(moneyText(l.bankCredit), right),
+            item(l.fileBalance ? l.fileBalance->toGroupedString() : QString(), right), item(l.settlementNo),
+            item(l.counterparty), item(l.transactionId),
+            item(l.duplicate ? QStringLiteral("已导入") : QStringLiteral("新增"), Qt::AlignCenter)};
+        for (int c = 0; c < cells.size(); ++c) {
+            if (l.duplicate)
+                cells[c]->setForeground(kHeldText);
+            grdLines->setItem(r, c, cells[c]);
+        }
+        if (!l.duplicate) {
+            ++fresh;
+            debit += l.bankDebit;
+            credit += l.bankCredit;
+        }
+    }
+    lblSummary->setText(QStringLiteral("共 %1 笔，将导入 %2 笔（借方合计 %3，贷方合计 %4），已导入过 %5 笔%6")
+                            .arg(file_.lines.size())
+                            .arg(fresh)
+                            .arg(debit.toGroupedString(), credit.toGroupedString())
+                            .arg(file_.lines.size() - fresh)
+                            .arg(file_.skippedRows ? QStringLiteral("，跳过无交易的行 %1 行").arg(file_.skippedRows) : QString()));
+    btnImport->setEnabled(fresh > 0);
+}
+
+bool TFrm_StatementImport::BtnImportClick()
+{
+    if (accountId().isEmpty()) {
+        QMessageBox::warning(this, kCaption, QStringLiteral("请选择银行账户，否则无法导入对账单！"));
+        cbAccount->setFocus();
+        return false;
+    }
+    if (fileName_.isEmpty()) {
+        QMessageBox::warning(this, kCaption, QStringLiteral("请先选择要导入的对账单文件后再执行导入操作！"));
+        return false;
+    }
+    refresh(); // the account may have changed on another workstation meanwhile
+    if (!file_.ok()) {
+        QMessageBox::warning(this, kCaption, file_.error);
+        return false;
+    }
+    const qsizetype fresh = std::count_if(file_.lines.begin(), file_.lines.end(), [](const ImportedLine &l) { return !l.duplicate; });
+    if (fresh == 0) {
+        QMessageBox::information(this, kCaption, QStringLiteral("文件中的对账单都已经导入过，没有需要导入的记录！"));
+        return false;
+    }
+    if (cbPayType->currentText().trimmed().isEmpty()) {
+        Notice(QStringLiteral("请填写或选择结算方式，否则无法导入对账单！"), 0);
+        cbPayType->setFocus();
+        return false;
+    }
+    if (QMessageBox::warning(this, kCaption,
+                             QStringLiteral("您确认要将 %1 笔对账单导入到银行账户：%2 吗？").arg(fresh).arg(cbAccount->currentText()),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    StatementImportResult r;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        r = service_.import(accountId(), CurrentSession().OperatorId, file_, cbPayType->currentText().trimmed());
+        if (r.ok() && r.added > 0) {
+            StatementColumns remembered = file_.format == StatementFormat::Sheet ? gatherColumns()
+                                                                                 : service_.columnsFor(accountId(), rows_);
+            remembered.payType = cbPayType->currentText().trimmed();
+            service_.rememberColumns(accountId(), remembered);
+        }
+    } catch (const DbError &e) {
+        r.error = QStringLiteral("导入对账单失败，没有导入任何记录！\n\n") + e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!r.ok()) {
+        QMessageBox::critical(this, kCaption, r.error);
+        refresh();
+        return false;
+    }
+    added_ += r.added;
+    Notice(QStringLiteral("导入银行对账单成功，共导入 %1 笔对账单！").arg(r.added), 1);
+    accept();
+    return true;
+}
+
+bool OpenStatementImport(QWidget *parent, Database &db, const QString &accountId)
+{
+    TFrm_StatementImport dialog(db, accountId, parent);
+    dialog.exec();
+    return dialog.addedLines() > 0;
+}

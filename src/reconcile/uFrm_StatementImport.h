@@ -1,0 +1,88 @@
+#pragma once
+
+#include "StatementImportService.h"
+#include "framework/uFrmBase.h"
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+
+// "导入银行对账单": reads a bank's statement file (CSV, Excel, CAMT.053,
+// OFX) into the statement lines of a bank account. Sheets get a column
+// editor with a live view of the file; every format gets a view of the
+// lines to add, those already held greyed.
+class TFrm_StatementImport : public TFrmBase {
+    Q_OBJECT
+public:
+    // accountId may be empty: the account is chosen in the dialog.
+    TFrm_StatementImport(Database &db, const QString &accountId = QString(), QWidget *parent = nullptr);
+
+    // Reads the file and shows it; false (with a message) when it cannot be read.
+    bool openFile(const QString &file);
+    int addedLines() const { return added_; }
+    const StatementFile &statement() const { return file_; }
+    QString accountId() const;
+
+    // The file chooser; tests replace it.
+    std::function<QString()> chooseFile;
+
+    QComboBox *cbAccount;
+    QLineEdit *edtFile;
+    QPushButton *btnBrowse;
+    QLabel *lblFormat;
+    QComboBox *cbPayType;
+    QGroupBox *grpColumns;
+    QSpinBox *edtHeaderRows;
+    QComboBox *cbDate;
+    QComboBox *cbDateFormat;
+    QRadioButton *rbTwoColumns;
+    QRadioButton *rbSigned;
+    QComboBox *cbDebit;
+    QComboBox *cbCredit;
+    QComboBox *cbAmount;
+    QComboBox *cbSign;
+    QComboBox *cbBalance;
+    QComboBox *cbSummary;
+    QComboBox *cbNumber;
+    QComboBox *cbCounterparty;
+    QComboBox *cbTransId;
+    QTableWidget *grdFile;  // the sheet as it stands
+    QTableWidget *grdLines; // the lines to add
+    QLabel *lblSummary;
+    QLabel *lblError;
+    QPushButton *btnImport;
+    QPushButton *btnClose;
+
+    void BtnBrowseClick();
+    bool BtnImportClick();
+
+    static constexpr int kFileRowsShown = 30;
+
+private:
+    QList<QComboBox *> columnBoxes() const;
+    void accountChanged();
+    void showColumns(const StatementColumns &c); // into the editor
+    StatementColumns gatherColumns() const;
+    void fillColumnChoices();
+    void showFileRows();
+    void refresh(); // re-reads with the current settings
+    void showLines();
+
+    Database &db_;
+    StatementImportService service_;
+    QString fileName_;
+    QList<QStringList> rows_; // sheets only
+    StatementFile file_;
+    bool loading_ = false;
+    int added_ = 0;
+};
+
+// The statement book's "导入对账单": true when lines were added.
+bool OpenStatementImport(QWidget *parent, Database &db, const QString &accountId);

@@ -1,0 +1,120 @@
+#include "support/TestDb.h"
+
+#include "StatementFixtures.h"
+#include "accountsets/BoxAnswerer.h"
+
+#include "data/Identifiers.h"
+#include "data/Session.h"
+#include "framework/uiNotice.h"
+#include "funds/RunningBalance.h"
+#include "reconcile/uFrm_StatementImport.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+class StatementImportDialogTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
+        CurrentSession().OperatorId = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        bank = NewId(*db, QStringLiteral("BankInfo"));
+        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, account_money) "
+                                "VALUES (?, '工行基本户', '1', '1', ?, 0)"),
+                 {bank, QDate(2024, 1, 1)});
+    }
+    void TearDown() override
+    {
+        SetNoticeSink({});
+        DbTest::TearDown();
+    }
+    int lines() { return db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE bank_id = ?"), {bank}).toInt(); }
+
+    QStringList notices;
+    QString bank;
+};
+KOVREL_ENGINES(StatementImportDialogTest);
+
+TEST_P(StatementImportDialogTest, ACsvIsMappedPreviewedImportedAndItsColumnsRemembered)
+{
+    const QString file = StatementFixture("bank_march_gbk.csv");
+    {
+        TFrm_StatementImport w(*db, bank);
+        w.chooseFile = [&] { return file; };
+        w.show();
+        QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
+        EXPECT_TRUE(w.grpColumns->isEnabled());
+        EXPECT_EQ(w.edtHeaderRows->value(), 4);
+        EXPECT_EQ(w.cbCounterparty->currentData().toInt(), 6);
+        EXPECT_EQ(w.grdFile->item(3, 0)->text(), QStringLiteral("交易日期"));
+        ASSERT_EQ(w.grdLines->rowCount(), 5);
+        EXPECT_EQ(w.grdLines->item(0, 4)->text(), QStringLiteral("12,000.00"));
+
+        // A wrong choice shows why at once and blocks the import...
+        w.cbDate->setCurrentIndex(w.cbDate->findData(1));
+        EXPECT_TRUE(w.lblError->text().contains(QStringLiteral("第 5 行的交易日期“货款”"))) << w.lblError->text().toStdString();
+        EXPECT_FALSE(w.btnImport->isEnabled());
+        // ...and putting it right brings the lines back.
+        w.cbDate->setCurrentIndex(w.cbDate->findData(0));
+        EXPECT_TRUE(w.btnImport->isEnabled());
+        // Set by hand: no settlement number column this time.
+        w.cbNumber->setCurrentIndex(0);
+
+        BoxAnswerer answer;
+        QTest::mouseClick(w.btnImport, Qt::LeftButton);
+        EXPECT_TRUE(answer.saw(QStringLiteral("您确认要将 5 笔对账单导入到银行账户：工行基本户 吗？")));
+        EXPECT_EQ(w.addedLines(), 5);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(notices.contains(QStringLiteral("1:导入银行对账单成功，共导入 5 笔对账单！")));
+    EXPECT_EQ(lines(), 5);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE invoice_no <> ''")).toInt(), 0);
+    EXPECT_FALSE(VerifyBalances(*db, Ledger::StatementLines, bank));
+
+    // Next time the account's columns come back as left, and every line is greyed.
+    TFrm_StatementImport again(*db, bank);
+    ASSERT_TRUE(again.openFile(file));
+    EXPECT_EQ(again.cbNumber->currentIndex(), 0);
+    EXPECT_EQ(again.cbDate->currentData().toInt(), 0);
+    ASSERT_EQ(again.grdLines->rowCount(), 5);
+    EXPECT_EQ(again.grdLines->item(0, 9)->text(), QStringLiteral("已导入"));
+    EXPECT_NE(again.grdLines->item(0, 2)->foreground().color(), again.grdLines->palette().text().color());
+    EXPECT_FALSE(again.btnImport->isEnabled());
+    EXPECT_EQ(lines(), 5);
+}
+
+TEST_P(StatementImportDialogTest, AnXmlStatementNeedsNoColumnsAndAWrongOneCannotBeImported)
+{
+    TFrm_StatementImport w(*db, bank);
+    ASSERT_TRUE(w.openFile(StatementFixture("camt053_wrong_closing.xml")));
+    EXPECT_FALSE(w.grpColumns->isEnabled());
+    EXPECT_EQ(w.lblFormat->text(), QStringLiteral("CAMT.053"));
+    EXPECT_TRUE(w.lblError->text().contains(QStringLiteral("没有导入任何对账单")));
+    EXPECT_FALSE(w.btnImport->isEnabled());
+    {
+        BoxAnswerer answer;
+        EXPECT_FALSE(w.BtnImportClick());
+        EXPECT_TRUE(answer.saw(QStringLiteral("余额不符")));
+    }
+    EXPECT_EQ(lines(), 0);
+
+    ASSERT_TRUE(w.openFile(StatementFixture("camt053_march.xml")));
+    EXPECT_EQ(w.grdLines->rowCount(), 3);
+    w.cbPayType->setCurrentText(QStringLiteral("电汇"));
+    BoxAnswerer answer;
+    EXPECT_TRUE(w.BtnImportClick());
+    EXPECT_EQ(lines(), 3);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE pay_type = '电汇'")).toInt(), 3);
+    // The settlement method is kept for the account; the columns of sheets are not touched.
+    TFrm_StatementImport later(*db, bank);
+    EXPECT_EQ(later.cbPayType->currentText(), QStringLiteral("电汇"));
+    ASSERT_TRUE(later.openFile(StatementFixture("bank_march_gbk.csv")));
+    EXPECT_EQ(later.edtHeaderRows->value(), 4);
+}

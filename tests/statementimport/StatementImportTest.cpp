@@ -1,0 +1,286 @@
+#include "support/TestDb.h"
+
+#include "StatementFixtures.h"
+
+#include "data/Identifiers.h"
+#include "data/SchemaMigration.h"
+#include "funds/RunningBalance.h"
+#include "reconcile/StatementImportService.h"
+#include "reconcile/StatementService.h"
+
+#include <QFile>
+
+class StatementImportTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        bank = addBank(QStringLiteral("工行基本户"));
+    }
+
+    QString addBank(const QString &name, const char *isBank = "1")
+    {
+        const QString id = NewId(*db, QStringLiteral("BankInfo"));
+        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, account_money) "
+                                "VALUES (?, ?, ?, '1', ?, ?)"),
+                 {id, name, QString::fromLatin1(isBank), QDate(2024, 1, 1), QVariant::fromValue(M("1000"))});
+        return id;
+    }
+
+    // Reads the file with the account's columns and imports it.
+    StatementImportResult importFile(const QString &file, const QString &account)
+    {
+        StatementImportService s(*db);
+        QList<QStringList> rows;
+        if (DetectStatementFormat(file) == StatementFormat::Sheet)
+            StatementImportService::readSheetRows(file, rows, nullptr);
+        const StatementFile f = s.read(file, account, s.columnsFor(account, rows));
+        return s.import(account, op, f, QStringLiteral("网上银行"));
+    }
+
+    int lineCount(const QString &account)
+    {
+        return db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE bank_id = ?"), {account}).toInt();
+    }
+
+    void expectBalancesRight(const QString &account)
+    {
+        const auto bad = VerifyBalances(*db, Ledger::StatementLines, account);
+        EXPECT_FALSE(bad) << "stored balance of " << bad->id.toStdString() << " is " << bad->stored.toString().toStdString()
+                          << ", should be " << bad->expected.toString().toStdString();
+    }
+
+    struct Row {
+        QString date, summary, number, client, payType, transId;
+        Money in, out, end;
+    };
+    QList<Row> rows(const QString &account)
+    {
+        QList<Row> out;
+        QSqlQuery q = db->exec(QStringLiteral("SELECT inout_date, summary, invoice_no, client_name, pay_type, trans_id, in_money, "
+                                              "out_money, end_money FROM check_bank WHERE bank_id = ? ORDER BY inout_date, id DESC"),
+                               {account});
+        while (q.next())
+            out << Row{Database::toDateTime(q.value(0)).date().toString(Qt::ISODate), q.value(1).toString(), q.value(2).toString(),
+                       q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), Money::fromDb(q.value(6)),
+                       Money::fromDb(q.value(7)), Money::fromDb(q.value(8))};
+        return out;
+    }
+
+    QString op, bank;
+};
+KOVREL_ENGINES(StatementImportTest);
+
+TEST_P(StatementImportTest, TheSameGbkCsvTwiceAddsNothing)
+{
+    const QString file = StatementFixture("bank_march_gbk.csv");
+    QList<QStringList> sheet;
+    QString why;
+    ASSERT_TRUE(StatementImportService::readSheetRows(file, sheet, &why)) << why.toStdString();
+    // The bank's title rows are found and the columns read from their titles
+    // (对方户名 is the counterparty, not 对方账号).
+    const StatementColumns guessed = StatementImportService(*db).columnsFor(bank, sheet);
+    EXPECT_EQ(guessed.headerRows, 4);
+    EXPECT_EQ(guessed.date, 0);
+    EXPECT_EQ(guessed.summary, 1);
+    EXPECT_EQ(guessed.settlementNo, 2);
+    EXPECT_EQ(guessed.debit, 3);
+    EXPECT_EQ(guessed.credit, 4);
+    EXPECT_EQ(guessed.balance, 5);
+    EXPECT_EQ(guessed.counterparty, 6);
+
+    const StatementImportResult first = importFile(file, bank);
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_EQ(first.added, 5); // the two equal charges of 03-02 both land
+    EXPECT_EQ(first.duplicates, 0);
+    const QList<Row> r = rows(bank);
+    ASSERT_EQ(r.size(), 5);
+    // Received money is the bank's credit; the balance runs debit minus credit.
+    EXPECT_EQ(r[0].date, QStringLiteral("2024-03-01"));
+    EXPECT_EQ(r[0].out, M("12000"));
+    EXPECT_EQ(r[0].in, Money());
+    EXPECT_EQ(r[0].end, M("-11000"));
+    EXPECT_EQ(r[0].number, QStringLiteral("0001"));
+    EXPECT_EQ(r[0].client, QStringLiteral("甲公司"));
+    EXPECT_EQ(r[0].payType, QStringLiteral("网上银行"));
+    EXPECT_EQ(r[3].date, QStringLiteral("2024-03-05"));
+    EXPECT_EQ(r[3].in, M("5000"));
+    EXPECT_EQ(r[3].client, QStringLiteral("乙公司（上海）"));
+    EXPECT_EQ(r[4].out, M("3.25"));
+    expectBalancesRight(bank);
+
+    const StatementImportResult again = importFile(file, bank);
+    ASSERT_TRUE(again.ok()) << again.error.toStdString();
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.duplicates, 5);
+    EXPECT_EQ(lineCount(bank), 5);
+}
+
+TEST_P(StatementImportTest, ACamtFileWithAWrongClosingBalanceIsRefusedAndWritesNothing)
+{
+    StatementImportService s(*db);
+    const StatementFile wrong = s.read(StatementFixture("camt053_wrong_closing.xml"), bank, {});
+    EXPECT_FALSE(wrong.ok());
+    EXPECT_TRUE(wrong.error.contains(QStringLiteral("14,500.00"))) << wrong.error.toStdString();
+    EXPECT_TRUE(wrong.error.contains(QStringLiteral("14,485.00"))) << wrong.error.toStdString();
+    EXPECT_FALSE(s.import(bank, op, wrong, QString()).ok());
+    EXPECT_EQ(lineCount(bank), 0);
+
+    // The right file: booked entries only, with the bank's references.
+    const StatementImportResult ok = importFile(StatementFixture("camt053_march.xml"), bank);
+    ASSERT_TRUE(ok.ok()) << ok.error.toStdString();
+    EXPECT_EQ(ok.added, 3);
+    const QList<Row> r = rows(bank);
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].transId, QStringLiteral("ACSR-240304-0001"));
+    EXPECT_EQ(r[0].summary, QStringLiteral("货款 INV-77"));
+    EXPECT_EQ(r[0].client, QStringLiteral("甲公司"));
+    EXPECT_EQ(r[0].number, QStringLiteral("E2E-77"));
+    // Two entries of one day keep the file's order in the balance chain.
+    EXPECT_EQ(r[1].transId, QStringLiteral("ACSR-240306-0002"));
+    EXPECT_EQ(r[1].number, QStringLiteral("10203040"));
+    EXPECT_EQ(r[1].end, M("1000") - M("5000") + M("500"));
+    EXPECT_EQ(r[2].summary, QStringLiteral("手续费"));
+    EXPECT_EQ(r[2].end, M("-3485"));
+    expectBalancesRight(bank);
+    EXPECT_EQ(importFile(StatementFixture("camt053_march.xml"), bank).added, 0);
+}
+
+TEST_P(StatementImportTest, OfxLinesLandWithTheirIdsInBothForms)
+{
+    const StatementImportResult r = importFile(StatementFixture("ofx_march_sgml.ofx"), bank);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.added, 3);
+    const QList<Row> got = rows(bank);
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0].transId, QStringLiteral("2024030400017"));
+    EXPECT_EQ(got[0].out, M("5000"));
+    EXPECT_EQ(got[0].client, QStringLiteral("Jia Trading & Co"));
+    EXPECT_EQ(got[0].summary, QStringLiteral("Payment for goods"));
+    EXPECT_EQ(got[1].transId, QStringLiteral("2024030600021"));
+    EXPECT_EQ(got[1].in, M("500"));
+    EXPECT_EQ(got[1].number, QStringLiteral("10203040"));
+    EXPECT_EQ(got[1].client, QStringLiteral("Yi Materials"));
+    EXPECT_EQ(got[2].summary, QStringLiteral("Service charge")); // no memo: the name
+    expectBalancesRight(bank);
+
+    // The same statement in the XML form of OFX 2 reads alike.
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<?OFX OFXHEADER="200" VERSION="211" SECURITY="NONE" OLDFILEUID="NONE" NEWFILEUID="NONE"?>
+<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>CNY</CURDEF><BANKTRANLIST>
+<STMTTRN><TRNTYPE>CREDIT</TRNTYPE><DTPOSTED>20240304</DTPOSTED><TRNAMT>5000.00</TRNAMT><FITID>2024030400017</FITID>
+<NAME>Jia Trading &amp; Co</NAME><MEMO>Payment for goods</MEMO></STMTTRN>
+<STMTTRN><TRNTYPE>CHECK</TRNTYPE><DTPOSTED>20240306</DTPOSTED><TRNAMT>-500.00</TRNAMT><FITID>2024030600021</FITID>
+<CHECKNUM>10203040</CHECKNUM><PAYEE><NAME>Yi Materials</NAME></PAYEE><MEMO>Materials</MEMO></STMTTRN>
+<STMTTRN><TRNTYPE>SRVCHG</TRNTYPE><DTPOSTED>20240306</DTPOSTED><TRNAMT>-15,00</TRNAMT><FITID>2024030600022</FITID>
+<NAME>Service charge</NAME></STMTTRN>
+</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>)";
+    StatementFile two = ParseOfx(xml);
+    ASSERT_TRUE(two.ok()) << two.error.toStdString();
+    ASSERT_EQ(two.lines.size(), 3);
+    EXPECT_EQ(two.lines[1].counterparty, QStringLiteral("Yi Materials"));
+    EXPECT_EQ(two.lines[2].bankDebit, M("15"));
+    MarkDuplicateLines(*db, bank, two.lines);
+    EXPECT_TRUE(std::all_of(two.lines.begin(), two.lines.end(), [](const ImportedLine &l) { return l.duplicate; }));
+}
+
+TEST_P(StatementImportTest, ImportedLinesJoinTypedLinesWithBalancesRightAndFindTheirTypedTwins)
+{
+    StatementService typed(*db);
+    auto type = [&](QDate d, Money in, Money out, const QString &summary, const QString &number = QString()) {
+        StatementLine l = typed.newLine(op, bank);
+        l.inoutDate = d.startOfDay();
+        l.summary = summary;
+        l.payType = QStringLiteral("转账支票");
+        l.invoiceNo = number;
+        l.inMoney = in;
+        l.outMoney = out;
+        ASSERT_TRUE(typed.save(l).ok());
+    };
+    // Typed by hand before the file came: one line of the file itself and two others.
+    type(QDate(2024, 3, 6), M("500"), Money(), QStringLiteral("Materials"), QStringLiteral("10203040"));
+    type(QDate(2024, 3, 1), M("100"), Money(), QStringLiteral("取现"));
+    type(QDate(2024, 3, 30), Money(), M("20"), QStringLiteral("存款"));
+
+    const StatementImportResult r = importFile(StatementFixture("ofx_march_sgml.ofx"), bank);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.added, 2);
+    EXPECT_EQ(r.duplicates, 1);
+    EXPECT_EQ(lineCount(bank), 5);
+    expectBalancesRight(bank);
+
+    // Another account is untouched, and a cash account takes no statement.
+    const QString cash = addBank(QStringLiteral("现金"), "0");
+    StatementImportService s(*db);
+    const StatementFile f = s.read(StatementFixture("ofx_march_sgml.ofx"), cash, {});
+    EXPECT_FALSE(s.import(cash, op, f, QString()).ok());
+    EXPECT_EQ(lineCount(cash), 0);
+}
+
+TEST_P(StatementImportTest, TheColumnsOfABankAreRememberedPerAccount)
+{
+    StatementImportService s(*db);
+    const QList<QStringList> sheet{{QStringLiteral("记账日"), QStringLiteral("收支"), QStringLiteral("说明")}};
+    EXPECT_FALSE(s.hasRememberedColumns(bank));
+    StatementColumns c;
+    c.headerRows = 3;
+    c.date = 2;
+    c.amount = 5;
+    c.positiveIsCredit = false;
+    c.summary = 0;
+    c.counterparty = 7;
+    c.transactionId = 1;
+    c.dateFormat = QStringLiteral("dd/MM/yyyy");
+    c.payType = QStringLiteral("电汇;加急"); // the separator inside a value survives
+    s.rememberColumns(bank, c);
+
+    StatementImportService later(*db);
+    ASSERT_TRUE(later.hasRememberedColumns(bank));
+    const StatementColumns back = later.columnsFor(bank, sheet);
+    EXPECT_EQ(back.toText(), c.toText());
+    EXPECT_EQ(back.payType, c.payType);
+    EXPECT_EQ(back.dateFormat, c.dateFormat);
+    EXPECT_FALSE(back.positiveIsCredit);
+    EXPECT_EQ(back.amount, 5);
+    // Another account of the set has its own (none yet).
+    EXPECT_FALSE(later.hasRememberedColumns(addBank(QStringLiteral("建行"))));
+}
+
+TEST_P(StatementImportTest, AnXlsxWithDayNumbersAndASignedAmountImports)
+{
+    const QString file = dir.filePath(QStringLiteral("statement.xlsx"));
+    WriteStatementWorkbook(file);
+    StatementImportService s(*db);
+    QList<QStringList> sheet;
+    ASSERT_TRUE(StatementImportService::readSheetRows(file, sheet, nullptr));
+    StatementColumns c = s.columnsFor(bank, sheet);
+    EXPECT_EQ(c.headerRows, 2);
+    EXPECT_EQ(c.amount, 1); // one signed column
+    EXPECT_EQ(c.transactionId, 4);
+    const StatementFile f = s.readSheet(sheet, bank, c);
+    ASSERT_TRUE(f.ok()) << f.error.toStdString();
+    ASSERT_EQ(f.lines.size(), 3);
+    // Listed newest first in the workbook; read in date order.
+    EXPECT_EQ(f.lines[0].date, QDate(2024, 3, 1));
+    EXPECT_EQ(f.lines[0].bankCredit, M("1234.56"));
+    EXPECT_EQ(f.lines[2].date, QDate(2024, 3, 9));
+    EXPECT_EQ(f.lines[2].bankDebit, M("0.1"));
+    const StatementImportResult r = s.import(bank, op, f, QStringLiteral("其他"));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.added, 3);
+    expectBalancesRight(bank);
+}
+
+TEST_P(StatementImportTest, AnOlderSetGetsTheTransactionIdColumnAndItsIndex)
+{
+    db->exec(QStringLiteral("DROP INDEX ix_check_bank_trans"));
+    db->exec(QStringLiteral("ALTER TABLE check_bank DROP COLUMN trans_id"));
+    SetDatabaseVersion(*db, 20261214);
+    EXPECT_EQ(MigrateAccountSet(*db), MigrationResult::Migrated);
+    EXPECT_TRUE(TableColumns(*db, QStringLiteral("check_bank")).contains(QStringLiteral("trans_id")));
+    const QString indexQuery = isPg() ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = ?")
+                                      : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+    EXPECT_EQ(db->scalar(indexQuery, {QStringLiteral("ix_check_bank_trans")}).toInt(), 1);
+    EXPECT_EQ(importFile(StatementFixture("ofx_march_sgml.ofx"), bank).added, 3);
+}

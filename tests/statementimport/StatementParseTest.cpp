@@ -1,0 +1,75 @@
+// Reading cells and sheets: no database.
+#include "reconcile/StatementSheetFormat.h"
+
+#include "support/TestDb.h"
+
+TEST(StatementParseTest, AmountsAndDatesAsBanksWriteThem)
+{
+    const struct {
+        const char *text;
+        const char *expected; // nullptr: refused
+    } amounts[] = {{"1,234.56", "1234.56"}, {"￥1234.5", "1234.5"}, {" -12.00 ", "-12"}, {"12.00-", "-12"},
+                   {"(7.10)", "-7.1"},      {"", "0"},              {"--", "0"},         {"=\"88.00\"", "88"},
+                   {"１２３．４５", "123.45"}, {"RMB 5", "5"},       {"12.3.4", nullptr}, {"1.005", nullptr},
+                   {"1e5", nullptr},        {"abc", nullptr}};
+    for (const auto &c : amounts) {
+        const auto m = ParseStatementAmount(QString::fromUtf8(c.text));
+        if (!c.expected)
+            EXPECT_FALSE(m) << c.text;
+        else
+            EXPECT_EQ(m.value_or(M("999999")), M(c.expected)) << c.text;
+    }
+    const struct {
+        const char *text, *format;
+        QDate expected;
+    } dates[] = {{"2024-03-05", "", QDate(2024, 3, 5)},        {"2024/3/5 10:22:01", "", QDate(2024, 3, 5)},
+                 {"20240305", "", QDate(2024, 3, 5)},          {"2024年3月5日", "", QDate(2024, 3, 5)},
+                 {"2024-03-05T08:00:00", "", QDate(2024, 3, 5)}, {"45356", "", QDate(2024, 3, 5)},
+                 {"05/03/2024", "dd/MM/yyyy", QDate(2024, 3, 5)}, {"2024-02-30", "", QDate()},
+                 {"05/03/2024", "", QDate()},                  {"12", "", QDate()}};
+    for (const auto &c : dates)
+        EXPECT_EQ(ParseStatementDate(QString::fromUtf8(c.text), QString::fromLatin1(c.format)).value_or(QDate()), c.expected)
+            << c.text;
+}
+
+TEST(StatementParseTest, ABadCellRefusesTheSheetNamingItsRow)
+{
+    StatementColumns c;
+    c.headerRows = 1;
+    c.date = 0;
+    c.debit = 1;
+    c.credit = 2;
+    c.balance = 3;
+    c.summary = 4;
+    auto sheet = [](QStringList bad) {
+        return QList<QStringList>{{QStringLiteral("日期"), QStringLiteral("借方"), QStringLiteral("贷方"), QStringLiteral("余额"),
+                                   QStringLiteral("摘要")},
+                                  {QStringLiteral("2024-03-01"), QString(), QStringLiteral("100.00"), QStringLiteral("100.00"),
+                                   QStringLiteral("存入")},
+                                  {},
+                                  bad,
+                                  {QStringLiteral("合计"), QString(), QStringLiteral("100.00")}};
+    };
+    const struct {
+        QStringList row;
+        const char *message; // nullptr: read
+    } cases[] = {
+        {{"2024-03-02", "40", "", "60", "取"}, nullptr},
+        {{"", "40", "", "", "无日期的说明行"}, nullptr},
+        {{"2024-03-02", "0", "", "100", "零金额"}, nullptr},
+        {{"2024-02-30", "40", "", "60", "取"}, "第 4 行的交易日期“2024-02-30”"},
+        {{"2024-03-02", "4O.00", "", "60", "取"}, "第 4 行的借方（支出）金额“4O.00”"},
+        {{"2024-03-02", "40", "5", "65", "取"}, "第 4 行的借方（支出）金额和贷方（收入）金额同时都有数值"},
+        {{"2024-03-02", "40", "", "61", "取"}, "第 4 行的余额 61.00"},
+    };
+    for (const auto &k : cases) {
+        const StatementFile f = ParseStatementSheet(sheet(k.row), c);
+        if (!k.message) {
+            EXPECT_TRUE(f.ok()) << k.row.join(u',').toStdString() << f.error.toStdString();
+        } else {
+            EXPECT_TRUE(f.error.contains(QString::fromUtf8(k.message))) << f.error.toStdString();
+        }
+    }
+    // Columns not yet chosen are asked for.
+    EXPECT_FALSE(ParseStatementSheet(sheet({}), StatementColumns{}).ok());
+}
