@@ -11,6 +11,7 @@ packages=(
   postgresql postgresql-client ledger hledger
   fonts-noto-cjk qt6-translations-l10n xvfb xauth
   libkainjow-mustache-dev poppler-utils libsane-dev
+  qt6-charts-dev
 )
 missing=()
 for p in "${packages[@]}"; do

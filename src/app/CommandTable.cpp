@@ -18,6 +18,10 @@
 #include "receivables/uFrm_Account_Borrow.h"
 #include "receivables/uFrm_Account_Period.h"
 #include "print/uiListPrintHandler.h"
+#include "stats/uFrm_Stat_BankMoney.h"
+#include "stats/uFrm_Stat_Charge.h"
+#include "stats/uFrm_Stat_DayList.h"
+#include "stats/uFrm_Stat_DetailList.h"
 #include "staff/uFrm_ChangePwd.h"
 #include "staff/uFrm_LogInfo.h"
 #include "staff/uFrm_Right.h"
@@ -109,6 +113,32 @@ void RegisterCommands(CommandRegistry &r)
     });
     r.add(214, [](M &m) {
         m.children().open(QStringLiteral("TFrm_InvoiceList2"), [&m] { return new TFrm_InvoiceList2(m.db()); });
+    });
+
+    // 统计分析
+    r.add(303, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_BankMoney"), [&m] { return new TFrm_Stat_BankMoney(m.db()); });
+    });
+    r.add(304, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_DayList"), [&m] { return new TFrm_Stat_DayList(m.db()); });
+    });
+    r.add(310, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_DetailList"), [&m] { return new TFrm_Stat_DetailList(m.db()); });
+    });
+    r.add(3081, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Charge1"), [&m] { return new TFrm_Stat_Charge1(m.db()); });
+    });
+    r.add(3082, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Charge2"), [&m] { return new TFrm_Stat_Charge2(m.db()); });
+    });
+    r.add(3083, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Charge3"), [&m] { return new TFrm_Stat_Charge3(m.db()); });
+    });
+    r.add(3084, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Charge4"), [&m] { return new TFrm_Stat_Charge4(m.db()); });
+    });
+    r.add(3085, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Charge5"), [&m] { return new TFrm_Stat_Charge5(m.db()); });
     });
 
     // 辅助工具

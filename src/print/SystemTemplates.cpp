@@ -40,6 +40,9 @@ const Entry kTemplates[] = {
     {"TFrm_InvoiceInfo2", "发票打印", "invoice_purchase.rmf"},
     {"TFrm_InvoiceList1", "发票列表打印模板", "invoice_sales_list.rmf"},
     {"TFrm_InvoiceList2", "发票列表打印模板", "invoice_purchase_list.rmf"},
+    {"TFrm_Stat_DayList", "日记账汇总表打印", "stat_day_list.rmf"},
+    {"TFrm_Stat_BankMoney1", "资金日报表打印", "stat_funds_daily.rmf"},
+    {"TFrm_Stat_BankMoney2", "资金月报表打印", "stat_funds_monthly.rmf"},
 };
 } // namespace
 

@@ -142,6 +142,36 @@ QList<FundReportRow> FundReport(Database &db, QDate from, QDate to)
     return rows;
 }
 
+QList<AccountBalanceSeries> BalanceSeries(Database &db, QDate from, QDate to)
+{
+    QList<AccountBalanceSeries> out;
+    if (!from.isValid() || !to.isValid() || to < from)
+        return out;
+    const QList<FundReportRow> accounts = FundReport(db, from, from.addDays(-1)); // openings only
+    QHash<QString, QHash<qint64, Money>> moves; // account -> day -> receipts - payments
+    QSqlQuery q = db.exec(QStringLiteral("SELECT bank_id, inout_date, %1, %2 FROM charge_inout "
+                                         "WHERE inout_date >= ? AND inout_date < ? GROUP BY bank_id, inout_date")
+                              .arg(db.sumMoney(QStringLiteral("in_money")), db.sumMoney(QStringLiteral("out_money"))),
+                          {from.startOfDay(), to.addDays(1).startOfDay()});
+    while (q.next()) {
+        const QDateTime moment = Database::toDateTime(q.value(1));
+        if (moment.isValid())
+            moves[q.value(0).toString()][moment.date().toJulianDay()] += Money::fromDb(q.value(2)) - Money::fromDb(q.value(3));
+    }
+    for (const FundReportRow &a : accounts) {
+        AccountBalanceSeries s{a.bankId, a.bankName, {}};
+        Money balance = a.beginMoney;
+        s.points.append({from, balance});
+        const QHash<qint64, Money> days = moves.value(a.bankId);
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
+            balance += days.value(d.toJulianDay());
+            s.points.append({d, balance});
+        }
+        out.append(s);
+    }
+    return out;
+}
+
 PrintTable DaySummaryTable(const QList<DaySummaryRow> &rows)
 {
     PrintTable t;

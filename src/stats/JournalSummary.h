@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class Database;
@@ -45,6 +46,15 @@ struct FundReportRow {
 // Every fund account, cash before bank, each by name, over [from, to]
 // (days included); three grouped reads.
 QList<FundReportRow> FundReport(Database &db, QDate from, QDate to);
+
+// Balance of each account at the start of `from` and at the end of every
+// day up to `to`, for the chart beside the funds report. Accounts in the
+// order of FundReport; two grouped reads.
+struct AccountBalanceSeries {
+    QString bankId, bankName;
+    QList<QPair<QDate, Money>> points; // (from, opening), then (day, closing)
+};
+QList<AccountBalanceSeries> BalanceSeries(Database &db, QDate from, QDate to);
 
 // The data sets handed to the report templates.
 PrintTable DaySummaryTable(const QList<DaySummaryRow> &rows);

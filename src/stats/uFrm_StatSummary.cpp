@@ -1,0 +1,122 @@
+#include "uFrm_StatSummary.h"
+
+#include "StatPeriod.h"
+#include "framework/uiListGrid.h"
+#include "framework/uiNotice.h"
+#include "print/uFrmPrint.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TFrmStatSummary::TFrmStatSummary(Database &db, QWidget *parent) : TFrmQueryBase(db, parent)
+{
+    sheet_ = std::make_unique<StatSheet>(db, QStringLiteral("summary"));
+    tbAdd->setVisible(false);
+    tbEdit->setVisible(false);
+    tbDel->setVisible(false);
+    tbSave->setVisible(false);
+    tbView->setVisible(false);
+    tbQuery->setText(QStringLiteral("  汇总数据  "));
+    tbExport->setText(QStringLiteral("导出到Excel"));
+    tbClose->setText(QStringLiteral("关 闭"));
+    connect(tbQuery, &QAction::triggered, this, [this] { BtnSumClick(); });
+    connect(tbPrint, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("0")); });
+    connect(tbPrintPreview, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("0")); });
+    connect(tbPrintDirect, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("1")); });
+    connect(tbPrintDesign, &QAction::triggered, this, &TFrmStatSummary::BtnDesignClick);
+
+    const PeriodRange period = DefaultStatPeriod(db);
+    auto *panel = new QWidget(this);
+    dtFrom = new QDateEdit(period.start, panel);
+    dtTo = new QDateEdit(period.end, panel);
+    dtFrom->setToolTip(QStringLiteral("期初日期"));
+    dtTo->setToolTip(QStringLiteral("期末日期"));
+    for (QDateEdit *d : {dtFrom, dtTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    filterRow_ = new QHBoxLayout(panel);
+    filterRow_->addWidget(new QLabel(QStringLiteral("统计日期："), panel));
+    filterRow_->addWidget(dtFrom);
+    filterRow_->addWidget(new QLabel(QStringLiteral("至"), panel));
+    filterRow_->addWidget(dtTo);
+    filterRow_->addSpacing(12);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, panel);
+}
+
+void TFrmStatSummary::setPages(const QStringList &titles)
+{
+    tabPages = new QTabBar(this);
+    for (const QString &t : titles)
+        tabPages->addTab(t);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(2, tabPages);
+    connect(tabPages, &QTabBar::currentChanged, this, [this] { pageChanged(); });
+}
+
+int TFrmStatSummary::page() const
+{
+    return tabPages ? tabPages->currentIndex() : 0;
+}
+
+QString TFrmStatSummary::layoutKey() const
+{
+    return QString::fromLatin1(metaObject()->className()) + (tabPages ? QString::number(page() + 1) : QString());
+}
+
+void TFrmStatSummary::clearResult()
+{
+    summarised_ = false;
+    setList(pageColumns(), ListQuery{}, layoutKey());
+    setStatusText(QString());
+}
+
+void TFrmStatSummary::pageChanged()
+{
+    clearResult();
+}
+
+bool TFrmStatSummary::BtnSumClick()
+{
+    try {
+        const PrintTable rows = summarise();
+        model()->setColumns(pageColumns());
+        model()->setQuery(sheet_->publish(rows));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return false;
+    }
+    summarised_ = true;
+    if (model()->rowCount() > 0)
+        grid()->selectKey(model()->keyAt(0));
+    setStatusText(QStringLiteral("共 %1 条记录").arg(model()->rowCount()));
+    summarised();
+    return true;
+}
+
+PrintTable TFrmStatSummary::params() const
+{
+    PrintTable t;
+    t.single = true;
+    t.set(QStringLiteral("beginDate"), dtFrom->date().toString(QStringLiteral("yyyy-MM-dd")));
+    t.set(QStringLiteral("endDate"), dtTo->date().toString(QStringLiteral("yyyy-MM-dd")));
+    return t;
+}
+
+void TFrmStatSummary::BtnPrintClick(const QString &mode)
+{
+    if (!summarised_) {
+        Notice(QStringLiteral("请先汇总数据然后再打印输出！"), 1);
+        return;
+    }
+    PrintByTemplate(database(), templateGroup(), PrintTable::fromList(*model()), mode, params(), this);
+}
+
+void TFrmStatSummary::BtnDesignClick()
+{
+    ManageTemplates(database(), templateGroup(), newTemplateName(), params(), PrintTable::fromList(*model()), this);
+}

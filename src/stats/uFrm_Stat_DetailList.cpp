@@ -1,0 +1,339 @@
+#include "uFrm_Stat_DetailList.h"
+
+#include "data/Lookups.h"
+#include "framework/uFrm_LUMWhere.h"
+#include "framework/uiListGrid.h"
+#include "funds/uFrm_Account.h"
+#include "partners/uFrm_SelectClient.h"
+#include "print/uFrmPrint.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrm_Stat_DetailList::SettlementViewer TFrm_Stat_DetailList::openSettlement;
+
+namespace {
+QIcon stateIcon(bool audited)
+{
+    return QApplication::style()->standardIcon(audited ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon);
+}
+
+ListColumn stateColumn()
+{
+    ListColumn c = ListColumn::of(ColumnKind::Icon, QStringLiteral("state"), QString(), 24, Qt::AlignHCenter);
+    c.icons.insert(QStringLiteral("2"), stateIcon(true));
+    c.icons.insert(QStringLiteral("1"), stateIcon(false));
+    c.iconTips.insert(QStringLiteral("2"), QStringLiteral("已审核"));
+    c.iconTips.insert(QStringLiteral("1"), QStringLiteral("未审核"));
+    return c;
+}
+} // namespace
+
+TFrm_Stat_DetailList::TFrm_Stat_DetailList(Database &db, QWidget *parent, Mode mode)
+    : TFrmQueryBase(db, parent), mode_(mode)
+{
+    const bool journal = mode == Mode::Journal;
+    setWindowTitle(journal ? QStringLiteral("日记账明细表") : QStringLiteral("查看收支明细"));
+    openVoucher = [](QWidget *p, Database &d, const VoucherWindowParams &params, VoucherCursor *cursor, QObject *owner) {
+        return OpenVoucherWindow(p, d, params, cursor, owner);
+    };
+    askCondition = [this](QWidget *p) -> std::optional<SqlCondition> {
+        TFrm_LUMWhere dlg(database(), p, database().ServerNow().date());
+        dlg.pickSubject = [this](QWidget *w) {
+            QString s;
+            return SelectSubject(w, database(), QString(), s) ? s : QString();
+        };
+        dlg.pickPartner = [this](QWidget *w) {
+            PartnerChoice c;
+            return SelectAnyPartner(w, database(), false, c) ? std::pair{c.id, c.name} : std::pair<QString, QString>{};
+        };
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.condition();
+    };
+
+    tbAdd->setVisible(false);
+    tbEdit->setVisible(false);
+    tbDel->setVisible(false);
+    tbSave->setVisible(false);
+    tbQuery->setText(journal ? QStringLiteral("查询(&Q)") : QStringLiteral(" 查询(&Q) "));
+    tbView->setText(journal ? QStringLiteral(" 查看详情 ") : QStringLiteral("查看凭证"));
+    tbAdvanced = new QAction(journal ? QStringLiteral("高级查询") : QStringLiteral(" 高级查询 "), this);
+    toolBar()->insertAction(tbView, tbAdvanced);
+    tbSettlement = new QAction(QStringLiteral("查看核销"), this);
+    toolBar()->insertAction(tbPrint, tbSettlement);
+    tbSettlement->setVisible(journal && bool(openSettlement));
+    tbExport->setText(QStringLiteral("导出为Excel"));
+    tbExport->setVisible(journal);
+    tbPrint->setVisible(journal);
+    tbClose->setText(journal ? QStringLiteral("关 闭") : QStringLiteral("关 闭(&C)"));
+
+    connect(tbQuery, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnQueryClick);
+    connect(tbAdvanced, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnAdvancedClick);
+    connect(tbView, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnViewClick);
+    connect(tbSettlement, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnSettlementClick);
+    connect(tbPrint, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("0")); });
+    connect(tbPrintPreview, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("0")); });
+    connect(tbPrintDirect, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("1")); });
+    connect(tbPrintDesign, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnDesignClick);
+    connect(grid(), &TListGrid::rowActivated, this, &TFrm_Stat_DetailList::BtnViewClick);
+
+    const QDate today = database().ServerNow().date();
+    auto *panel = new QWidget(this);
+    dtFrom = new QDateEdit(today.addMonths(-2), panel);
+    dtTo = new QDateEdit(today, panel);
+    for (QDateEdit *d : {dtFrom, dtTo}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    cbWord = new QComboBox(panel);
+    cbWord->addItems(FillRefcodeList(database(), QStringLiteral("凭证字"), true));
+    edtSubject = new QLineEdit(panel);
+    edtSubject->setReadOnly(true);
+    edtSubject->installEventFilter(this);
+    btnSubject = new QPushButton(QStringLiteral("选择收支科目"), panel);
+    connect(btnSubject, &QPushButton::clicked, this, &TFrm_Stat_DetailList::chooseSubject);
+    auto *btnQuery = new QPushButton(QStringLiteral("查询(&Q)"), panel);
+    btnQuery->setDefault(true);
+    connect(btnQuery, &QPushButton::clicked, this, &TFrm_Stat_DetailList::BtnQueryClick);
+    auto *btnAdvanced = new QPushButton(QStringLiteral("高级查询"), panel);
+    connect(btnAdvanced, &QPushButton::clicked, this, &TFrm_Stat_DetailList::BtnAdvancedClick);
+
+    auto *h = new QHBoxLayout(panel);
+    h->addWidget(new QLabel(QStringLiteral("日期："), panel));
+    h->addWidget(dtFrom);
+    h->addWidget(new QLabel(QStringLiteral("至"), panel));
+    h->addWidget(dtTo);
+    h->addSpacing(8);
+    h->addWidget(new QLabel(QStringLiteral("凭证字："), panel));
+    h->addWidget(cbWord);
+    h->addSpacing(8);
+    h->addWidget(new QLabel(journal ? QStringLiteral("对方科目：") : QStringLiteral("收支科目："), panel));
+    h->addWidget(edtSubject);
+    h->addWidget(btnSubject);
+    h->addWidget(btnQuery);
+    h->addWidget(btnAdvanced);
+    if (journal) {
+        h->addSpacing(12);
+        auto legend = [&](bool audited, const QString &text) {
+            auto *icon = new QLabel(panel);
+            icon->setPixmap(stateIcon(audited).pixmap(16, 16));
+            h->addWidget(icon);
+            h->addWidget(new QLabel(text, panel));
+        };
+        legend(false, QStringLiteral("未审核"));
+        legend(true, QStringLiteral("已审核"));
+    }
+    h->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, panel);
+
+    ListColumn bank = ListColumn::text(QStringLiteral("bank_name"), QStringLiteral("账户名称"), 110);
+    ListColumn io = ListColumn::text(QStringLiteral("io_name"), QStringLiteral("方向"), 40, Qt::AlignHCenter);
+    ListColumn date = ListColumn::of(ColumnKind::Date, QStringLiteral("inout_date"), QStringLiteral("发生日期"), 90,
+                                     Qt::AlignHCenter);
+    ListColumn summary = ListColumn::text(QStringLiteral("summary"), QStringLiteral("摘要"), 160);
+    summary.footerText = QStringLiteral("合计：");
+    QList<ListColumn> columns;
+    if (journal) {
+        columns = {ListColumn::recNo(), stateColumn(), bank,
+                   ListColumn::text(QStringLiteral("voucher_word"), QStringLiteral("凭证字"), 50, Qt::AlignHCenter),
+                   ListColumn::text(QStringLiteral("voucher_no"), QStringLiteral("凭证号"), 60, Qt::AlignHCenter),
+                   summary, date, io,
+                   ListColumn::money(QStringLiteral("in_money"), QStringLiteral("借方金额")),
+                   ListColumn::money(QStringLiteral("out_money"), QStringLiteral("贷方金额")),
+                   ListColumn::money(QStringLiteral("end_money"), QStringLiteral("余额"), 100, false),
+                   ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("结算方式"), 80),
+                   ListColumn::text(QStringLiteral("invoice_no"), QStringLiteral("结算号"), 80),
+                   ListColumn::text(QStringLiteral("dept_name"), QStringLiteral("部门"), 80),
+                   ListColumn::text(QStringLiteral("bill_no"), QStringLiteral("流水号"), 110),
+                   ListColumn::text(QStringLiteral("charge_type"), QStringLiteral("对方科目"), 90),
+                   ListColumn::text(QStringLiteral("client_name"), QStringLiteral("对方单位"), 120),
+                   ListColumn::text(QStringLiteral("project"), QStringLiteral("核算项目"), 90),
+                   ListColumn::text(QStringLiteral("subject"), QStringLiteral("辅助科目"), 90),
+                   ListColumn::money(QStringLiteral("derate_money"), QStringLiteral("辅助科目金额")),
+                   ListColumn::money(QStringLiteral("ought_money"), QStringLiteral("结算金额")),
+                   ListColumn::text(QStringLiteral("busiuser_name"), QStringLiteral("经手人"), 70),
+                   ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("制单人"), 70),
+                   ListColumn::text(QStringLiteral("note"), QStringLiteral("备注"), 150)};
+    } else {
+        columns = {ListColumn::recNo(), bank,
+                   ListColumn::text(QStringLiteral("voucher_word"), QStringLiteral("凭证字"), 50, Qt::AlignHCenter),
+                   ListColumn::text(QStringLiteral("voucher_no"), QStringLiteral("凭证号"), 60, Qt::AlignHCenter),
+                   date, ListColumn::text(QStringLiteral("charge_type"), QStringLiteral("对方科目"), 90), summary, io,
+                   ListColumn::money(QStringLiteral("in_money"), QStringLiteral("借方金额")),
+                   ListColumn::money(QStringLiteral("out_money"), QStringLiteral("贷方金额")),
+                   ListColumn::money(QStringLiteral("end_money"), QStringLiteral("余额"), 100, false),
+                   ListColumn::text(QStringLiteral("dept_name"), QStringLiteral("部门"), 80),
+                   ListColumn::text(QStringLiteral("client_name"), QStringLiteral("对方单位"), 120),
+                   ListColumn::text(QStringLiteral("busiuser_name"), QStringLiteral("经手人"), 70),
+                   ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("制单人"), 70)};
+    }
+    filter_.from = dtFrom->date();
+    filter_.to = dtTo->date();
+    // The journal detail lists its lines at once; the income and expense
+    // detail waits for its opener's dates.
+    ListQuery first = JournalDetailQuery(filter_);
+    if (!journal)
+        first.sql.clear();
+    setList(columns, first, journal ? QStringLiteral("TFrm_Stat_DetailList") : QStringLiteral("TFrm_Stat_ViewDetail"));
+}
+
+void TFrm_Stat_DetailList::run(const DetailFilter &filter)
+{
+    const QString key = grid()->currentKey();
+    try {
+        model()->setQuery(JournalDetailQuery(filter));
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return;
+    }
+    filter_ = filter;
+    if (!grid()->selectKey(key) && model()->rowCount() > 0)
+        grid()->selectKey(model()->keyAt(0));
+    setStatusText(QStringLiteral("共 %1 条记录").arg(model()->rowCount()));
+}
+
+void TFrm_Stat_DetailList::BtnQueryClick()
+{
+    DetailFilter f;
+    f.from = dtFrom->date();
+    f.to = dtTo->date();
+    f.voucherWord = cbWord->currentText();
+    f.chargeType = edtSubject->text();
+    run(f);
+}
+
+void TFrm_Stat_DetailList::BtnAdvancedClick()
+{
+    const std::optional<SqlCondition> c = askCondition(this);
+    if (!c)
+        return;
+    DetailFilter f;
+    f.from = dtFrom->date();
+    f.to = dtTo->date();
+    f.advanced = *c;
+    run(f);
+}
+
+void TFrm_Stat_DetailList::chooseSubject()
+{
+    QString subject = edtSubject->text();
+    if (SelectSubject(this, database(), QString(), subject))
+        edtSubject->setText(subject);
+    else
+        edtSubject->clear();
+}
+
+bool TFrm_Stat_DetailList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtSubject && event->type() == QEvent::MouseButtonDblClick) {
+        chooseSubject();
+        return true;
+    }
+    return TFrmQueryBase::eventFilter(watched, event);
+}
+
+void TFrm_Stat_DetailList::BtnViewClick()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    VoucherWindowParams p;
+    p.VoucherId = id;
+    p.EditExisting = QStringLiteral("1");
+    p.ViewOnly = QStringLiteral("1");
+    p.CallerList = QStringLiteral("Frm_Stat_DetailList");
+    openVoucher(this, database(), p, this, this);
+}
+
+QString TFrm_Stat_DetailList::previousVoucherId()
+{
+    const int row = grid()->currentRow();
+    if (row > 0)
+        grid()->selectKey(model()->keyAt(row - 1));
+    return grid()->currentKey();
+}
+
+QString TFrm_Stat_DetailList::nextVoucherId()
+{
+    const int row = grid()->currentRow();
+    if (row >= 0 && row + 1 < model()->rowCount())
+        grid()->selectKey(model()->keyAt(row + 1));
+    return grid()->currentKey();
+}
+
+void TFrm_Stat_DetailList::BtnSettlementClick()
+{
+    const int row = grid()->currentRow();
+    if (row < 0 || !openSettlement)
+        return;
+    auto text = [&](const char *field) { return model()->value(row, QString::fromLatin1(field)).toString(); };
+    SettlementViewRequest r;
+    r.voucherId = model()->keyAt(row);
+    r.bankName = text("bank_name");
+    r.voucherText = text("voucher_word") + text("voucher_no");
+    r.summary = text("summary");
+    r.amount = Money::fromDb(model()->value(row, QStringLiteral("in_money")))
+             + Money::fromDb(model()->value(row, QStringLiteral("out_money")));
+    r.clientName = text("client_name");
+    r.handlerName = text("busiuser_name");
+    openSettlement(this, database(), r);
+}
+
+QString TFrm_Stat_DetailList::templateGroup() const
+{
+    return mode_ == Mode::Journal ? QStringLiteral("TFrm_Stat_DetailList") : QStringLiteral("TFrm_Stat_ViewDetail");
+}
+
+PrintTable TFrm_Stat_DetailList::printParams() const
+{
+    PrintTable t;
+    t.single = true;
+    t.set(QStringLiteral("beginDate"), dtFrom->date().toString(QStringLiteral("yyyy-MM-dd")));
+    t.set(QStringLiteral("endDate"), dtTo->date().toString(QStringLiteral("yyyy-MM-dd")));
+    t.set(QStringLiteral("sParam1"), cbWord->currentText());
+    t.set(QStringLiteral("sParam2"), edtSubject->text());
+    return t;
+}
+
+void TFrm_Stat_DetailList::BtnPrintClick(const QString &mode)
+{
+    PrintByTemplate(database(), templateGroup(), PrintTable::fromList(*model()), mode, printParams(), this);
+}
+
+void TFrm_Stat_DetailList::BtnDesignClick()
+{
+    ManageTemplates(database(), templateGroup(), QStringLiteral("日记账明细打印"), printParams(),
+                    PrintTable::fromList(*model()), this);
+}
+
+TFrm_Stat_ViewDetail::TFrm_Stat_ViewDetail(Database &db, QDate from, QDate to, const QString &subject, QWidget *parent)
+    : TFrmBase(parent)
+{
+    setWindowTitle(QStringLiteral("查看收支明细"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1000, 600);
+    list_ = new TFrm_Stat_DetailList(db, this, TFrm_Stat_DetailList::Mode::IncomeExpense);
+    list_->setAttribute(Qt::WA_DeleteOnClose, false);
+    list_->dtFrom->setDate(from);
+    list_->dtTo->setDate(to);
+    list_->edtSubject->setText(subject);
+    connect(list_->tbClose, &QAction::triggered, this, &QDialog::reject);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(list_);
+    list_->BtnQueryClick();
+}

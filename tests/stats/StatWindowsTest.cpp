@@ -1,0 +1,237 @@
+#include "support/TestDb.h"
+
+#include "data/Identifiers.h"
+#include "framework/uiListGrid.h"
+#include "framework/uiNotice.h"
+#include "stats/uFrm_Stat_BankMoney.h"
+#include "stats/uFrm_Stat_Charge.h"
+#include "stats/uFrm_Stat_DayList.h"
+#include "stats/uFrm_Stat_DetailList.h"
+#include "stats/uiStatChart.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+class StatWindowsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetNoticeSink([this](const QString &text, int) { notices << text; });
+        cash = account("现金", "0", "1000");
+        bank = account("工行", "1", "0");
+        line(cash, QDateTime(day, QTime(9, 0)), "200", "0", "销售收入");
+        line(cash, QDateTime(day, QTime(10, 0)), "0", "50", "办公费用");
+        line(bank, QDateTime(day.addDays(2), QTime(10, 0)), "300", "0", "销售收入");
+    }
+    void TearDown() override
+    {
+        SetNoticeSink({});
+        DbTest::TearDown();
+    }
+    QString account(const char *name, const char *isBank, const char *opening)
+    {
+        const QString id = NewId(*db, QStringLiteral("BankInfo"));
+        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) "
+                                "VALUES (?, ?, ?, '1', ?, ?)"),
+                 {id, QString::fromUtf8(name), QString::fromLatin1(isBank), QDate(2020, 1, 1), M(opening).toDb()});
+        return id;
+    }
+    QString line(const QString &bankId, const QDateTime &when, const char *in, const char *out, const char *subject)
+    {
+        const QString id = NewId(*db, QStringLiteral("Charge_InOut"));
+        db->exec(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, charge_type, "
+                                "voucher_word, voucher_no, summary, state, io_type) VALUES (?, ?, ?, ?, ?, ?, '收', '001', '摘要', '1', '1')"),
+                 {id, bankId, when, M(in).toDb(), M(out).toDb(), QString::fromUtf8(subject)});
+        ids << id;
+        return id;
+    }
+    QDate day{2024, 3, 5};
+    QString cash, bank;
+    QStringList ids;
+    QStringList notices;
+};
+KOVREL_ENGINES(StatWindowsTest);
+
+TEST_P(StatWindowsTest, JournalSummaryShowsTheReportTheChartAndExports)
+{
+    TFrm_Stat_DayList w(*db);
+    w.dtFrom->setDate(day);
+    w.dtTo->setDate(day.addDays(2));
+    ASSERT_TRUE(w.BtnStatClick()) << notices.join(u'|').toStdString();
+    ASSERT_EQ(w.rows().size(), 3);
+    EXPECT_EQ(w.rows()[2].endMoney, M("1450"));
+    EXPECT_GE(w.pageCount(), 1);
+    EXPECT_EQ(w.chart()->view()->chart()->series().size(), 1);
+
+    w.cbBank->setCurrentIndex(w.cbBank->findData(cash));
+    w.chkSkipEmpty->setChecked(true);
+    ASSERT_TRUE(w.BtnStatClick());
+    ASSERT_EQ(w.rows().size(), 1);
+    EXPECT_EQ(w.rows()[0].endMoney, M("1150"));
+
+    const QString file = dir.filePath(QStringLiteral("days.xlsx"));
+    EXPECT_TRUE(w.BtnExportClick(file).isEmpty());
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    const QString png = dir.filePath(QStringLiteral("chart.png"));
+    ASSERT_TRUE(w.chart()->savePng(png));
+    EXPECT_FALSE(QImage(png).isNull());
+
+    // Without a template nothing is shown and the user is told.
+    db->exec(QStringLiteral("DELETE FROM reportinfo WHERE UPPER(class_name) = 'TFRM_STAT_DAYLIST'"));
+    EXPECT_FALSE(w.BtnStatClick());
+    EXPECT_TRUE(notices.contains(QStringLiteral("没有设置报表模板，请设置报表后再执行打印操作！")));
+}
+
+TEST_P(StatWindowsTest, FundReportSwitchesBetweenDailyAndMonthly)
+{
+    TFrm_Stat_BankMoney w(*db);
+    w.dtFrom->setDate(day);
+    ASSERT_TRUE(w.BtnStatClick()) << notices.join(u'|').toStdString();
+    ASSERT_EQ(w.rows().size(), 2);
+    EXPECT_EQ(w.rows()[0].bankName, QStringLiteral("现金"));
+    EXPECT_EQ(w.rows()[0].inNum, 1);
+    EXPECT_EQ(w.rows()[0].endMoney, M("1150"));
+    EXPECT_TRUE(w.dtTo->isHidden());
+
+    w.cbType->setCurrentIndex(1);
+    EXPECT_FALSE(w.dtTo->isHidden());
+    EXPECT_EQ(w.lblDate->text(), QStringLiteral("统计日期："));
+    const QDate monthlyStart = w.dtFrom->date();
+    w.dtFrom->setDate(QDate(2024, 3, 1));
+    w.dtTo->setDate(QDate(2024, 3, 31));
+    ASSERT_TRUE(w.BtnStatClick()) << notices.join(u'|').toStdString();
+    EXPECT_EQ(w.rows()[1].endMoney, M("300"));
+    EXPECT_EQ(w.chart()->view()->chart()->series().size(), 2);
+    w.cbType->setCurrentIndex(0);
+    EXPECT_EQ(w.dtFrom->date(), QDate(2024, 3, 1));
+    Q_UNUSED(monthlyStart);
+
+    db->exec(QStringLiteral("DELETE FROM charge_inout"));
+    db->exec(QStringLiteral("DELETE FROM bankinfo"));
+    EXPECT_FALSE(w.BtnStatClick());
+    EXPECT_TRUE(notices.contains(QStringLiteral("没有现金和银行账户，请到基础资料->账户管理中增加现金账户和银行账户！")));
+}
+
+TEST_P(StatWindowsTest, DetailListFiltersViewsVouchersWithPreviousAndNext)
+{
+    TFrm_Stat_DetailList w(*db);
+    EXPECT_FALSE(w.tbSettlement->isVisible());
+    VoucherWindowParams seen;
+    QStringList walked;
+    w.openVoucher = [&](QWidget *, Database &, const VoucherWindowParams &p, VoucherCursor *cursor, QObject *) {
+        seen = p;
+        walked << cursor->nextVoucherId() << cursor->nextVoucherId() << cursor->previousVoucherId();
+        return p.VoucherId;
+    };
+    w.dtFrom->setDate(day);
+    w.dtTo->setDate(day.addDays(2));
+    w.BtnQueryClick();
+    ASSERT_EQ(w.model()->rowCount(), 3);
+    EXPECT_EQ(w.model()->footerSum(QStringLiteral("in_money")), M("500"));
+    w.grid()->selectKey(ids[0]);
+    w.BtnViewClick();
+    EXPECT_EQ(seen.VoucherId, ids[0]);
+    EXPECT_EQ(seen.ViewOnly, QStringLiteral("1"));
+    EXPECT_EQ(seen.CallerList, QStringLiteral("Frm_Stat_DetailList"));
+    EXPECT_EQ(walked, (QStringList{ids[1], ids[2], ids[1]}));
+
+    w.edtSubject->setText(QStringLiteral("销售收入"));
+    w.BtnQueryClick();
+    EXPECT_EQ(w.model()->rowCount(), 2);
+    w.askCondition = [&](QWidget *) -> std::optional<SqlCondition> {
+        return SqlCondition{QStringLiteral("ci.bank_id = ?"), {bank}};
+    };
+    w.BtnAdvancedClick();
+    EXPECT_EQ(w.model()->rowCount(), 1);
+
+    SettlementViewRequest asked;
+    TFrm_Stat_DetailList::openSettlement = [&](QWidget *, Database &, const SettlementViewRequest &r) { asked = r; };
+    TFrm_Stat_DetailList hooked(*db);
+    EXPECT_TRUE(hooked.tbSettlement->isVisible());
+    hooked.dtFrom->setDate(day);
+    hooked.dtTo->setDate(day);
+    hooked.BtnQueryClick();
+    hooked.grid()->selectKey(ids[1]);
+    hooked.BtnSettlementClick();
+    TFrm_Stat_DetailList::openSettlement = nullptr;
+    EXPECT_EQ(asked.voucherId, ids[1]);
+    EXPECT_EQ(asked.amount, M("50"));
+    EXPECT_EQ(asked.voucherText, QStringLiteral("收001"));
+}
+
+TEST_P(StatWindowsTest, SubjectSummaryDrillsDownAndPrintsOnlyAfterSummarising)
+{
+    TFrm_Stat_Charge2 w(*db);
+    w.BtnPrintClick(QStringLiteral("0"));
+    EXPECT_EQ(notices.value(0), QStringLiteral("请先汇总数据然后再打印输出！"));
+    QString subject = QStringLiteral("unset");
+    w.openDetail = [&](QDate, QDate, const QString &s) { subject = s; };
+    w.dtFrom->setDate(day);
+    w.dtTo->setDate(day.addDays(2));
+    ASSERT_TRUE(w.BtnSumClick());
+    int income = -1, incomeTotal = -1;
+    for (int r = 0; r < w.model()->rowCount(); ++r) {
+        const QString v = w.model()->value(r, QStringLiteral("svalue")).toString();
+        if (v == u"销售收入")
+            income = r;
+        if (v == kIncomeTotalText)
+            incomeTotal = r;
+    }
+    ASSERT_GE(income, 0);
+    EXPECT_EQ(Money::fromDb(w.model()->value(income, QStringLiteral("in_money"))), M("500"));
+    EXPECT_EQ(Money::fromDb(w.model()->value(incomeTotal, QStringLiteral("in_money"))), M("500"));
+    w.grid()->selectKey(w.model()->keyAt(income));
+    w.BtnDetailClick();
+    EXPECT_EQ(subject, QStringLiteral("销售收入"));
+    w.grid()->selectKey(w.model()->keyAt(incomeTotal));
+    w.BtnDetailClick();
+    EXPECT_TRUE(subject.isEmpty());
+
+    // The detail it opens lists the row's lines with the row's sum.
+    TFrm_Stat_ViewDetail detail(*db, day, day.addDays(2), QStringLiteral("销售收入"));
+    EXPECT_EQ(detail.list()->model()->rowCount(), 2);
+    EXPECT_EQ(detail.list()->model()->footerSum(QStringLiteral("in_money")), M("500"));
+}
+
+TEST_P(StatWindowsTest, CategorySummariesFillTheirGrids)
+{
+    TFrm_Stat_Charge1 bySummary(*db);
+    bySummary.dtFrom->setDate(day);
+    bySummary.dtTo->setDate(day.addDays(2));
+    bySummary.rbCash->setChecked(true);
+    ASSERT_TRUE(bySummary.BtnSumClick());
+    ASSERT_EQ(bySummary.model()->rowCount(), 1);
+    EXPECT_EQ(bySummary.model()->footerSum(QStringLiteral("in_money")), M("200"));
+
+    TFrm_Stat_Charge3 byPartner(*db);
+    byPartner.dtFrom->setDate(day);
+    byPartner.dtTo->setDate(day.addDays(2));
+    ASSERT_TRUE(byPartner.BtnSumClick());
+    EXPECT_EQ(byPartner.model()->rowCount(), 1); // the lines without a partner
+    EXPECT_EQ(byPartner.model()->footerSum(QStringLiteral("out_money")), M("50"));
+
+    db->exec(QStringLiteral("UPDATE charge_inout SET project = '项目甲', subject = '辅助甲', derate_money = ? WHERE id = ?"),
+             {M("7").toDb(), ids[0]});
+    TFrm_Stat_Charge4 byAux(*db);
+    byAux.dtFrom->setDate(day);
+    byAux.dtTo->setDate(day);
+    ASSERT_TRUE(byAux.BtnSumClick());
+    EXPECT_EQ(byAux.model()->footerSum(QStringLiteral("derate_money")), M("7"));
+    TFrm_Stat_Charge5 byProject(*db);
+    byProject.dtFrom->setDate(day);
+    byProject.dtTo->setDate(day);
+    ASSERT_TRUE(byProject.BtnSumClick());
+    ASSERT_EQ(byProject.model()->rowCount(), 1);
+    EXPECT_EQ(byProject.model()->footerSum(QStringLiteral("in_money")), M("200"));
+}
