@@ -85,6 +85,22 @@ ListQuery ReconcileService::StatementQueryOf(const QString &accountId, QDate fro
     return q;
 }
 
+ReconcileService::Outstanding ReconcileService::outstanding(Side side, const QString &accountId, QDate from)
+{
+    ListQuery q = side == Side::Journal ? JournalQueryOf(accountId, from, TickFilter::Unticked)
+                                        : StatementQueryOf(accountId, from, TickFilter::Unticked);
+    QSqlQuery r = db_.exec(QStringLiteral("SELECT count(*), %1, %2 FROM (%3) q")
+                               .arg(db_.sumMoney(QStringLiteral("in_money")), db_.sumMoney(QStringLiteral("out_money")), q.sql),
+                           q.params);
+    Outstanding o;
+    if (r.next()) {
+        o.count = r.value(0).toInt();
+        o.in = Money::fromDb(r.value(1));
+        o.out = Money::fromDb(r.value(2));
+    }
+    return o;
+}
+
 bool ReconcileService::tick(Side side, const QString &id, const QString &operatorName)
 {
     return db_.execCount(QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ? "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Money.h"
 #include "data/Database.h"
 #include "framework/ListModel.h"
 
@@ -34,6 +35,13 @@ public:
     // from a day on, of one bank account or of all (empty id).
     static ListQuery JournalQueryOf(const QString &accountId, QDate from, TickFilter filter);
     static ListQuery StatementQueryOf(const QString &accountId, QDate from, TickFilter filter);
+
+    // The outstanding items (unticked rows) of one side from a day on.
+    struct Outstanding {
+        int count = 0;
+        Money in, out;
+    };
+    Outstanding outstanding(Side side, const QString &accountId, QDate from);
 
     // Ticks one row by hand; false when it was already ticked (by anyone).
     bool tick(Side side, const QString &id, const QString &operatorName);

@@ -230,6 +230,7 @@ void TFrm_CheckList_Bank::BtnAddClick()
 {
     TFrm_CheckBank dlg(database(), QString(), false, selectedAccount(), this);
     runDialog(dlg);
+    buildTree(); // a line may open a new year
     runQuery(dlg.lineId().isEmpty() ? grid()->currentKey() : dlg.lineId());
 }
 
@@ -245,6 +246,7 @@ void TFrm_CheckList_Bank::BtnEditClick()
     }
     TFrm_CheckBank dlg(database(), id, false, QString(), this);
     runDialog(dlg);
+    buildTree();
     runQuery(id);
 }
 

@@ -195,6 +195,7 @@ TFrm_CheckList_Check::TFrm_CheckList_Check(Database &db, QWidget *parent)
         QMessageBox::critical(this, kTitle, e.message());
     }
     statementGrid_->setModel(statementModel_, QStringLiteral("TFrm_CheckList_Check_Bank"));
+    showOutstanding();
 }
 
 QString TFrm_CheckList_Check::accountId() const
@@ -226,6 +227,22 @@ void TFrm_CheckList_Check::BtnQueryClick()
 {
     reload(Side::Journal, grid()->currentKey());
     reload(Side::Statement, statementGrid_->currentKey());
+    showOutstanding();
+}
+
+void TFrm_CheckList_Check::showOutstanding(const QString &prefix)
+{
+    ReconcileService s(database());
+    auto text = [&](Side side) {
+        const auto o = s.outstanding(side, accountId(), dtFrom->date());
+        return QStringLiteral("%1 笔（借方 %2，贷方 %3）").arg(o.count).arg(o.in.toGroupedString(), o.out.toGroupedString());
+    };
+    try {
+        setStatusText(prefix + QStringLiteral("未达账：银行日记账 ") + text(Side::Journal) + QStringLiteral("；银行对账单 ")
+                      + text(Side::Statement));
+    } catch (const DbError &e) {
+        setStatusText(e.message());
+    }
 }
 
 QString TFrm_CheckList_Check::details(Side side, int row) const
@@ -273,6 +290,7 @@ void TFrm_CheckList_Check::tick(Side side)
     if (!done) // someone else ticked it meanwhile
         QMessageBox::information(this, kTitle, already);
     reload(side, id);
+    showOutstanding();
 }
 
 void TFrm_CheckList_Check::untick(Side side)
@@ -307,6 +325,7 @@ void TFrm_CheckList_Check::untick(Side side)
     if (!done) // someone else unticked it meanwhile
         QMessageBox::information(this, kTitle, notTicked);
     reload(side, id);
+    showOutstanding();
 }
 
 void TFrm_CheckList_Check::BtnAutoCheckClick()
@@ -341,10 +360,10 @@ void TFrm_CheckList_Check::BtnAutoCheckClick()
     }
     // Written and committed: only now is it reported.
     Notice(QStringLiteral("系统已经自动对账！"), 1);
-    setStatusText(QStringLiteral("自动对账：%1 笔未勾对凭证，勾对 %2 笔。").arg(result.candidates).arg(result.paired));
     dtFrom->setDate(o.from);
     cbCheckState->setCurrentIndex(0);
     BtnQueryClick();
+    showOutstanding(QStringLiteral("本次自动勾对 %1 对。").arg(result.paired));
 }
 
 void TFrm_CheckList_Check::BtnViewVoucherClick()

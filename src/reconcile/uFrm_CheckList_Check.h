@@ -60,6 +60,8 @@ private:
     // The question's lines about the current row of a side.
     QString details(ReconcileService::Side side, int row) const;
     void reload(ReconcileService::Side side, const QString &locateId);
+    // The status bar: how many rows stay unticked on each side, and their sums.
+    void showOutstanding(const QString &prefix = QString());
 
     ListModel *statementModel_;
     TListGrid *statementGrid_;

@@ -181,6 +181,13 @@ TEST_P(ReconcileTest, EachLinePairsOnceAndTheNearestDateWins)
     result = r.autoMatch(options(), QStringLiteral("出纳")); // a rerun changes nothing
     EXPECT_EQ(result.paired, 0);
     EXPECT_EQ(result.candidates, 0);
+
+    // What stays open: nothing in the journal, the farther line on the statement.
+    EXPECT_EQ(r.outstanding(ReconcileService::Side::Journal, bank, QDate(2024, 5, 1)).count, 0);
+    const auto open = r.outstanding(ReconcileService::Side::Statement, bank, QDate(2024, 5, 1));
+    EXPECT_EQ(open.count, 1);
+    EXPECT_EQ(open.out, M("100"));
+    EXPECT_EQ(open.in, Money());
 }
 
 TEST_P(ReconcileTest, AFailureInsideAPairLeavesBothSidesUnticked)
