@@ -9,7 +9,11 @@
 #include "bills/uFrm_InvoiceList2.h"
 #include "framework/uFrm_Refcode.h"
 #include "funds/uFrm_Account.h"
+#include "funds/uFrm_BankList.h"
 #include "funds/uFrm_Bank_LUM.h"
+#include "funds/uFrm_Book_Bank.h"
+#include "funds/uFrm_Book_Cash.h"
+#include "funds/uFrm_CashList.h"
 #include "partners/uFrm_Client_LUM.h"
 #include "reconcile/uFrm_CheckList_Bank.h"
 #include "reconcile/uFrm_CheckList_Cash.h"
@@ -87,6 +91,18 @@ void RegisterCommands(CommandRegistry &r)
     });
 
     // 出纳管理
+    r.add(201, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_CashList"), [&m] { return new TFrm_CashList(m.db()); }, ChildKind::Journal);
+    });
+    r.add(202, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_BankList"), [&m] { return new TFrm_BankList(m.db()); }, ChildKind::Journal);
+    });
+    r.add(301, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Book_Cash"), [&m] { return new TFrm_Book_Cash(m.db()); }, ChildKind::Report);
+    });
+    r.add(302, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Book_Bank"), [&m] { return new TFrm_Book_Bank(m.db()); }, ChildKind::Report);
+    });
     r.add(203, [](M &m) {
         m.children().open(QStringLiteral("TFrm_CheckList_Cash"), [&m] { return new TFrm_CheckList_Cash(m.db()); });
     });

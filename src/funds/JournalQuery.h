@@ -1,8 +1,13 @@
 #pragma once
 
+#include "AccountPeriod.h"
+#include "FundAccount.h"
 #include "core/Money.h"
 #include "data/Database.h"
+#include "data/SqlCondition.h"
+#include "framework/ListModel.h"
 
+#include <optional>
 #include <vector>
 
 // Journal rows of one account in the balance order (oldest first).
@@ -22,3 +27,40 @@ struct JournalRow {
 
 // from/to may be invalid for an open end; the range is [from, to).
 std::vector<JournalRow> JournalRows(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to);
+
+// What the cash or bank journal lists: the vouchers of one kind of account
+// ("0" cash, "1" bank) in a range of days, newest first.
+struct JournalSearch {
+    QString isBank = QStringLiteral("0");
+    QDate from; // both days included
+    QDate to;
+    QString voucherWord; // blank or "全部": any word
+    QString subject;     // blank or "全部": any counter subject
+    QString accountId;   // empty: every account of the kind
+};
+
+// The journal's statement: each voucher with its account, maker, handler and
+// department names and the direction as 平/借/贷. Listed newest first, the
+// exact reverse of the balance order, so that each balance reads as the one
+// below it plus its own amount.
+ListQuery JournalListQuery(const JournalSearch &search);
+// "高级查询": every voucher of the kind under a composed condition (alias ci);
+// the journal's own range and filters do not apply.
+ListQuery JournalListQuery(const QString &isBank, const SqlCondition &condition);
+
+// An account of the journal's tree with the years of its vouchers.
+struct AccountYears {
+    FundAccount account;
+    int firstYear = 0;
+    int lastYear = 0;
+};
+
+// The accounts of a kind ("0" cash, "1" bank, anything else all), or only the
+// given one, each with the years from its earliest to its latest voucher (the
+// current year at the server when it has none). The years of all accounts
+// come from one statement whose ends are index seeks, not a scan.
+std::vector<AccountYears> JournalAccounts(Database &db, const QString &kind, const QString &accountId = QString());
+
+// Days of a tree node: a year or one month of it.
+PeriodRange YearRange(int year);
+PeriodRange MonthRange(int year, int month);

@@ -267,11 +267,8 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
     if (!v.id.isEmpty())
         stored = load(v.id);
     lockAccounts(stored ? QStringList{v.bankId, stored->bankId} : QStringList{v.bankId});
-    if (stored && stored->isAudited())
-        return VoucherCheck::fail(VoucherInput::None, QStringLiteral("当前凭证已经审核，无法进行修改！"),
-                                  VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
-    if (stored && stored->isTicked())
-        return VoucherCheck::fail(VoucherInput::None, kTickedNoEdit, VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
+    if (const QString refusal = stored ? EditRefusal(*stored) : QString(); !refusal.isEmpty())
+        return VoucherCheck::fail(VoucherInput::None, refusal, VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
 
     QString notice;
     Voucher next = v;
@@ -323,6 +320,24 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
     return done;
 }
 
+QString VoucherService::EditRefusal(const Voucher &stored)
+{
+    if (stored.isAudited())
+        return QStringLiteral("当前凭证已经审核，无法进行修改！");
+    if (stored.isTicked())
+        return kTickedNoEdit;
+    return {};
+}
+
+QString VoucherService::DeleteRefusal(const Voucher &stored)
+{
+    if (stored.isAudited())
+        return QStringLiteral("此凭证已经审核，无法进行删除操作！如有确有错误可进行红字冲销！");
+    if (stored.isTicked())
+        return kTickedNoDelete;
+    return {};
+}
+
 QString VoucherService::remove(const QString &id)
 {
     Transaction tx(db_);
@@ -330,10 +345,8 @@ QString VoucherService::remove(const QString &id)
     if (!v)
         return QStringLiteral("凭证不存在，可能已被删除！");
     lockAccounts({v->bankId});
-    if (v->isAudited())
-        return QStringLiteral("此凭证已经审核，无法进行删除操作！如有确有错误可进行红字冲销！");
-    if (v->isTicked())
-        return kTickedNoDelete;
+    if (const QString refusal = DeleteRefusal(*v); !refusal.isEmpty())
+        return refusal;
     if (v->inoutDate.isValid())
         RemoveFromChain(db_, Ledger::Vouchers, {v->bankId, v->inoutDate, v->id}, v->inMoney - v->outMoney);
     db_.exec(QStringLiteral("DELETE FROM charge_inout WHERE id = ?"), {id});

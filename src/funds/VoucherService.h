@@ -65,6 +65,11 @@ public:
     // is returned with its check.
     std::pair<int, VoucherCheck> saveNew(std::vector<Voucher> &vouchers, bool bankLayout);
 
+    // Why a stored voucher may not be changed, or deleted: audited, or ticked
+    // against the bank statement. Empty when it may.
+    static QString EditRefusal(const Voucher &stored);
+    static QString DeleteRefusal(const Voucher &stored);
+
     // Deletes an unaudited voucher with its linked rows and repairs the balances.
     // Returns the refusal message, empty on success.
     QString remove(const QString &id);

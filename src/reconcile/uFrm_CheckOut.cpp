@@ -1,11 +1,14 @@
 #include "uFrm_CheckOut.h"
 
 #include "ClosingService.h"
+#include "app/ChildWindows.h"
 #include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
 #include "funds/AccountPeriod.h"
 #include "funds/AccountService.h"
+#include "funds/uFrm_Book_Bank.h"
+#include "funds/uFrm_Book_Cash.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -29,9 +32,7 @@ TFrm_CheckOut::TFrm_CheckOut(Database &db, QWidget *parent) : TFrmQueryBase(db, 
     tbCheckOutAll->setToolTip(QStringLiteral("全部账户都结账到下一帐期"));
     tbReopen = new QAction(QStringLiteral("反结帐"), this);
     tbBook = new QAction(QStringLiteral("查看账簿"), this);
-    // The account books come later; until then the command only says so.
-    tbBook->setEnabled(false);
-    tbBook->setToolTip(QStringLiteral("查看当前账户的日记账（账簿功能尚未提供）"));
+    tbBook->setToolTip(QStringLiteral("查看当前账户的日记账"));
     for (QAction *a : {tbCheckOut, tbCheckOutAll, tbReopen, tbBook})
         toolBar()->insertAction(tbClose, a);
     toolBar()->insertSeparator(tbClose);
@@ -41,6 +42,8 @@ TFrm_CheckOut::TFrm_CheckOut(Database &db, QWidget *parent) : TFrmQueryBase(db, 
     connect(tbCheckOut, &QAction::triggered, this, &TFrm_CheckOut::BtnCheckOutClick);
     connect(tbCheckOutAll, &QAction::triggered, this, &TFrm_CheckOut::BtnCheckOutAllClick);
     connect(tbReopen, &QAction::triggered, this, &TFrm_CheckOut::BtnReopenClick);
+    connect(tbBook, &QAction::triggered, this, &TFrm_CheckOut::BtnBookClick);
+    connect(grid(), &TListGrid::rowActivated, this, &TFrm_CheckOut::BtnBookClick);
 
     auto *notes = new QWidget(this);
     auto *v = new QVBoxLayout(notes);
@@ -147,4 +150,16 @@ void TFrm_CheckOut::BtnReopenClick()
         Notice(QStringLiteral("结帐失败，请检查数据！"), 1);
     }
     runQuery(id);
+}
+
+void TFrm_CheckOut::BtnBookClick()
+{
+    const int row = grid()->currentRow();
+    if (row < 0)
+        return;
+    Database &db = database();
+    if (model()->value(row, QStringLiteral("is_bank")).toString() != u"0")
+        OpenChildWindow(QStringLiteral("TFrm_Book_Bank"), [&db] { return new TFrm_Book_Bank(db); }, ChildKind::Report);
+    else
+        OpenChildWindow(QStringLiteral("TFrm_Book_Cash"), [&db] { return new TFrm_Book_Cash(db); }, ChildKind::Report);
 }

@@ -17,6 +17,8 @@ public:
     void BtnCheckOutClick();
     void BtnCheckOutAllClick();
     void BtnReopenClick();
+    // The book of the selected account's kind.
+    void BtnBookClick();
 
 private:
     void runQuery(const QString &locateId);

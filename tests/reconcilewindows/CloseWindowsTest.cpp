@@ -222,7 +222,7 @@ TEST_P(CloseWindowsTest, ClosingAsksTwiceAuditsMovesAndReopens)
     voucher(QDateTime(QDate(2023, 11, 30), QTime(9, 0)), M("1"));
     const QString december = voucher(QDateTime(QDate(2023, 12, 2), QTime(9, 0)), M("1"));
     TFrm_CheckOut w(*db);
-    EXPECT_FALSE(w.tbBook->isEnabled());
+    EXPECT_TRUE(w.tbBook->isEnabled());
     ASSERT_EQ(w.grid()->currentKey(), cash);
 
     // OK to closing, No to auditing: nothing changes.

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "JournalQuery.h"
+#include "uFrm_ChargeInfo.h"
+#include "framework/QueryConditionBuilder.h"
+#include "framework/uFrmQueryBase.h"
+#include "print/PrintData.h"
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct AccountNode;
+
+// What sets the cash journal and the bank journal apart.
+struct JournalKind {
+    bool bank = false;
+
+    QString isBank() const { return bank ? QStringLiteral("1") : QStringLiteral("0"); }
+    QString className() const { return bank ? QStringLiteral("TFrm_BankList") : QStringLiteral("TFrm_CashList"); }
+    QString callerList() const { return bank ? QStringLiteral("Frm_BankList") : QStringLiteral("Frm_CashList"); }
+    QString caption() const { return bank ? QStringLiteral("银行日记账") : QStringLiteral("现金日记账"); }
+    QString templateName() const { return bank ? QStringLiteral("银行日记账明细打印") : QStringLiteral("现金日记账明细打印"); }
+    QString bookClass() const { return bank ? QStringLiteral("TFrm_Book_Bank") : QStringLiteral("TFrm_Book_Cash"); }
+};
+
+// The cashier's daily window over the vouchers of the cash or the bank
+// accounts: an account tree with years and months, the vouchers of a range
+// newest first with their stored balances, and the voucher commands (add,
+// change, view, delete, audit, red reversal), export, print and the book.
+// The voucher window's previous/next walk this list.
+class TFrm_JournalBase : public TFrmQueryBase, public VoucherCursor {
+    Q_OBJECT
+public:
+    TFrm_JournalBase(Database &db, bool bank, QWidget *parent = nullptr);
+
+    const JournalKind &kind() const { return kind_; }
+
+    // The voucher window, modal; returns the id of the voucher it last held.
+    using VoucherOpener = std::function<QString(QWidget *parent, Database &db, const VoucherWindowParams &params,
+                                                VoucherCursor *cursor, QObject *cursorOwner)>;
+    VoucherOpener openVoucher;
+    // The subject picker: true with the subject, false when cancelled.
+    std::function<bool(QWidget *parent, QString &subject)> pickSubject;
+    // "高级查询": the composed condition, or nothing when cancelled.
+    std::function<std::optional<SqlCondition>(QWidget *parent, DateRange *range)> askCondition;
+    // Shows the account book (the main window's child window).
+    std::function<QWidget *()> openBook;
+
+    QTreeWidget *tvAccount;
+    QTableWidget *lstProperty;
+    QDateEdit *dtFrom;
+    QDateEdit *dtTo;
+    QComboBox *cbWord;
+    QLineEdit *edtSubject;
+    QPushButton *btnSubject;
+    QPushButton *btnQuery;
+    QPushButton *btnAdvanced;
+
+    QAction *tbAudit;
+    QAction *actAuditOne;
+    QAction *actAuditDay;
+    QAction *actAuditMonth;
+    QAction *tbReverse;
+    QAction *tbAdvanced;
+    QAction *tbBook;
+    QMenu *pmGrid;
+
+    // The commands.
+    void BtnQueryClick();
+    void BtnAdvancedClick();
+    // The advanced search with a composed condition; the range is the one it
+    // chose (for the printed title).
+    void searchWith(const SqlCondition &condition, const DateRange &range);
+    void BtnAddClick();
+    void BtnEditClick();
+    void BtnViewClick();
+    void BtnDelClick();
+    void auditCurrent();
+    void auditDay();
+    void auditMonth();
+    void BtnReverseClick();
+    // "导出凭证": asks for the file unless one is given (then it is not opened).
+    void BtnExportClick(const QString &file = QString());
+    void BtnBookClick();
+    void print(const QString &mode); // "1" print, "2" preview
+    void BtnTemplatesClick();
+    void chooseSubject();
+
+    // The node whose vouchers are listed.
+    AccountNode currentNode() const;
+    void selectNode(QTreeWidgetItem *item);
+    // The print parameter record: the range, the voucher word and the subject.
+    PrintTable printParams() const;
+
+    // VoucherCursor: one row up (newer) or down (older); the end rows stay.
+    QString previousVoucherId() override;
+    QString nextVoucherId() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFilterBar();
+    void buildPanes();
+    void buildColumns();
+    void nodeChanged(QTreeWidgetItem *item);
+    void showProperties(const AccountNode &node);
+    void runSearch(const QString &locateId);
+    void applyQuery(const ListQuery &query, const QString &locateId);
+    void locate(const QString &id);
+    QString rowText(int row, const char *field) const;
+    QString moveCursor(int step);
+    void auditRange(const QDate &from, const QDate &to, const QString &label, const QString &askLabel);
+    void refresh(const QString &locateId);
+    void afterSave(const QString &id);
+
+    JournalKind kind_;
+    std::vector<AccountYears> accounts_;
+    std::optional<DateRange> advancedRange_; // the list came from "高级查询"
+};
