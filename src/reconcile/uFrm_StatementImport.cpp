@@ -139,13 +139,13 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     root->addWidget(grpColumns);
 
     auto *split = new QSplitter(Qt::Vertical);
-    auto *filePane = new QWidget;
-    auto *fileLayout = new QVBoxLayout(filePane);
+    pnlFile = new QWidget;
+    auto *fileLayout = new QVBoxLayout(pnlFile);
     fileLayout->setContentsMargins(0, 0, 0, 0);
     fileLayout->addWidget(new QLabel(QStringLiteral("文件内容（前 %1 行，灰色为标题行）：").arg(kFileRowsShown)));
     grdFile = grid();
     fileLayout->addWidget(grdFile);
-    split->addWidget(filePane);
+    split->addWidget(pnlFile);
     auto *linePane = new QWidget;
     auto *lineLayout = new QVBoxLayout(linePane);
     lineLayout->setContentsMargins(0, 0, 0, 0);
@@ -156,14 +156,18 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
                                          QStringLiteral("借方金额"), QStringLiteral("贷方金额"), QStringLiteral("文件余额"),
                                          QStringLiteral("结算号"), QStringLiteral("对方单位"), QStringLiteral("交易流水号"),
                                          QStringLiteral("状态")});
-    const int widths[] = {45, 85, 180, 95, 95, 95, 90, 150, 120, 60};
+    const int widths[] = {45, 85, 170, 90, 90, 90, 85, 130, 110, 55};
     for (int c = 0; c < 10; ++c)
         grdLines->setColumnWidth(c, widths[c]);
+    grdLines->horizontalHeader()->setStretchLastSection(true);
     grdLines->verticalHeader()->hide();
     lineLayout->addWidget(grdLines);
     split->addWidget(linePane);
     root->addWidget(split, 1);
 
+    lblBalances = new QLabel;
+    lblBalances->hide();
+    root->addWidget(lblBalances);
     lblError = new QLabel;
     lblError->setStyleSheet(QStringLiteral("color: red"));
     lblError->setWordWrap(true);
@@ -194,7 +198,8 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     for (QComboBox *c : columnBoxes() + QList<QComboBox *>{cbSign})
         connect(c, &QComboBox::currentIndexChanged, this, &TFrm_StatementImport::refresh);
     connect(cbDateFormat, &QComboBox::currentTextChanged, this, &TFrm_StatementImport::refresh);
-    connect(rbSigned, &QRadioButton::toggled, this, &TFrm_StatementImport::refresh);
+    connect(rbSigned, &QRadioButton::toggled, this, &TFrm_StatementImport::amountKindChanged);
+    amountKindChanged();
 
     chooseFile = [this] {
         QSettings settings;
@@ -208,6 +213,16 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     };
     accountChanged();
     resize(1000, 680);
+}
+
+void TFrm_StatementImport::amountKindChanged()
+{
+    const bool signedAmount = rbSigned->isChecked();
+    cbDebit->setEnabled(!signedAmount);
+    cbCredit->setEnabled(!signedAmount);
+    cbAmount->setEnabled(signedAmount);
+    cbSign->setEnabled(signedAmount);
+    refresh();
 }
 
 QString TFrm_StatementImport::accountId() const
@@ -351,10 +366,11 @@ bool TFrm_StatementImport::openFile(const QString &file)
     rows_ = rows;
     file_ = StatementFile{};
     file_.format = format;
-    edtFile->setText(QDir::toNativeSeparators(file));
+    edtFile->setText(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath())));
     lblFormat->setText(StatementFormatName(format));
     grpColumns->setEnabled(format == StatementFormat::Sheet);
     grpColumns->setVisible(format == StatementFormat::Sheet);
+    pnlFile->setVisible(format == StatementFormat::Sheet);
     if (format == StatementFormat::Sheet) {
         showColumns(service_.columnsFor(accountId(), rows_));
     } else {
@@ -398,6 +414,16 @@ void TFrm_StatementImport::showLines()
     grdLines->setRowCount(0);
     lblError->setVisible(!file_.ok());
     lblError->setText(file_.error);
+    QStringList stated;
+    for (int s = 0; file_.ok() && s < file_.balances.size(); ++s) {
+        const StatedBalances &b = file_.balances[s];
+        if (std::any_of(file_.lines.begin(), file_.lines.end(), [&](const ImportedLine &l) { return l.statement == s; }))
+            stated << QStringLiteral("%1期初余额 %2，期末余额 %3")
+                          .arg(b.label.isEmpty() ? QString() : b.label + QStringLiteral("："), b.opening.toGroupedString(),
+                               b.closing.toGroupedString());
+    }
+    lblBalances->setVisible(!stated.isEmpty());
+    lblBalances->setText(QStringLiteral("文件所列余额与明细相符（%1）").arg(stated.join(QStringLiteral("；"))));
     if (!file_.ok()) {
         lblSummary->clear();
         btnImport->setEnabled(false);
@@ -431,7 +457,10 @@ void TFrm_StatementImport::showLines()
                             .arg(fresh)
                             .arg(debit.toGroupedString(), credit.toGroupedString())
                             .arg(file_.lines.size() - fresh)
-                            .arg(file_.skippedRows ? QStringLiteral("，跳过无交易的行 %1 行").arg(file_.skippedRows) : QString()));
+                            .arg(!file_.skippedRows ? QString()
+                                 : file_.format == StatementFormat::Sheet
+                                     ? QStringLiteral("，跳过无交易的行 %1 行").arg(file_.skippedRows)
+                                     : QStringLiteral("，跳过未记账或无金额的记录 %1 笔").arg(file_.skippedRows)));
     btnImport->setEnabled(fresh > 0);
 }
 

@@ -53,9 +53,11 @@ public:
     QComboBox *cbNumber;
     QComboBox *cbCounterparty;
     QComboBox *cbTransId;
+    QWidget *pnlFile;       // sheets only
     QTableWidget *grdFile;  // the sheet as it stands
     QTableWidget *grdLines; // the lines to add
     QLabel *lblSummary;
+    QLabel *lblBalances; // the balances a file states, checked
     QLabel *lblError;
     QPushButton *btnImport;
     QPushButton *btnClose;
@@ -74,6 +76,7 @@ private:
     void showFileRows();
     void refresh(); // re-reads with the current settings
     void showLines();
+    void amountKindChanged();
 
     Database &db_;
     StatementImportService service_;
