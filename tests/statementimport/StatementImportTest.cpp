@@ -284,3 +284,31 @@ TEST_P(StatementImportTest, AnOlderSetGetsTheTransactionIdColumnAndItsIndex)
     EXPECT_EQ(db->scalar(indexQuery, {QStringLiteral("ix_check_bank_trans")}).toInt(), 1);
     EXPECT_EQ(importFile(StatementFixture("ofx_march_sgml.ofx"), bank).added, 3);
 }
+
+TEST_P(StatementImportTest, AFailureMidFileLeavesNothingOfIt)
+{
+    // The database refuses the second line of the file.
+    if (isPg()) {
+        db->exec(QStringLiteral("CREATE FUNCTION refuse_boom() RETURNS trigger AS $$ BEGIN "
+                                "IF NEW.summary = 'boom' THEN RAISE EXCEPTION 'boom'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db->exec(QStringLiteral("CREATE TRIGGER refuse_boom BEFORE INSERT ON check_bank FOR EACH ROW EXECUTE FUNCTION refuse_boom()"));
+    } else {
+        db->exec(QStringLiteral("CREATE TRIGGER refuse_boom BEFORE INSERT ON check_bank WHEN NEW.summary = 'boom' "
+                                "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
+    }
+    ASSERT_EQ(importFile(StatementFixture("camt053_march.xml"), bank).added, 3);
+    StatementColumns c;
+    c.headerRows = 0;
+    c.date = 0;
+    c.amount = 1;
+    c.summary = 2;
+    const QList<QStringList> sheet{{QStringLiteral("2024-03-02"), QStringLiteral("10"), QStringLiteral("ok")},
+                                   {QStringLiteral("2024-03-03"), QStringLiteral("-20"), QStringLiteral("boom")},
+                                   {QStringLiteral("2024-03-04"), QStringLiteral("30"), QStringLiteral("ok")}};
+    StatementImportService s(*db);
+    const StatementFile f = s.readSheet(sheet, bank, c);
+    ASSERT_TRUE(f.ok()) << f.error.toStdString();
+    EXPECT_THROW(s.import(bank, op, f, QString()), DbError);
+    EXPECT_EQ(lineCount(bank), 3);
+    expectBalancesRight(bank);
+}
