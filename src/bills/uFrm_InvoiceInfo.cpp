@@ -363,6 +363,10 @@ void TFrm_InvoiceInfo::BtnClientClick()
 
 void TFrm_InvoiceInfo::print(const QString &how)
 {
+    if (how != u"3" && invoice_.id.isEmpty()) {
+        Notice(QStringLiteral("当前发票还没有保存，无法打印！"), 1);
+        return;
+    }
     try {
         printer(how, invoice_.id.isEmpty() ? PrintTable() : service_.printRecord(invoice_.id));
     } catch (const DbError &e) {
