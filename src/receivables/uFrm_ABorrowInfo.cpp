@@ -210,7 +210,11 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     edtNote->setReadOnly(mode_ == Mode::View);
     loading_ = false;
     dirty_ = false;
-    resize(620, mode_ == Mode::New ? 300 : 480);
+    setMinimumWidth(620);
+    if (mode_ == Mode::New)
+        adjustSize(); // no repayments yet: the window shrinks to its inputs
+    else
+        resize(620, 480);
 }
 
 void TFrm_ABorrowInfo::markDirty()

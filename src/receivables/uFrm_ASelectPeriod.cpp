@@ -116,8 +116,9 @@ TFrm_ASelectPeriod::TFrm_ASelectPeriod(Database &db, const QString &kind, QWidge
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(24);
+    grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
-    for (auto [column, width] : {std::pair{0, 44}, {1, 50}, {2, 180}, {3, 140}, {4, 90}, {5, 100}})
+    for (auto [column, width] : {std::pair{0, 40}, {1, 50}, {2, 170}, {3, 140}, {4, 90}, {5, 100}})
         grid->setColumnWidth(column, width);
     btnAdd = new QPushButton(QStringLiteral("新增定期款"), this);
     btnAdd->setToolTip(kind_ == u"2" ? QStringLiteral("新增定期应付款") : QStringLiteral("新增定期应收款"));

@@ -109,12 +109,14 @@ TFrm_Account_Period::TFrm_Account_Period(Database &db, QWidget *parent) : TFrmQu
     kind.icons = {{QStringLiteral("1"), badge(QColor(0x2e, 0x7d, 0x32), QStringLiteral("收"))},
                   {QStringLiteral("2"), badge(QColor(0xc6, 0x28, 0x28), QStringLiteral("付"))}};
     kind.iconTips = {{QStringLiteral("1"), QStringLiteral("应收款")}, {QStringLiteral("2"), QStringLiteral("应付款")}};
+    // Receipts and payments side by side: a total would mean nothing.
+    const ListColumn amount = ListColumn::money(QStringLiteral("inout_money"), QStringLiteral("收付款金额"), 100, false);
     setList({ListColumn::recNo(), kind,
              ListColumn::text(QStringLiteral("period_type"), QStringLiteral("周期"), 60, Qt::AlignHCenter),
              ListColumn::text(QStringLiteral("client_name"), QStringLiteral("往来单位名称"), 200),
              ListColumn::text(QStringLiteral("summary"), QStringLiteral("摘要"), 160),
              ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("收付款方式"), 90),
-             ListColumn::money(QStringLiteral("inout_money"), QStringLiteral("收付款金额"), 100),
+             amount,
              ListColumn::text(QStringLiteral("inout_day_text"), QStringLiteral("收付款日期"), 80, Qt::AlignHCenter),
              ListColumn::text(QStringLiteral("dept_name"), QStringLiteral("部 门"), 90),
              ListColumn::text(QStringLiteral("busiuser_name"), QStringLiteral("经手人"), 80),

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTableView>
 
 class PeriodWindowsTest : public DbTest {
@@ -131,16 +132,13 @@ TEST_P(PeriodWindowsTest, BatchAddGeneratesFromTheTickedDefinitions)
     EXPECT_TRUE(OpenPeriodicBatchAdd(nullptr, *db, 1));
     EXPECT_TRUE(OpenPeriodicBatchAdd(nullptr, *db, 1)); // a second run adds them again
     EXPECT_EQ(items(), 4);
-    const QDate today = db->ServerNow().date();
-    const QDate fifteenth(today.year(), today.month(), 15);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money WHERE summary = '房租' AND inout_date = ?"),
-                         {fifteenth})
-                  .toInt(),
-              2);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money WHERE summary = '保洁' AND inout_date = ?"),
-                         {today})
-                  .toInt(),
-              2);
+    // Each item is dated in the month of the run that wrote it (its handledate).
+    QSqlQuery q = db->exec(QStringLiteral("SELECT summary, inout_date, handledate FROM account_money"));
+    while (q.next()) {
+        const QDate run = Database::toDateTime(q.value(2)).date();
+        const QDate expected = q.value(0).toString() == u"房租" ? QDate(run.year(), run.month(), 15) : run;
+        EXPECT_EQ(Database::toDateTime(q.value(1)), expected.startOfDay()) << q.value(0).toString().toStdString();
+    }
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money WHERE io_type = '1' AND handleuser_id = 'OP'"))
                   .toInt(),
               4);
