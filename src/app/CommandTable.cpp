@@ -22,6 +22,9 @@
 #include "receivables/uFrm_Account_Borrow.h"
 #include "receivables/uFrm_Account_Period.h"
 #include "print/uiListPrintHandler.h"
+#include "stats/uFrm_Stat_Alarm.h"
+#include "stats/uFrm_Stat_Borrow.h"
+#include "stats/uFrm_Stat_Receive.h"
 #include "stats/uFrm_Stat_BankMoney.h"
 #include "stats/uFrm_Stat_Charge.h"
 #include "stats/uFrm_Stat_DayList.h"
@@ -133,28 +136,40 @@ void RegisterCommands(CommandRegistry &r)
 
     // 统计分析
     r.add(303, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_BankMoney"), [&m] { return new TFrm_Stat_BankMoney(m.db()); });
+        m.children().open(QStringLiteral("TFrm_Stat_BankMoney"), [&m] { return new TFrm_Stat_BankMoney(m.db()); }, ChildKind::Report);
     });
     r.add(304, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_DayList"), [&m] { return new TFrm_Stat_DayList(m.db()); });
+        m.children().open(QStringLiteral("TFrm_Stat_DayList"), [&m] { return new TFrm_Stat_DayList(m.db()); }, ChildKind::Report);
     });
     r.add(310, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_DetailList"), [&m] { return new TFrm_Stat_DetailList(m.db()); });
+        m.children().open(QStringLiteral("TFrm_Stat_DetailList"), [&m] { return new TFrm_Stat_DetailList(m.db()); }, ChildKind::Report);
     });
     r.add(3081, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge1"), [&m] { return new TFrm_Stat_Charge1(m.db()); });
+        m.children().open(QStringLiteral("TFrm_Stat_Charge1"), [&m] { return new TFrm_Stat_Charge1(m.db()); }, ChildKind::Report);
     });
     r.add(3082, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge2"), [&m] { return new TFrm_Stat_Charge2(m.db()); });
+        m.children().open(QStringLiteral("TFrm_Stat_Charge2"), [&m] { return new TFrm_Stat_Charge2(m.db()); }, ChildKind::Report);
     });
     r.add(3083, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge3"), [&m] { return new TFrm_Stat_Charge3(m.db()); });
+        m.children().open(QStringLiteral("TFrm_Stat_Charge3"), [&m] { return new TFrm_Stat_Charge3(m.db()); }, ChildKind::Report);
     });
     r.add(3084, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge4"), [&m] { return new TFrm_Stat_Charge4(m.db()); });
+        m.children().open(QStringLiteral("TFrm_Stat_Charge4"), [&m] { return new TFrm_Stat_Charge4(m.db()); }, ChildKind::Report);
     });
     r.add(3085, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge5"), [&m] { return new TFrm_Stat_Charge5(m.db()); });
+        m.children().open(QStringLiteral("TFrm_Stat_Charge5"), [&m] { return new TFrm_Stat_Charge5(m.db()); }, ChildKind::Report);
+    });
+    r.add(305, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Receive"), [&m] { return new TFrm_Stat_Receive(m.db()); }, ChildKind::Report);
+    });
+    r.add(306, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Pay"), [&m] { return new TFrm_Stat_Pay(m.db()); }, ChildKind::Report);
+    });
+    r.add(307, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Borrow"), [&m] { return new TFrm_Stat_Borrow(m.db()); }, ChildKind::Report);
+    });
+    r.add(309, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Stat_Alarm"), [&m] { return new TFrm_Stat_Alarm(m.db()); }, ChildKind::Report);
     });
 
     // 辅助工具

@@ -7,6 +7,9 @@
 #include "stats/uFrm_Stat_Charge.h"
 #include "stats/uFrm_Stat_DayList.h"
 #include "stats/uFrm_Stat_DetailList.h"
+#include "stats/uFrm_Stat_Alarm.h"
+#include "stats/uFrm_Stat_Borrow.h"
+#include "stats/uFrm_Stat_Receive.h"
 #include "stats/uiStatChart.h"
 
 #include <QChart>
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 
 class StatWindowsTest : public DbTest {
@@ -234,4 +238,59 @@ TEST_P(StatWindowsTest, CategorySummariesFillTheirGrids)
     ASSERT_TRUE(byProject.BtnSumClick());
     ASSERT_EQ(byProject.model()->rowCount(), 1);
     EXPECT_EQ(byProject.model()->footerSum(QStringLiteral("in_money")), M("200"));
+}
+
+TEST_P(StatWindowsTest, ReceivableSummaryPagesAndOverdueAlarm)
+{
+    const QString customer = NewId(*db, QStringLiteral("ClientInfo"));
+    db->exec(QStringLiteral("INSERT INTO clientinfo (id, type, client_name, pay_day, if_valid) VALUES (?, '2', '甲公司', 30, '0')"),
+             {customer});
+    const QString item = NewId(*db, QStringLiteral("Account_Money"));
+    const QDate today = db->ServerNow().date();
+    db->exec(QStringLiteral("INSERT INTO account_money (id, io_type, client_id, bill_type, inout_date, inout_money, haved_money, "
+                            "state, summary) VALUES (?, '1', ?, '销售应收款', ?, ?, 0, '0', '货款')"),
+             {item, customer, today.addDays(-40), M("120").toDb()});
+
+    TFrm_Stat_Receive w(*db);
+    w.dtFrom->setDate(today.addDays(-60));
+    w.dtTo->setDate(today);
+    w.BtnPrintClick(QStringLiteral("0"));
+    EXPECT_TRUE(notices.contains(QStringLiteral("请先汇总数据然后再打印输出！")));
+    ASSERT_TRUE(w.BtnSumClick());
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    EXPECT_EQ(w.model()->footerSum(QStringLiteral("add_money")), M("120"));
+    EXPECT_EQ(w.model()->footerSum(QStringLiteral("overday_money")), M("120"));
+    w.tabPages->setCurrentIndex(2);
+    EXPECT_FALSE(w.isSummarised());
+    ASSERT_TRUE(w.BtnSumClick());
+    EXPECT_EQ(w.model()->value(0, QStringLiteral("key_name")).toString(), QStringLiteral("货款"));
+
+    QString viewed;
+    TFrm_Stat_Alarm::openItem = [&](QWidget *, Database &, const QString &id, const QString &kind) { viewed = kind + id; };
+    TFrm_Stat_Alarm alarm(*db);
+    ASSERT_TRUE(alarm.BtnSumClick());
+    ASSERT_EQ(alarm.model()->rowCount(), 1);
+    EXPECT_EQ(alarm.model()->value(0, QStringLiteral("alarm_day")).toInt(), 40);
+    alarm.grid()->selectKey(alarm.model()->keyAt(0));
+    alarm.BtnViewClick();
+    TFrm_Stat_Alarm::openItem = nullptr;
+    EXPECT_EQ(viewed, QStringLiteral("1") + item);
+    alarm.tabPages->setCurrentIndex(1);
+    EXPECT_EQ(alarm.model()->rowCount(), 0);
+    EXPECT_EQ(alarm.lblClient->text(), QStringLiteral("往来单位："));
+}
+
+TEST_P(StatWindowsTest, LoanSummaryShowsSubtotalsOrTellsThereIsNone)
+{
+    TFrm_Stat_Borrow w(*db);
+    ASSERT_TRUE(w.BtnSumClick());
+    EXPECT_TRUE(notices.contains(QStringLiteral("当前统计期间没有借款！")));
+    const QString loan = NewId(*db, QStringLiteral("Account_Money"));
+    db->exec(QStringLiteral("INSERT INTO account_money (id, io_type, client_id, inout_date, inout_money, haved_money, state) "
+                            "VALUES (?, '3', '0', ?, ?, 0, '0')"),
+             {loan, w.dtFrom->date(), M("80").toDb()});
+    ASSERT_TRUE(w.BtnSumClick());
+    ASSERT_EQ(w.model()->rowCount(), 3);
+    EXPECT_EQ(w.model()->value(2, QStringLiteral("dept_name")).toString(), QStringLiteral("合计："));
+    EXPECT_EQ(Money::fromDb(w.model()->value(2, QStringLiteral("summoney3"))), M("80"));
 }
