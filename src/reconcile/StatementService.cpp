@@ -90,7 +90,17 @@ Money StatementService::previewBalance(const StatementLine &line)
 {
     if (line.bankId.isEmpty() || !line.inoutDate.isValid())
         return Money();
-    return StatementBalanceBefore(db_, line.bankId, line.inoutDate.date().startOfDay()) + line.inMoney - line.outMoney;
+    const QDateTime day = line.inoutDate.date().startOfDay();
+    const Money amount = line.inMoney - line.outMoney;
+    const std::optional<StatementLine> stored = line.id.isEmpty() ? std::nullopt : load(line.id);
+    if (!stored) // a new line comes first on its day
+        return StatementBalanceBefore(db_, line.bankId, day) + amount;
+    // As the save computes it: after the row just before the line's new
+    // place, without the line's stored amount when that row already holds it.
+    Money before = BalanceAt(db_, Ledger::StatementLines, {line.bankId, day, line.id});
+    if (stored->bankId == line.bankId && stored->inoutDate.isValid() && stored->inoutDate < day)
+        before -= stored->inMoney - stored->outMoney;
+    return before + amount;
 }
 
 StatementService::Result StatementService::check(const StatementLine &l) const

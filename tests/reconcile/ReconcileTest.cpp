@@ -94,8 +94,11 @@ TEST_P(ReconcileTest, StatementBalancesFollowEveryChange)
     const StatementLine later = line(bank, day(3, 9), M("50"), Money());
     expectChains();
 
-    first.inoutDate = day(3, 20); // move later
+    first.inoutDate = day(3, 20); // move later; the live figure leaves its stored amount out
+    const Money shown = StatementService(*db).previewBalance(first);
     ASSERT_TRUE(StatementService(*db).save(first).ok());
+    EXPECT_EQ(shown, first.endMoney);
+    EXPECT_EQ(first.endMoney, M("-150") + M("200"));
     EXPECT_EQ(balanceOf(later.id), M("-150"));
     expectChains();
     first.bankId = other; // to another account
