@@ -118,9 +118,9 @@ TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QS
     put(4, 0, label("票据金额："), edtBillMoney);
     put(4, 3, label("税率："), edtTaxRate);
     put(5, 0, label("税额："), edtTaxMoney);
-    put(6, 0, label("业务摘要："), edtSummary);
+    grid->addWidget(label("业务摘要："), 6, 0);
     grid->addWidget(edtSummary, 6, 1, 1, 5);
-    put(7, 0, label("备注："), edtNote);
+    grid->addWidget(label("备注："), 7, 0);
     grid->addWidget(edtNote, 7, 1, 1, 5);
     put(8, 0, label("登 记 人："), edtRegisterUser);
     put(8, 3, label("登记日期："), edtRegisterDate);

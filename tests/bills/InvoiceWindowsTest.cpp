@@ -176,3 +176,36 @@ TEST_P(InvoiceWindowsTest, APurchaseInvoiceIsEnteredAndANewOneWaitsForTheSave)
     EXPECT_EQ(boxes.seen.last(), QStringLiteral("您真的要删除当前发票吗？删除后将无法恢复，请慎重操作。"));
     EXPECT_EQ(list.model()->rowCount(), 0);
 }
+
+TEST_P(InvoiceWindowsTest, ViewingIsReadOnlyAndStepsThroughTheList)
+{
+    InvoiceRun run;
+    run.invoiceType = QStringLiteral("普通发票");
+    run.invoiceWord = QStringLiteral("3300");
+    run.start = QStringLiteral("8");
+    run.count = QStringLiteral("3");
+    ASSERT_TRUE(InvoiceService(*db).registerRun(run).ok());
+    TFrm_InvoiceList1 list(*db);
+    ASSERT_EQ(list.model()->rowCount(), 3);
+    QStringList shown;
+    list.runDialog = [&](QDialog &d) {
+        auto &dlg = dynamic_cast<TFrm_InvoiceInfo &>(d);
+        EXPECT_FALSE(dlg.tbSave->isVisible());
+        EXPECT_FALSE(dlg.tbNew->isVisible());
+        EXPECT_TRUE(dlg.tbPrior->isVisible());
+        EXPECT_FALSE(dlg.edtNo->isEnabled());
+        EXPECT_FALSE(dlg.btnKinds->isVisibleTo(&dlg));
+        EXPECT_TRUE(dlg.edtTaxRate->text().isEmpty()); // viewing suggests nothing
+        EXPECT_FALSE(dlg.BtnSaveClick());
+        shown << dlg.edtNo->text();
+        for (int step : {+1, +1, +1, -1}) {
+            step > 0 ? dlg.BtnNextClick() : dlg.BtnPriorClick();
+            shown << dlg.edtNo->text();
+        }
+        return QDialog::Rejected;
+    };
+    list.BtnViewClick();
+    EXPECT_EQ(shown, (QStringList{"8", "9", "10", "10", "9"}));
+    EXPECT_EQ(list.grid()->currentRow(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM invoiceinfo WHERE state = '0' AND tax_rate IS NULL")).toInt(), 3);
+}
