@@ -218,6 +218,19 @@ TEST_P(ChequeServiceTest, AChangeMadeMeanwhileElsewhereIsNotOverwritten)
     ChequeService s(*db);
     const QString id = registerOne();
     Cheque mine = s.load(id).value();
+    // Editing changes what the mode covers and keeps the state.
+    mine.chequeNo = QStringLiteral("XZ001");
+    mine.indate = 30;
+    mine.limitMoney = M("5000");
+    mine.getuser = QStringLiteral("not written by an edit");
+    ASSERT_TRUE(s.save(mine, ChequeService::Mode::Edit).ok());
+    const Cheque edited = s.load(id).value();
+    EXPECT_EQ(edited.chequeNo, QStringLiteral("XZ001"));
+    EXPECT_EQ(edited.indate, 30);
+    EXPECT_EQ(edited.limitMoney, M("5000"));
+    EXPECT_TRUE(edited.getuser.isEmpty());
+    EXPECT_EQ(edited.state, Cheque::kBlank);
+    mine = edited;
 
     // Another workstation receives the cheque after this one read it.
     auto other = openAnother(QStringLiteral("other"));
@@ -235,7 +248,7 @@ TEST_P(ChequeServiceTest, AChangeMadeMeanwhileElsewhereIsNotOverwritten)
     EXPECT_TRUE(s.remove(id, Cheque::kBlank).stale());
     const Cheque stored = s.load(id).value();
     EXPECT_EQ(stored.state, Cheque::kReceived);
-    EXPECT_EQ(stored.chequeNo, QStringLiteral("1"));
+    EXPECT_EQ(stored.chequeNo, QStringLiteral("XZ001"));
     EXPECT_EQ(stored.getuser, QStringLiteral("赵六"));
 }
 
