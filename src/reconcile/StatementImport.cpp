@@ -127,10 +127,22 @@ std::optional<QDate> ParseStatementDate(const QString &input, const QString &for
             return d;
         return std::nullopt;
     };
+    // A spreadsheet day number (days since 1899-12-30), possibly with a time fraction.
+    static const QRegularExpression serial(QStringLiteral("^(\\d{5})(\\.\\d+)?$"));
+    if (const auto m = serial.match(text); m.hasMatch()) {
+        const int n = m.captured(1).toInt();
+        if (n >= 20000 && n <= 80000)
+            return QDate(1899, 12, 30).addDays(n);
+    }
     if (!format.trimmed().isEmpty()) {
-        if (auto d = sane(QDate::fromString(day, format.trimmed())))
-            return d;
-        return sane(QDate::fromString(text, format.trimmed()));
+        // "dd/MM/yyyy" also reads 5/3/2024.
+        QString relaxed = format.trimmed();
+        relaxed.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
+        for (const QString &f : {format.trimmed(), relaxed})
+            for (const QString &t : {day, text})
+                if (auto d = sane(QDate::fromString(t, f)))
+                    return d;
+        return std::nullopt;
     }
     static const QStringList formats = {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d"),
                                         QStringLiteral("yyyy年M月d日")};
@@ -140,13 +152,6 @@ std::optional<QDate> ParseStatementDate(const QString &input, const QString &for
     static const QRegularExpression digits8(QStringLiteral("^\\d{8}$"));
     if (digits8.match(day).hasMatch())
         return sane(QDate::fromString(day, QStringLiteral("yyyyMMdd")));
-    // A spreadsheet day number (days since 1899-12-30), possibly with a time fraction.
-    static const QRegularExpression serial(QStringLiteral("^(\\d{5})(\\.\\d+)?$"));
-    if (const auto m = serial.match(text); m.hasMatch()) {
-        const int n = m.captured(1).toInt();
-        if (n >= 20000 && n <= 80000)
-            return QDate(1899, 12, 30).addDays(n);
-    }
     return std::nullopt;
 }
 

@@ -12,7 +12,8 @@ const Key kKeys[] = {{"h", &StatementColumns::headerRows}, {"d", &StatementColum
                      {"dr", &StatementColumns::debit},     {"cr", &StatementColumns::credit},
                      {"a", &StatementColumns::amount},     {"b", &StatementColumns::balance},
                      {"s", &StatementColumns::summary},    {"n", &StatementColumns::settlementNo},
-                     {"c", &StatementColumns::counterparty}, {"t", &StatementColumns::transactionId}};
+                     {"c", &StatementColumns::counterparty}, {"t", &StatementColumns::transactionId},
+                     {"g", &StatementColumns::direction}};
 
 QString cell(const QStringList &row, int column)
 {
@@ -97,6 +98,9 @@ StatementColumns StatementColumns::fromText(const QString &text)
 StatementColumns StatementColumns::guess(const QList<QStringList> &rows)
 {
     static const QList<Guess> guesses = {
+        {&StatementColumns::direction,
+         {QStringLiteral("借贷标志"), QStringLiteral("借贷方向"), QStringLiteral("收支标志"), QStringLiteral("收支方向"),
+          QStringLiteral("借贷"), QStringLiteral("收/支"), QStringLiteral("收支"), QStringLiteral("dr/cr")}, {}},
         {&StatementColumns::transactionId,
          {QStringLiteral("流水号"), QStringLiteral("交易序号"), QStringLiteral("参考号"), QStringLiteral("交易编号"),
           QStringLiteral("transaction id"), QStringLiteral("reference")}, {}},
@@ -154,6 +158,8 @@ StatementColumns StatementColumns::guess(const QList<QStringList> &rows)
                 }
             }
         }
+        if (c.direction >= 0 && c.amount < 0) // a direction only goes with one amount column
+            c.direction = -1;
         if (hits > bestHits && c.date >= 0) {
             best = c;
             bestHits = hits;
@@ -219,7 +225,20 @@ StatementFile ParseStatementSheet(const QList<QStringList> &rows, const Statemen
             Money a;
             if (!amountOf(row, columns.amount, rowNo, QStringLiteral("金额"), a))
                 return out;
-            received = columns.positiveIsCredit ? a : -a;
+            if (columns.direction >= 0) {
+                const QString mark = cell(row, columns.direction).toUpper();
+                const bool receivedMark = mark.contains(u'贷') || mark.contains(u'收') || mark.contains(u'入') || mark == u"C"
+                    || mark == u"CR" || mark == u"+";
+                const bool paidMark = mark.contains(u'借') || mark.contains(u'支') || mark.contains(u'出') || mark.contains(u'付')
+                    || mark == u"D" || mark == u"DR" || mark == u"-";
+                if (receivedMark == paidMark) {
+                    out.error = QStringLiteral("第 %1 行的借贷标志“%2”无法识别，应为“借”或“贷”（“支”或“收”）！").arg(rowNo).arg(mark);
+                    return out;
+                }
+                received = receivedMark ? a.abs() : -a.abs();
+            } else {
+                received = columns.positiveIsCredit ? a : -a;
+            }
         } else {
             Money paid, in;
             if (!amountOf(row, columns.debit, rowNo, QStringLiteral("借方（支出）金额"), paid)

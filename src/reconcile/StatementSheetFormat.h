@@ -11,6 +11,7 @@ struct StatementColumns {
     int credit = -1; // money received
     int amount = -1; // one signed amount instead of the two above
     bool positiveIsCredit = true; // signed amount: positive means money received
+    int direction = -1; // with one amount: a column saying 借/贷 (收/支, D/C) instead of the sign
     int balance = -1;
     int summary = -1;
     int settlementNo = -1;

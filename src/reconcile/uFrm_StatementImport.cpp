@@ -113,6 +113,7 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     cbSign = new QComboBox;
     cbSign->addItem(QStringLiteral("正数为收入（贷方）"), true);
     cbSign->addItem(QStringLiteral("正数为支出（借方）"), false);
+    cbDirection = box();
     cbBalance = box();
     cbSummary = box();
     cbNumber = box();
@@ -134,6 +135,7 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     pair(2, 1, QStringLiteral("金额："), cbAmount);
     pair(2, 2, QStringLiteral("正负号："), cbSign);
     pair(2, 3, QStringLiteral("结算号："), cbNumber);
+    pair(3, 1, QStringLiteral("借贷标志："), cbDirection);
     pair(3, 2, QStringLiteral("交易流水号："), cbTransId);
     pair(3, 3, QStringLiteral("对方单位："), cbCounterparty);
     root->addWidget(grpColumns);
@@ -197,6 +199,8 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     });
     for (QComboBox *c : columnBoxes() + QList<QComboBox *>{cbSign})
         connect(c, &QComboBox::currentIndexChanged, this, &TFrm_StatementImport::refresh);
+    connect(cbDirection, &QComboBox::currentIndexChanged, this,
+            [this] { cbSign->setEnabled(rbSigned->isChecked() && cbDirection->currentIndex() <= 0); });
     connect(cbDateFormat, &QComboBox::currentTextChanged, this, &TFrm_StatementImport::refresh);
     connect(rbSigned, &QRadioButton::toggled, this, &TFrm_StatementImport::amountKindChanged);
     amountKindChanged();
@@ -221,7 +225,8 @@ void TFrm_StatementImport::amountKindChanged()
     cbDebit->setEnabled(!signedAmount);
     cbCredit->setEnabled(!signedAmount);
     cbAmount->setEnabled(signedAmount);
-    cbSign->setEnabled(signedAmount);
+    cbDirection->setEnabled(signedAmount);
+    cbSign->setEnabled(signedAmount && cbDirection->currentIndex() <= 0);
     refresh();
 }
 
@@ -232,7 +237,7 @@ QString TFrm_StatementImport::accountId() const
 
 QList<QComboBox *> TFrm_StatementImport::columnBoxes() const
 {
-    return {cbDate, cbDebit, cbCredit, cbAmount, cbBalance, cbSummary, cbNumber, cbCounterparty, cbTransId};
+    return {cbDate, cbDebit, cbCredit, cbAmount, cbDirection, cbBalance, cbSummary, cbNumber, cbCounterparty, cbTransId};
 }
 
 void TFrm_StatementImport::accountChanged()
@@ -280,6 +285,7 @@ void TFrm_StatementImport::showColumns(const StatementColumns &c)
     pick(cbDebit, c.debit);
     pick(cbCredit, c.credit);
     pick(cbAmount, c.amount);
+    pick(cbDirection, c.direction);
     pick(cbBalance, c.balance);
     pick(cbSummary, c.summary);
     pick(cbNumber, c.settlementNo);
@@ -304,6 +310,7 @@ StatementColumns TFrm_StatementImport::gatherColumns() const
     c.date = at(cbDate);
     if (rbSigned->isChecked()) {
         c.amount = at(cbAmount);
+        c.direction = at(cbDirection);
     } else {
         c.debit = at(cbDebit);
         c.credit = at(cbCredit);

@@ -48,6 +48,7 @@ public:
     QComboBox *cbCredit;
     QComboBox *cbAmount;
     QComboBox *cbSign;
+    QComboBox *cbDirection;
     QComboBox *cbBalance;
     QComboBox *cbSummary;
     QComboBox *cbNumber;

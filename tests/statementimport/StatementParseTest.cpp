@@ -26,6 +26,7 @@ TEST(StatementParseTest, AmountsAndDatesAsBanksWriteThem)
                  {"20240305", "", QDate(2024, 3, 5)},          {"2024年3月5日", "", QDate(2024, 3, 5)},
                  {"2024-03-05T08:00:00", "", QDate(2024, 3, 5)}, {"45356", "", QDate(2024, 3, 5)},
                  {"05/03/2024", "dd/MM/yyyy", QDate(2024, 3, 5)}, {"2024-02-30", "", QDate()},
+                 {"5/3/2024", "dd/MM/yyyy", QDate(2024, 3, 5)},  {"45356", "yyyy-MM-dd", QDate(2024, 3, 5)},
                  {"05/03/2024", "", QDate()},                  {"12", "", QDate()}};
     for (const auto &c : dates)
         EXPECT_EQ(ParseStatementDate(QString::fromUtf8(c.text), QString::fromLatin1(c.format)).value_or(QDate()), c.expected)
@@ -72,4 +73,23 @@ TEST(StatementParseTest, ABadCellRefusesTheSheetNamingItsRow)
     }
     // Columns not yet chosen are asked for.
     EXPECT_FALSE(ParseStatementSheet(sheet({}), StatementColumns{}).ok());
+}
+
+TEST(StatementParseTest, ADirectionColumnSaysWhichWayOneAmountGoes)
+{
+    QList<QStringList> sheet{{QStringLiteral("交易日期"), QStringLiteral("交易金额"), QStringLiteral("借贷标志"), QStringLiteral("摘要")},
+                             {QStringLiteral("2024-03-01"), QStringLiteral("100.00"), QStringLiteral("贷"), QStringLiteral("货款")},
+                             {QStringLiteral("2024-03-02"), QStringLiteral("30.00"), QStringLiteral("借"), QStringLiteral("付款")}};
+    const StatementColumns c = StatementColumns::guess(sheet);
+    EXPECT_EQ(c.amount, 1);
+    EXPECT_EQ(c.direction, 2);
+    EXPECT_EQ(StatementColumns::fromText(c.toText()).direction, 2);
+    StatementFile f = ParseStatementSheet(sheet, c);
+    ASSERT_TRUE(f.ok()) << f.error.toStdString();
+    ASSERT_EQ(f.lines.size(), 2);
+    EXPECT_EQ(f.lines[0].bankCredit, M("100")); // received
+    EXPECT_EQ(f.lines[1].bankDebit, M("30"));   // paid
+    sheet << QStringList{QStringLiteral("2024-03-03"), QStringLiteral("5"), QStringLiteral("?"), QStringLiteral("x")};
+    f = ParseStatementSheet(sheet, c);
+    EXPECT_TRUE(f.error.contains(QStringLiteral("第 4 行的借贷标志“?”"))) << f.error.toStdString();
 }
