@@ -1,7 +1,12 @@
 // Reading cells and sheets: no database.
 #include "reconcile/StatementSheetFormat.h"
 
+#include "StatementFixtures.h"
+#include "data/SheetReader.h"
 #include "support/TestDb.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
 
 TEST(StatementParseTest, AmountsAndDatesAsBanksWriteThem)
 {
@@ -92,4 +97,36 @@ TEST(StatementParseTest, ADirectionColumnSaysWhichWayOneAmountGoes)
     sheet << QStringList{QStringLiteral("2024-03-03"), QStringLiteral("5"), QStringLiteral("?"), QStringLiteral("x")};
     f = ParseStatementSheet(sheet, c);
     EXPECT_TRUE(f.error.contains(QStringLiteral("第 4 行的借贷标志“?”"))) << f.error.toStdString();
+}
+
+TEST(StatementParseTest, ExportsInOtherEncodingsSeparatorsAndNamesReadAlike)
+{
+    QTemporaryDir dir;
+    const QList<QStringList> expected{{QStringLiteral("日期"), QStringLiteral("摘要"), QStringLiteral("金额")},
+                                      {QStringLiteral("2024-03-01"), QStringLiteral("货款；含税"), QStringLiteral("1,200.00")}};
+    auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QString tabbed = QStringLiteral("日期\t摘要\t金额\r\n2024-03-01\t货款；含税\t\"1,200.00\"\r\n");
+    const QString semicolons = QStringLiteral("日期;摘要;金额\n2024-03-01;货款；含税;\"1,200.00\"\n");
+    const QStringList files{write("utf16.txt", QByteArray("\xFF\xFE") + QByteArray(utf16.encode(tabbed))),
+                            write("bom.csv", QByteArray("\xEF\xBB\xBF") + semicolons.toUtf8())};
+    for (const QString &file : files) {
+        QList<QStringList> rows;
+        QString why;
+        ASSERT_TRUE(ReadSheetRows(file, rows, &why)) << why.toStdString();
+        EXPECT_EQ(rows, expected) << file.toStdString();
+    }
+    // A workbook saved as .xls by mistake is still read as what it is; title rows stay rows.
+    const QString workbook = dir.filePath(QStringLiteral("named.xls"));
+    WriteStatementWorkbook(workbook);
+    QList<QStringList> rows;
+    ASSERT_TRUE(ReadSheetRows(workbook, rows, nullptr));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0][0], QStringLiteral("账户交易明细（2024年3月）"));
+    EXPECT_EQ(rows[4][1], QStringLiteral("1234.56"));
 }
