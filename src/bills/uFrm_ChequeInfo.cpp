@@ -136,8 +136,15 @@ TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWi
 void TFrm_ChequeInfo::load(const QString &id)
 {
     try {
-        if (const auto c = service_.load(id))
+        if (const auto c = service_.load(id)) {
             cheque_ = *c;
+        } else {
+            // Deleted at another workstation since the list was read.
+            cheque_ = Cheque();
+            Notice(StaleBillMessage(BillTable::Cheque), 2);
+            for (QAction *a : {tbSave, tbReceive, tbWriteOff})
+                a->setEnabled(false);
+        }
         FillDictionaryList(cbChequeType, db_, QStringLiteral("支票类别"), cheque_.chequeType);
         FillDictionaryList(cbChequeUse, db_, QStringLiteral("票据用途"), cheque_.chequeUse);
     } catch (const DbError &e) {

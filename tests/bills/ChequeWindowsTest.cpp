@@ -168,6 +168,17 @@ TEST_P(ChequeWindowsTest, AStaleCommandIsRefusedAndTheListShowsTheRowAsItIsNow)
     EXPECT_EQ(boxes.seen.last(), StaleBillMessage(BillTable::Cheque));
     EXPECT_EQ(stateOfRow(list, 0), QStringLiteral("已领用"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT state FROM cheque")).toString(), QStringLiteral("1"));
+
+    // Deleted there before the dialog opens: it says so and offers nothing to save.
+    other->exec(QStringLiteral("DELETE FROM cheque"));
+    list.runDialog = [&](QDialog &d) {
+        auto &dlg = dynamic_cast<TFrm_ChequeInfo &>(d);
+        EXPECT_FALSE(dlg.tbWriteOff->isEnabled());
+        return QDialog::Rejected;
+    };
+    list.BtnWriteOffClick();
+    EXPECT_EQ(notices.takeLast(), QStringLiteral("2:") + StaleBillMessage(BillTable::Cheque));
+    EXPECT_EQ(list.model()->rowCount(), 0);
 }
 
 TEST_P(ChequeWindowsTest, ViewingStepsThroughTheListRows)
