@@ -213,16 +213,17 @@ ListQuery StatementService::BookQueryOf(const StatementBookFilter &f)
     return q;
 }
 
-std::pair<int, int> StatementService::yearsOf(const QString &accountId)
+std::optional<std::pair<int, int>> StatementService::yearsOf(const QString &accountId)
 {
-    const int thisYear = db_.ServerNow().date().year();
     QSqlQuery q = db_.exec(QStringLiteral("SELECT MIN(inout_date), MAX(inout_date) FROM check_bank WHERE bank_id = ?"),
                            {accountId});
     if (!q.next())
-        return {thisYear, thisYear};
+        return std::nullopt;
     const QDateTime first = Database::toDateTime(q.value(0));
     const QDateTime last = Database::toDateTime(q.value(1));
-    return {first.isValid() ? first.date().year() : thisYear, last.isValid() ? last.date().year() : thisYear};
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    return std::pair{first.date().year(), last.date().year()};
 }
 
 PrintTable StatementService::printRecord(const QString &id)

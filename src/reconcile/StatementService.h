@@ -47,9 +47,9 @@ public:
     Result remove(const QString &id);
 
     static ListQuery BookQueryOf(const StatementBookFilter &filter);
-    // The first and last year with statement lines of the account (this
-    // year for both when it has none).
-    std::pair<int, int> yearsOf(const QString &accountId);
+    // The first and last year with statement lines of the account; nothing
+    // when it has none.
+    std::optional<std::pair<int, int>> yearsOf(const QString &accountId);
 
     // What a printed line shows: its stored row, and the names and amounts in
     // Chinese capitals as the parameter record.

@@ -6,7 +6,7 @@
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
-#include "funds/AccountService.h"
+#include "funds/uiAccountTree.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -147,63 +147,35 @@ TFrm_CheckList_Bank::TFrm_CheckList_Bank(Database &db, QWidget *parent) : TFrmQu
 void TFrm_CheckList_Bank::buildTree()
 {
     // A rebuild comes back to the node that was selected.
-    const QTreeWidgetItem *was = tvAccount->currentItem();
-    const QString wasAccount = was ? was->data(0, AccountRole).toString() : QString();
-    const QVariant wasFrom = was ? was->data(0, FromRole) : QVariant();
-    const QVariant wasTo = was ? was->data(0, ToRole) : QVariant();
-    QTreeWidgetItem *select = nullptr;
+    const AccountNode was = AccountNodeOf(tvAccount->currentItem());
     tvAccount->blockSignals(true);
-    tvAccount->clear();
-    auto *root = new QTreeWidgetItem(tvAccount, {QStringLiteral("所有银行账户")});
-    root->setIcon(0, style()->standardIcon(QStyle::SP_DriveNetIcon));
     try {
+        // The journals' tree (years of the vouchers), widened to the years of
+        // the statement lines.
         StatementService s(database());
-        for (const FundAccount &a : AccountService(database()).list(AccountService::Filter::Bank)) {
-            auto *account = new QTreeWidgetItem(root, {a.bankName});
-            account->setData(0, AccountRole, a.id);
-            account->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-            if (a.id == wasAccount && !wasFrom.isValid())
-                select = account;
-            const auto [first, last] = s.yearsOf(a.id);
-            for (int y = first; y <= last; ++y) {
-                auto *year = new QTreeWidgetItem(account, {QStringLiteral("%1年").arg(y)});
-                year->setData(0, AccountRole, a.id);
-                year->setData(0, FromRole, QDate(y, 1, 1));
-                year->setData(0, ToRole, QDate(y, 12, 31));
-                year->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-                if (a.id == wasAccount && wasFrom == year->data(0, FromRole) && wasTo == year->data(0, ToRole))
-                    select = year;
-                for (int m = 1; m <= 12; ++m) {
-                    auto *month = new QTreeWidgetItem(year, {QStringLiteral("%1月").arg(m)});
-                    const QDate start(y, m, 1);
-                    month->setData(0, AccountRole, a.id);
-                    month->setData(0, FromRole, start);
-                    month->setData(0, ToRole, start.addMonths(1).addDays(-1));
-                    month->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-                    if (a.id == wasAccount && wasFrom == month->data(0, FromRole))
-                        select = month;
-                }
+        for (const AccountYears &a : BuildAccountTree(tvAccount, database(), QStringLiteral("1")))
+            if (const auto years = s.yearsOf(a.account.id)) {
+                EnsureYearNode(tvAccount, a.account.id, years->first);
+                EnsureYearNode(tvAccount, a.account.id, years->second);
             }
-        }
     } catch (const DbError &e) {
         QMessageBox::critical(this, kTitle, e.message());
     }
-    root->setExpanded(true);
-    tvAccount->setCurrentItem(select ? select : root);
+    QTreeWidgetItem *select = was.accountId.isEmpty() ? nullptr : FindAccountNode(tvAccount, was.accountId, was.range);
+    tvAccount->setCurrentItem(select ? select : tvAccount->topLevelItem(0));
     tvAccount->blockSignals(false);
 }
 
 QString TFrm_CheckList_Bank::selectedAccount() const
 {
-    const QTreeWidgetItem *node = tvAccount->currentItem();
-    return node ? node->data(0, AccountRole).toString() : QString();
+    return AccountNodeOf(tvAccount->currentItem()).accountId;
 }
 
 void TFrm_CheckList_Bank::nodeChanged(QTreeWidgetItem *node)
 {
-    if (node && node->data(0, FromRole).isValid()) {
-        dtFrom->setDate(node->data(0, FromRole).toDate());
-        dtTo->setDate(node->data(0, ToRole).toDate());
+    if (const AccountNode n = AccountNodeOf(node); n.range) {
+        dtFrom->setDate(n.range->start);
+        dtTo->setDate(n.range->end);
     }
     runQuery(grid()->currentKey());
 }

@@ -33,11 +33,6 @@ public:
     QPushButton *btnQuery;
     QAction *tbImport;
 
-    // Node data: the account id and, on year and month nodes, the days.
-    static constexpr int AccountRole = Qt::UserRole;
-    static constexpr int FromRole = Qt::UserRole + 1;
-    static constexpr int ToRole = Qt::UserRole + 2;
-
     void BtnQueryClick();
     void BtnAddClick();
     void BtnEditClick();

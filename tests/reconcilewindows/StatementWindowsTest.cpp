@@ -9,6 +9,7 @@
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
 #include "funds/RunningBalance.h"
+#include "funds/uiAccountTree.h"
 #include "print/PrintJob.h"
 #include "reconcile/ReconcileService.h"
 #include "reconcile/uFrm_CheckBank.h"
@@ -87,11 +88,7 @@ protected:
     }
     static QTreeWidgetItem *accountNode(TFrm_CheckList_Bank &book, const QString &accountId)
     {
-        QTreeWidgetItem *root = book.tvAccount->topLevelItem(0);
-        for (int i = 0; i < root->childCount(); ++i)
-            if (root->child(i)->data(0, TFrm_CheckList_Bank::AccountRole).toString() == accountId)
-                return root->child(i);
-        return nullptr;
+        return FindAccountNode(book.tvAccount, accountId);
     }
     static void typeInto(QLineEdit *e, const QString &text)
     {
