@@ -11,6 +11,7 @@
 #include "funds/uFrm_Account.h"
 #include "funds/uFrm_BankList.h"
 #include "funds/uFrm_Bank_LUM.h"
+#include "funds/uFrm_ChargeInfo.h"
 #include "funds/uFrm_Book_Bank.h"
 #include "funds/uFrm_Book_Cash.h"
 #include "funds/uFrm_CashList.h"
@@ -19,6 +20,9 @@
 #include "reconcile/uFrm_CheckList_Cash.h"
 #include "reconcile/uFrm_CheckList_Check.h"
 #include "reconcile/uFrm_CheckOut.h"
+#include "receivables/uFrm_ACheckInfo.h"
+#include "receivables/uFrm_Account_Pay.h"
+#include "receivables/uFrm_Account_Receive.h"
 #include "receivables/uFrm_Account_Borrow.h"
 #include "receivables/uFrm_Account_Period.h"
 #include "print/uiListPrintHandler.h"
@@ -46,6 +50,7 @@ void RegisterCommands(CommandRegistry &r)
     // Services that windows reach through hooks.
     InstallListPrinting();
     TFrm_Client_LUM::importHandler = OpenCustomerImport;
+    TFrm_ChargeInfo::defaultSettleHook = SettleFromVoucher;
 
     // 系统管理
     r.add(101, [](M &m) { OpenAccountSetDialog(&m, QStringLiteral("1")); });
@@ -117,6 +122,12 @@ void RegisterCommands(CommandRegistry &r)
     });
     r.add(209, [](M &m) {
         m.children().open(QStringLiteral("TFrm_CheckOut"), [&m] { return new TFrm_CheckOut(m.db()); });
+    });
+    r.add(206, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Account_Receive"), [&m] { return new TFrm_Account_Receive(m.db()); });
+    });
+    r.add(207, [](M &m) {
+        m.children().open(QStringLiteral("TFrm_Account_Pay"), [&m] { return new TFrm_Account_Pay(m.db()); });
     });
     r.add(208, [](M &m) {
         m.children().open(QStringLiteral("TFrm_Account_Borrow"), [&m] { return new TFrm_Account_Borrow(m.db()); });

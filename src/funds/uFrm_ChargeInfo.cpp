@@ -70,9 +70,15 @@ void setComboText(QComboBox *cb, const QString &text)
 }
 } // namespace
 
+TFrm_ChargeInfo::DefaultSettleHook TFrm_ChargeInfo::defaultSettleHook;
+
 TFrm_ChargeInfo::TFrm_ChargeInfo(Database &db, const VoucherWindowParams &params, QWidget *parent)
     : TFrmBase(parent), db_(db), service_(db)
 {
+    if (defaultSettleHook)
+        settle_ = [this](QWidget *p, const Voucher &v, const QString &handler, const QString &dept) {
+            return defaultSettleHook(p, db_, v, handler, dept);
+        };
     openAttachments = [this](QWidget *p, const QString &id, bool readOnly) {
         TFrm_FileScan w(db_, id, QStringLiteral("1"), readOnly, p);
         w.exec();

@@ -50,6 +50,11 @@ public:
     using SettleHook = std::function<bool(QWidget *parent, const Voucher &v, const QString &handlerName,
                                           const QString &deptName)>;
     void setSettleHook(SettleHook hook);
+    // The settlement window every voucher window starts with (hung here at
+    // start-up); it gets the window's database.
+    using DefaultSettleHook = std::function<bool(QWidget *parent, Database &db, const Voucher &v, const QString &handlerName,
+                                                 const QString &deptName)>;
+    static DefaultSettleHook defaultSettleHook;
     // Opens the attachment window (tests replace it).
     std::function<void(QWidget *parent, const QString &voucherId, bool readOnly)> openAttachments;
 

@@ -53,9 +53,10 @@ AccountMoney ReceivableService::newItem(const QString &kind, int typeIndex, cons
     return a;
 }
 
-std::optional<AccountMoney> ReceivableService::load(const QString &id)
+std::optional<AccountMoney> ReceivableService::load(const QString &id, bool lock)
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT id, %1 FROM account_money WHERE id = ?").arg(kColumns.join(QStringLiteral(", "))),
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT id, %1 FROM account_money WHERE id = ?").arg(kColumns.join(QStringLiteral(", ")))
+                               + (lock ? db_.forUpdate() : QString()),
                            {id});
     if (!q.next())
         return std::nullopt;
@@ -115,13 +116,20 @@ ReceivableService::Result ReceivableService::save(AccountMoney &item, const QStr
     next.inoutMoney = next.oughtMoney;
 
     Transaction tx(db_);
-    const std::optional<AccountMoney> stored = next.id.isEmpty() ? std::nullopt : load(next.id);
+    const std::optional<AccountMoney> stored = next.id.isEmpty() ? std::nullopt : load(next.id, true);
     if (stored) {
         const QString refusal = editRefusal(*stored);
         if (!refusal.isEmpty())
             return {Input::None, refusal, {}};
         // Settled totals belong to the settlement lines: read them fresh.
         next.havedMoney = stored->havedMoney;
+        // An amount below what is already settled would leave the item over-settled.
+        if (!next.havedMoney.isZero()
+            && (next.inoutMoney.isNegative() != next.havedMoney.isNegative() || next.inoutMoney.abs() < next.havedMoney.abs()))
+            return {Input::Amount,
+                    QStringLiteral("当前%1已结销%2，结算金额不能小于已结销金额！")
+                        .arg(isReceivable(next) ? QStringLiteral("应收款") : QStringLiteral("应付款"), next.havedMoney.toString()),
+                    {}};
         next.state = settleState(next.inoutMoney, next.havedMoney);
         db_.exec(QStringLiteral("UPDATE account_money SET client_id = ?, client_name = ?, busiuser_id = ?, dept_id = ?, "
                                 "bill_type = ?, bill_no = ?, inout_date = ?, summary = ?, ought_money = ?, inout_money = ?, "
@@ -173,7 +181,7 @@ QString ReceivableService::deleteRefusal(const AccountMoney &item) const
 QString ReceivableService::remove(const QString &id)
 {
     Transaction tx(db_);
-    const std::optional<AccountMoney> item = load(id);
+    const std::optional<AccountMoney> item = load(id, true);
     if (!item)
         return QStringLiteral("记录不存在，可能已被删除！");
     const QString refusal = deleteRefusal(*item);

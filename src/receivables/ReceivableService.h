@@ -22,7 +22,8 @@ public:
     static QStringList TypesOf(const QString &kind);
 
     AccountMoney newItem(const QString &kind, int typeIndex, const QString &operatorId);
-    std::optional<AccountMoney> load(const QString &id);
+    // lock: inside a transaction, holds the row until it ends.
+    std::optional<AccountMoney> load(const QString &id, bool lock = false);
 
     // Negates a positive amount of a negative type; returns the notice text.
     static QString applySign(AccountMoney &item, const QString &typeLabel);

@@ -2,6 +2,7 @@
 
 #include "ReceivableService.h"
 #include "data/Identifiers.h"
+#include "data/RowWriter.h"
 
 #include <QSet>
 
@@ -11,14 +12,23 @@ bool payables(const QString &kind)
     return kind == u"2";
 }
 
-// Sum of a line set's amounts and the item's new state, written back.
+// The settled total recomputed from the item's lines, and the state with
+// it. A loan's lines may also carry receipts handed in (haved_money); a
+// receivable's haved_money is only the total before the line. A voided loan
+// stays void.
 void restoreItem(Database &db, const QString &itemId)
 {
-    const Money settled = Money::fromDb(db.scalar(
-        QStringLiteral("SELECT %1 FROM account_money_rel WHERE rel_id = ?").arg(db.sumMoney(QStringLiteral("pay_money"))), {itemId}));
-    const Money amount = Money::fromDb(db.scalar(QStringLiteral("SELECT inout_money FROM account_money WHERE id = ?"), {itemId}));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT inout_money, io_type, state FROM account_money WHERE id = ?"), {itemId});
+    if (!q.next())
+        return;
+    const Money amount = Money::fromDb(q.value(0));
+    const bool loan = q.value(1).toString() == u"3";
+    const QString state = q.value(2).toString();
+    const QString expr = loan ? QStringLiteral("COALESCE(pay_money, 0) + COALESCE(haved_money, 0)") : QStringLiteral("pay_money");
+    const Money settled = Money::fromDb(
+        db.scalar(QStringLiteral("SELECT %1 FROM account_money_rel WHERE rel_id = ?").arg(db.sumMoney(expr)), {itemId}));
     db.exec(QStringLiteral("UPDATE account_money SET haved_money = ?, state = ? WHERE id = ?"),
-            {QVariant::fromValue(settled), settleState(amount, settled), itemId});
+            {QVariant::fromValue(settled), loan && state == u"3" ? state : settleState(amount, settled), itemId});
 }
 } // namespace
 
@@ -109,14 +119,13 @@ QString SettlementService::rowRefusal(const QString &kind, int row, const OpenIt
         return {};
     const Money remainder = r.item.remainder();
     const bool pay = payables(kind);
-    if ((r.payMoney > Money()) != (remainder > Money()))
-        return QStringLiteral("第%1行记录的本次%2金额与剩余%3方向相反，请修改！")
-            .arg(row)
-            .arg(pay ? QStringLiteral("付款") : QStringLiteral("收款"), pay ? QStringLiteral("应付款") : QStringLiteral("应收款"));
-    if (r.payMoney.abs() > remainder.abs())
-        return QStringLiteral("第%1行记录的本次%2金额大于剩余%3，请修改！")
-            .arg(row)
-            .arg(pay ? QStringLiteral("付款") : QStringLiteral("收款"), pay ? QStringLiteral("应付款") : QStringLiteral("应收款"));
+    const QString money = pay ? QStringLiteral("付款") : QStringLiteral("收款");
+    const QString items = pay ? QStringLiteral("应付款") : QStringLiteral("应收款");
+    // Nothing left, or more than is left: the remainder message.
+    if (remainder.isZero() || r.payMoney.abs() > remainder.abs())
+        return QStringLiteral("第%1行记录的本次%2金额大于剩余%3，请修改！").arg(row).arg(money, items);
+    if (r.payMoney.isNegative() != remainder.isNegative())
+        return QStringLiteral("第%1行记录的本次%2金额与剩余%3方向相反，请修改！").arg(row).arg(money, items);
     return {};
 }
 
@@ -156,23 +165,35 @@ SettlementResult SettlementService::commit(const std::vector<OpenItem> &rows, co
         if (row.payMoney.isZero())
             continue;
         // Fresh figures: another workstation may have settled part of it.
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT inout_money, haved_money FROM account_money WHERE id = ?") + db_.forUpdate(),
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT inout_money, haved_money, state, io_type FROM account_money WHERE id = ?")
+                                   + db_.forUpdate(),
                                {row.item.id});
         OpenItem fresh = row;
-        if (q.next()) {
+        QString refusal;
+        if (!q.next()) {
+            refusal = QStringLiteral("第%1行记录已被删除，请重新查询！").arg(i + 1);
+        } else {
             fresh.item.inoutMoney = Money::fromDb(q.value(0));
             fresh.item.havedMoney = Money::fromDb(q.value(1));
+            fresh.item.state = q.value(2).toString();
+            fresh.item.ioType = q.value(3).toString();
+            refusal = fresh.item.state == u"3" ? QStringLiteral("第%1行记录已作废，请重新查询！").arg(i + 1)
+                                                : rowRefusal(input.kind, int(i) + 1, fresh);
         }
-        const QString refusal = q.isValid() ? rowRefusal(input.kind, int(i) + 1, fresh)
-                                            : QStringLiteral("第%1行记录已被删除，请重新查询！").arg(i + 1);
         if (!refusal.isEmpty())
             return {refusal, {}, 0, Money()};
+        const bool loan = fresh.item.ioType == u"3";
         const Money settled = fresh.item.havedMoney + row.payMoney;
         const QString lineId = NewId(db_, QStringLiteral("Account_Money_Rel"));
-        db_.exec(QStringLiteral("INSERT INTO account_money_rel (id, rel_id, rel_io_id, happen_date, pay_type, pay_money, "
-                                "haved_money, handleuser_id, handledate, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
-                 {lineId, row.item.id, input.voucherId, input.date.isValid() ? QVariant(input.date) : QVariant(), input.payType,
-                  QVariant::fromValue(row.payMoney), QVariant::fromValue(fresh.item.havedMoney), input.operatorId, today});
+        // A loan's line carries no receipts: its haved_money counts towards
+        // what the loan has cleared, so it stays 0 here.
+        InsertRow(db_, QStringLiteral("account_money_rel"), lineId,
+                  {QStringLiteral("rel_id"), QStringLiteral("rel_io_id"), QStringLiteral("happen_date"), QStringLiteral("pay_type"),
+                   QStringLiteral("pay_money"), QStringLiteral("haved_money"), QStringLiteral("handleuser_id"),
+                   QStringLiteral("handledate"), QStringLiteral("note")},
+                  {row.item.id, input.voucherId, input.date.isValid() ? QVariant(input.date.startOfDay()) : QVariant(),
+                   input.payType, QVariant::fromValue(row.payMoney),
+                   QVariant::fromValue(loan ? Money() : fresh.item.havedMoney), input.operatorId, today, QString()});
         db_.exec(QStringLiteral("UPDATE account_money SET haved_money = ?, state = ? WHERE id = ?"),
                  {QVariant::fromValue(settled), settleState(fresh.item.inoutMoney, settled), row.item.id});
         result.lineIds << lineId;
@@ -183,12 +204,20 @@ SettlementResult SettlementService::commit(const std::vector<OpenItem> &rows, co
     return result;
 }
 
-void SettlementService::linkVoucher(const QStringList &lineIds, const QString &voucherId)
+QString SettlementService::linkVoucher(const QStringList &lineIds, const QString &voucherId)
 {
+    if (lineIds.isEmpty())
+        return {};
+    if (voucherId.isEmpty())
+        return QStringLiteral("没有凭证，无法关联核销记录！");
     Transaction tx(db_);
+    int tied = 0;
     for (const QString &id : lineIds)
-        db_.exec(QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id = ?"), {voucherId, id});
+        tied += db_.execCount(QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id = ?"), {voucherId, id});
+    if (tied != lineIds.size())
+        return QStringLiteral("有%1条核销记录已不存在，凭证未能关联核销记录！").arg(lineIds.size() - tied);
     tx.commit();
+    return {};
 }
 
 QString SettlementService::unsettle(const QString &lineId)

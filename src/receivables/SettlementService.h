@@ -59,8 +59,9 @@ public:
     // Writes all lines and item totals in one transaction, each item re-read
     // inside it; refused whole when any item no longer takes its amount.
     SettlementResult commit(const std::vector<OpenItem> &rows, const SettlementInput &input);
-    // Ties written lines to the voucher booked after the settlement.
-    void linkVoucher(const QStringList &lineIds, const QString &voucherId);
+    // Ties written lines to the voucher booked after the settlement; all or
+    // none. Returns why it could not, empty when tied.
+    QString linkVoucher(const QStringList &lineIds, const QString &voucherId);
     // Deletes one line and restores its item's settled total and state.
     QString unsettle(const QString &lineId);
 

@@ -212,3 +212,74 @@ TEST_P(SettlementTest, EditAndDeleteRulesFollowTheState)
     EXPECT_EQ(s.remove(fresh.id), QString());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money_rel WHERE rel_id = ?"), {fresh.id}).toInt(), 0);
 }
+
+TEST_P(SettlementTest, AnAmountBelowWhatIsSettledIsRefused)
+{
+    AccountMoney a = item(0, "100", QDate(2024, 5, 1));
+    std::vector<OpenItem> rows = open();
+    rows[0].payMoney = M("60");
+    ASSERT_TRUE(SettlementService(*db).commit(rows, input("60")).ok());
+    ReceivableService s(*db);
+    for (const char *amount : {"50", "-100"}) {
+        AccountMoney edit = reload(a);
+        edit.oughtMoney = M(amount);
+        const auto r = s.save(edit);
+        EXPECT_EQ(r.input, ReceivableService::Input::Amount) << amount;
+        EXPECT_EQ(r.message, QStringLiteral("当前应收款已结销60.00，结算金额不能小于已结销金额！"));
+    }
+    EXPECT_EQ(reload(a).inoutMoney, M("100"));
+    EXPECT_EQ(reload(a).state, QStringLiteral("1"));
+}
+
+TEST_P(SettlementTest, ASalespersonsLoanIsClearedWithoutCountingTwice)
+{
+    const QString person = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    const QString loan = NewId(*db, QStringLiteral("Account_Money"));
+    db->exec(QStringLiteral("INSERT INTO account_money (id, io_type, client_id, busiuser_id, inout_date, summary, ought_money, "
+                            "inout_money, haved_money, state) VALUES (?, '3', '0', ?, ?, '差旅', ?, ?, ?, '1')"),
+             {loan, person, QDate(2024, 4, 1).startOfDay(), QVariant::fromValue(M("1000")), QVariant::fromValue(M("1000")),
+              QVariant::fromValue(M("300"))});
+    // An earlier repayment: cash 100 and receipts 200.
+    db->exec(QStringLiteral("INSERT INTO account_money_rel (id, rel_id, pay_money, haved_money) VALUES ('r1', ?, ?, ?)"),
+             {loan, QVariant::fromValue(M("100")), QVariant::fromValue(M("200"))});
+    EXPECT_EQ(SettlementService(*db).openLoansOf(person), M("700"));
+
+    SettlementFilter f;
+    f.busiuserId = person;
+    f.includeLoans = true;
+    std::vector<OpenItem> rows = SettlementService(*db).openItems(f);
+    ASSERT_EQ(rows.size(), 1u);
+    rows[0].payMoney = M("400");
+    const SettlementResult r = SettlementService(*db).commit(rows, input("400"));
+    ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT haved_money FROM account_money_rel WHERE id = ?"), {r.lineIds[0]})),
+              Money());
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT haved_money FROM account_money WHERE id = ?"), {loan})), M("700"));
+
+    // Undoing the line counts cash and receipts of the lines left, as the repayment does.
+    ASSERT_EQ(SettlementService(*db).unsettle(r.lineIds[0]), QString());
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT haved_money FROM account_money WHERE id = ?"), {loan})), M("300"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT state FROM account_money WHERE id = ?"), {loan}).toString(), QStringLiteral("1"));
+
+    // A loan voided meanwhile is refused.
+    rows = SettlementService(*db).openItems(f);
+    rows[0].payMoney = M("100");
+    db->exec(QStringLiteral("UPDATE account_money SET state = '3' WHERE id = ?"), {loan});
+    EXPECT_EQ(SettlementService(*db).commit(rows, input("100")).refusal, QStringLiteral("第1行记录已作废，请重新查询！"));
+}
+
+TEST_P(SettlementTest, TyingLinesToAVoucherIsAllOrNothing)
+{
+    item(0, "100", QDate(2024, 5, 1));
+    std::vector<OpenItem> rows = open();
+    SettlementService::allocate(rows, M("100"));
+    const SettlementResult r = SettlementService(*db).commit(rows, input("100"));
+    SettlementService s(*db);
+    EXPECT_EQ(s.linkVoucher(r.lineIds + QStringList{QStringLiteral("gone")}, QStringLiteral("v1")),
+              QStringLiteral("有1条核销记录已不存在，凭证未能关联核销记录！"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT rel_io_id FROM account_money_rel WHERE id = ?"), {r.lineIds[0]}).toString(),
+              QString());
+    EXPECT_EQ(s.linkVoucher(r.lineIds, QStringLiteral("v1")), QString());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT rel_io_id FROM account_money_rel WHERE id = ?"), {r.lineIds[0]}).toString(),
+              QStringLiteral("v1"));
+}
