@@ -187,6 +187,12 @@ void TFrm_InvoiceInfo::load(const QString &id)
     try {
         std::optional<Invoice> stored = id.isEmpty() ? std::nullopt : service_.load(id);
         invoice_ = stored ? *stored : service_.newInvoice(ioType_, CurrentSession().OperatorName);
+        // Deleted at another workstation since the list was read: nothing
+        // to save, and never saved as a new invoice.
+        gone_ = !id.isEmpty() && !stored;
+        tbSave->setEnabled(!gone_);
+        if (gone_)
+            Notice(StaleBillMessage(BillTable::Invoice), 2);
         if (issuing())
             service_.prepareForIssue(invoice_);
         FillDictionaryList(cbKind, db_, QStringLiteral("发票种类"), invoice_.invoiceType);
@@ -293,7 +299,7 @@ void TFrm_InvoiceInfo::refillDictionary(QComboBox *box, const QString &domain)
 
 bool TFrm_InvoiceInfo::BtnSaveClick()
 {
-    if (viewOnly_)
+    if (viewOnly_ || gone_)
         return false;
     const QString loadedState = invoice_.state;
     gather();

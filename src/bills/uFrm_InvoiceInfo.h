@@ -95,5 +95,6 @@ private:
     bool viewOnly_;
     bool loading_ = false;
     bool edited_ = false;
+    bool gone_ = false; // the invoice asked for no longer exists
     bool taxNoShown_ = true;
 };

@@ -129,6 +129,22 @@ TEST_P(InvoiceWindowsTest, BlankSalesInvoicesAreRegisteredIssuedWithTaxAndVoided
     EXPECT_EQ(boxes.seen.last(), QStringLiteral("当前发票已作废，不允许再开具发票！"));
     EXPECT_EQ(opened, 0);
 
+    // Deleted at another workstation before the dialog opens: never saved as a new one.
+    auto other = openAnother(QStringLiteral("other"));
+    other->exec(QStringLiteral("DELETE FROM invoiceinfo WHERE id = ?"), {list.model()->keyAt(2)});
+    list.grid()->selectKey(list.model()->keyAt(2));
+    list.runDialog = [&](QDialog &d) {
+        auto &dlg = dynamic_cast<TFrm_InvoiceInfo &>(d);
+        EXPECT_FALSE(dlg.tbSave->isEnabled());
+        dlg.edtWord->setText(QStringLiteral("1100"));
+        dlg.edtNo->setText(QStringLiteral("0100"));
+        EXPECT_FALSE(dlg.BtnSaveClick());
+        return QDialog::Rejected;
+    };
+    list.BtnIssueClick();
+    EXPECT_EQ(notices.takeLast(), QStringLiteral("2:") + StaleBillMessage(BillTable::Invoice));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM invoiceinfo")).toInt(), 2);
+
     list.chkSetDate->setChecked(true);
     EXPECT_TRUE(list.dtFrom->isEnabled());
     list.dtFrom->setDate(QDate(2024, 2, 1));
