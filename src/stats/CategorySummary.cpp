@@ -68,7 +68,7 @@ PrintTable SummaryTextSummary(Database &db, const CategoryFilter &f)
     t.addField(QStringLiteral("out_money"), PrintFieldKind::Money);
     while (q.next())
         t.rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                       QVariant::fromValue(Money::fromDb(q.value(3))), QVariant::fromValue(Money::fromDb(q.value(4)))});
+                       Money::fromDb(q.value(3)).toDb(), Money::fromDb(q.value(4)).toDb()});
     sortRows(t, 0, 2);
     return t;
 }
@@ -99,11 +99,11 @@ PrintTable PartnerSummary(Database &db, const CategoryFilter &f)
             noneOut += out;
             continue;
         }
-        t.rows.append({id, q.value(1).toString(), QVariant::fromValue(in), QVariant::fromValue(out)});
+        t.rows.append({id, q.value(1).toString(), in.toDb(), out.toDb()});
     }
     sortRows(t, 1, -1);
     if (none)
-        t.rows.append({QString(), QString(), QVariant::fromValue(noneIn), QVariant::fromValue(noneOut)});
+        t.rows.append({QString(), QString(), noneIn.toDb(), noneOut.toDb()});
     return t;
 }
 
@@ -123,7 +123,7 @@ PrintTable AuxSubjectSummary(Database &db, const CategoryFilter &f)
     t.addField(QStringLiteral("derate_money"), PrintFieldKind::Money);
     while (q.next())
         t.rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                       QVariant::fromValue(Money::fromDb(q.value(3)))});
+                       Money::fromDb(q.value(3)).toDb()});
     sortRows(t, 0, 2);
     return t;
 }
@@ -142,8 +142,8 @@ PrintTable ProjectSummary(Database &db, const CategoryFilter &f)
     t.addField(QStringLiteral("in_money"), PrintFieldKind::Money);
     t.addField(QStringLiteral("out_money"), PrintFieldKind::Money);
     while (q.next())
-        t.rows.append({q.value(0).toString(), QVariant::fromValue(Money::fromDb(q.value(1))),
-                       QVariant::fromValue(Money::fromDb(q.value(2)))});
+        t.rows.append({q.value(0).toString(), Money::fromDb(q.value(1)).toDb(),
+                       Money::fromDb(q.value(2)).toDb()});
     sortRows(t, 0, -1);
     return t;
 }
@@ -212,8 +212,8 @@ PrintTable SubjectSummaryTable(const QList<SubjectSummaryRow> &rows)
     t.addField(QStringLiteral("out_money"), PrintFieldKind::Money);
     t.addField(QStringLiteral("is_total"));
     for (const SubjectSummaryRow &r : rows)
-        t.rows.append({r.svalue, r.hasSums && r.showIn ? QVariant::fromValue(r.inMoney) : QVariant(),
-                       r.hasSums && r.showOut ? QVariant::fromValue(r.outMoney) : QVariant(),
+        t.rows.append({r.svalue, r.hasSums && r.showIn ? r.inMoney.toDb() : QVariant(),
+                       r.hasSums && r.showOut ? r.outMoney.toDb() : QVariant(),
                        r.isTotal ? QStringLiteral("1") : QStringLiteral("0")});
     return t;
 }

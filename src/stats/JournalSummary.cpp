@@ -63,20 +63,28 @@ QList<DaySummaryRow> DailySummary(Database &db, const QString &accountId, QDate 
             balance += Money::fromDb(q.value(0)) - Money::fromDb(q.value(1));
     }
 
-    // Lines of the range grouped by moment; folded into days here, since
-    // cutting a moment to its day is not portable SQL.
+    // The lines of the range, folded into days here: cutting a moment to its
+    // day is not portable SQL, and moments are nearly unique, so grouping
+    // by moment in SQL would only add work.
     QVariantList rangeParams{from.startOfDay(), to.addDays(1).startOfDay()};
     if (!accountId.isEmpty())
         rangeParams << accountId;
     QHash<qint64, Flow> byDay;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT inout_date, %1 FROM charge_inout WHERE inout_date >= ? AND inout_date < ?%2 "
-                                         "GROUP BY inout_date")
-                              .arg(flowColumns(db), bankCond),
+    byDay.reserve(int(from.daysTo(to)) + 1);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT inout_date, in_money, out_money FROM charge_inout "
+                               "WHERE inout_date >= ? AND inout_date < ?%1")
+                              .arg(bankCond),
                           rangeParams);
     while (q.next()) {
         const QDateTime moment = Database::toDateTime(q.value(0));
-        if (moment.isValid())
-            addFlow(byDay[moment.date().toJulianDay()], q, 1);
+        if (!moment.isValid())
+            continue;
+        Flow &f = byDay[moment.date().toJulianDay()];
+        const Money in = Money::fromDb(q.value(1)), out = Money::fromDb(q.value(2));
+        f.in += in;
+        f.out += out;
+        f.inNum += in.isZero() ? 0 : 1;
+        f.outNum += out.isZero() ? 0 : 1;
     }
 
     for (QDate d = from; d <= to; d = d.addDays(1)) {
@@ -184,8 +192,8 @@ PrintTable DaySummaryTable(const QList<DaySummaryRow> &rows)
     t.addField(QStringLiteral("in_num"), PrintFieldKind::Number);
     t.addField(QStringLiteral("out_num"), PrintFieldKind::Number);
     for (const DaySummaryRow &r : rows)
-        t.rows.append({r.day, QVariant::fromValue(r.beginMoney), QVariant::fromValue(r.inMoney),
-                       QVariant::fromValue(r.outMoney), r.ioType(), QVariant::fromValue(r.endMoney), r.inNum, r.outNum});
+        t.rows.append({r.day, r.beginMoney.toDb(), r.inMoney.toDb(),
+                       r.outMoney.toDb(), r.ioType(), r.endMoney.toDb(), r.inNum, r.outNum});
     return t;
 }
 
@@ -204,8 +212,8 @@ PrintTable FundReportTable(const QList<FundReportRow> &rows)
     t.addField(QStringLiteral("io_type2"));
     for (const FundReportRow &r : rows)
         t.rows.append({r.bankId, r.bankName, r.isBank, r.currencyName, r.openingBank, r.bankNo, r.accountName,
-                       QVariant::fromValue(r.beginMoney), DirectionText(r.beginMoney), QVariant::fromValue(r.inMoney),
-                       r.inNum, QVariant::fromValue(r.outMoney), r.outNum, QVariant::fromValue(r.endMoney),
+                       r.beginMoney.toDb(), DirectionText(r.beginMoney), r.inMoney.toDb(),
+                       r.inNum, r.outMoney.toDb(), r.outNum, r.endMoney.toDb(),
                        DirectionText(r.endMoney)});
     return t;
 }

@@ -104,6 +104,6 @@ PrintTable LoanTable(const QList<LoanRow> &rows)
     for (const LoanRow &r : rows)
         t.rows.append({r.deptId, r.deptName, r.busiuserId, r.busiuserName,
                        r.isTotal ? QStringLiteral("2") : r.isSubtotal ? QStringLiteral("1") : QStringLiteral("0"),
-                       QVariant::fromValue(r.lent), QVariant::fromValue(r.repaid), QVariant::fromValue(r.owed())});
+                       r.lent.toDb(), r.repaid.toDb(), r.owed().toDb()});
     return t;
 }

@@ -26,8 +26,8 @@ PrintTable OverdueTable(const QList<OverdueItem> &items)
     t.addField(QStringLiteral("note"));
     for (const OverdueItem &it : items)
         t.rows.append({it.id, it.clientId, it.clientName, it.busiuserName, it.payType, it.billType, it.billNo,
-                       it.inoutDate.date(), it.summary, QVariant::fromValue(it.oughtMoney),
-                       QVariant::fromValue(it.derateMoney), QVariant::fromValue(it.inoutMoney),
-                       QVariant::fromValue(it.havedMoney), stateText(it.state), it.payDay, it.alarmDay, it.note});
+                       it.inoutDate.date(), it.summary, it.oughtMoney.toDb(),
+                       it.derateMoney.toDb(), it.inoutMoney.toDb(),
+                       it.havedMoney.toDb(), stateText(it.state), it.payDay, it.alarmDay, it.note});
     return t;
 }

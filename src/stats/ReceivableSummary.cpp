@@ -174,8 +174,8 @@ PrintTable RollTable(const QList<RollRow> &rows)
         t.addField(QString::fromLatin1(n), PrintFieldKind::Money);
     for (const RollRow &r : rows)
         t.rows.append({r.key, r.name, r.linkman, r.telephone, r.busiuserName, r.payDay,
-                       QVariant::fromValue(r.beginMoney), QVariant::fromValue(r.addMoney),
-                       QVariant::fromValue(r.returnMoney), QVariant::fromValue(r.endMoney),
-                       QVariant::fromValue(r.overdayMoney)});
+                       r.beginMoney.toDb(), r.addMoney.toDb(),
+                       r.returnMoney.toDb(), r.endMoney.toDb(),
+                       r.overdayMoney.toDb()});
     return t;
 }

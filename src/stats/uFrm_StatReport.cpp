@@ -99,6 +99,11 @@ int TFrmStatReport::pageCount() const
     return report_ ? preview_->pageCount() : 0;
 }
 
+QString TFrmStatReport::reportHtml() const
+{
+    return report_ ? report_->bodyHtml() : QString();
+}
+
 void TFrmStatReport::zoomTo(const QString &choice)
 {
     if (choice == u"适应页宽") {
@@ -143,6 +148,7 @@ bool TFrmStatReport::BtnStatClick()
     printer_->setDocName(report_->title());
     preview_->updatePreview();
     zoomTo(QStringLiteral("100%"));
+    preview_->setCurrentPage(1);
     return true;
 }
 

@@ -31,6 +31,8 @@ public:
     TStatChart *chart() const { return chart_; }
     bool hasReport() const { return report_ != nullptr; }
     int pageCount() const;
+    // The filled report body (empty when none is shown).
+    QString reportHtml() const;
 
     QAction *tbStat;
     QAction *tbFirst, *tbPrior, *tbNext, *tbLast;

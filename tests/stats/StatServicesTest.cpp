@@ -239,19 +239,19 @@ TEST_P(StatServicesTest, PartnerAndSummarySummariesGroupAndFilter)
     const PrintTable all = PartnerSummary(*db, f);
     ASSERT_EQ(all.rows.size(), 3);
     EXPECT_EQ(all.value(0, QStringLiteral("client_name")).toString(), QStringLiteral("阿里供应")); // pinyin order
-    EXPECT_EQ(all.value(1, QStringLiteral("in_money")).value<Money>(), M("15"));
+    EXPECT_EQ(Money::fromDb(all.value(1, QStringLiteral("in_money"))), M("15"));
     EXPECT_TRUE(all.value(2, QStringLiteral("client_name")).toString().isEmpty());
     f.partnerType = QStringLiteral("2");
     f.bankId = bank;
     const PrintTable customers = PartnerSummary(*db, f);
     ASSERT_EQ(customers.rows.size(), 1);
-    EXPECT_EQ(customers.value(0, QStringLiteral("in_money")).value<Money>(), M("5"));
+    EXPECT_EQ(Money::fromDb(customers.value(0, QStringLiteral("in_money"))), M("5"));
 
     CategoryFilter byKind = range(d, d);
     byKind.accountKind = QStringLiteral("1");
     const PrintTable texts = SummaryTextSummary(*db, byKind);
     ASSERT_EQ(texts.rows.size(), 1);
-    EXPECT_EQ(texts.value(0, QStringLiteral("out_money")).value<Money>(), M("5"));
+    EXPECT_EQ(Money::fromDb(texts.value(0, QStringLiteral("out_money"))), M("5"));
 }
 
 TEST_P(StatServicesTest, RollForwardTreatsItemsAndSettlementsAsDatedEvents)

@@ -76,6 +76,7 @@ TEST_P(StatWindowsTest, JournalSummaryShowsTheReportTheChartAndExports)
     ASSERT_EQ(w.rows().size(), 3);
     EXPECT_EQ(w.rows()[2].endMoney, M("1450"));
     EXPECT_GE(w.pageCount(), 1);
+    EXPECT_TRUE(w.reportHtml().contains(QStringLiteral("1,450.00"))) << w.reportHtml().toStdString();
     EXPECT_EQ(w.chart()->view()->chart()->series().size(), 1);
 
     w.cbBank->setCurrentIndex(w.cbBank->findData(cash));
@@ -106,6 +107,7 @@ TEST_P(StatWindowsTest, FundReportSwitchesBetweenDailyAndMonthly)
     EXPECT_EQ(w.rows()[0].bankName, QStringLiteral("现金"));
     EXPECT_EQ(w.rows()[0].inNum, 1);
     EXPECT_EQ(w.rows()[0].endMoney, M("1150"));
+    EXPECT_TRUE(w.reportHtml().contains(QStringLiteral("1,150.00")));
     EXPECT_TRUE(w.dtTo->isHidden());
 
     w.cbType->setCurrentIndex(1);
