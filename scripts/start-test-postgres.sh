@@ -22,4 +22,7 @@ fi
 psql -h 127.0.0.1 -p "$PORT" -U postgres -d postgres -tAc \
   "SELECT 1 FROM pg_roles WHERE rolname='kovrel'" | grep -q 1 ||
   psql -h 127.0.0.1 -p "$PORT" -U postgres -d postgres -qc "CREATE ROLE kovrel LOGIN CREATEDB PASSWORD 'kovrel'"
+# Tests drop their databases WITH (FORCE), which must also end an autovacuum
+# worker that happens to be busy there.
+psql -h 127.0.0.1 -p "$PORT" -U postgres -d postgres -qc "GRANT pg_signal_backend TO kovrel" 2>/dev/null
 echo "host=127.0.0.1 port=$PORT dbname=kovrel_test user=kovrel password=kovrel"

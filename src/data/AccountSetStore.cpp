@@ -188,7 +188,7 @@ void PostgresStore::drop(const QString &name)
     requireValidName(name);
     auto db = maintenance();
     db->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                            "WHERE lower(datname) = lower(?) AND pid <> pg_backend_pid()"),
+                            "WHERE backend_type = 'client backend' AND lower(datname) = lower(?) AND pid <> pg_backend_pid()"),
              {name});
     db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name.toLower()));
 }
@@ -238,7 +238,7 @@ void PostgresStore::endOtherConnections(const QString &name, Database *keep)
     const int keepPid = keep && keep->isPostgres() ? keep->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt() : 0;
     auto db = maintenance();
     db->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                            "WHERE lower(datname) = lower(?) AND pid <> pg_backend_pid() AND pid <> ?"),
+                            "WHERE backend_type = 'client backend' AND lower(datname) = lower(?) AND pid <> pg_backend_pid() AND pid <> ?"),
              {name, keepPid});
 }
 
