@@ -176,6 +176,8 @@ LoanService::Result LoanService::save(AccountMoney &loan)
         return {Input::Reason, QStringLiteral("请填写或选择借款事由，否则无法保存借款单！")};
     if (loan.inoutMoney.isZero())
         return {Input::Amount, QStringLiteral("请录入借款金额，否则无法保存借款单！")};
+    if (loan.inoutMoney.isNegative())
+        return {Input::Amount, QStringLiteral("借款金额不能为负数，请修改！")};
 
     AccountMoney next = loan;
     next.ioType = QString::fromLatin1(kLoanKind);
@@ -326,6 +328,11 @@ LoanService::Result LoanService::repay(LoanLine &line, bool confirmedOverAmount)
     const Money amount = line.cleared();
     if (amount.isZero())
         return {Input::Cash, QStringLiteral("请录入还款金额或报销金额，否则无法保存！")};
+    // A negative amount would quietly reopen the loan.
+    if (line.cash.isNegative())
+        return {Input::Cash, QStringLiteral("还款金额不能为负数，请修改！")};
+    if (line.receipts.isNegative())
+        return {Input::Receipts, QStringLiteral("报销金额不能为负数，请修改！")};
 
     Transaction tx(db_);
     db_.exec(QStringLiteral("SELECT id FROM account_money WHERE id = ?") + db_.forUpdate(), {line.loanId});

@@ -40,7 +40,7 @@ struct LoanFilter {
 
 class LoanService {
 public:
-    enum class Input { None, Borrower, Date, Reason, Amount, Cash };
+    enum class Input { None, Borrower, Date, Reason, Amount, Cash, Receipts };
     struct Result {
         Input input = Input::None;
         QString message; // refusal; empty on success

@@ -244,6 +244,9 @@ bool TFrm_AReturnInfo::BtnSaveClick()
             } else if (r.input == LoanService::Input::Cash) {
                 Notice(r.message, 0);
                 edtCash->setFocus();
+            } else if (r.input == LoanService::Input::Receipts) {
+                Notice(r.message, 0);
+                edtReceipts->setFocus();
             } else {
                 QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
             }

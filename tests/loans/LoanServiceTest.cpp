@@ -2,6 +2,7 @@
 
 #include "data/Identifiers.h"
 #include "receivables/LoanService.h"
+#include "receivables/SettlementService.h"
 
 class LoanServiceTest : public DbTest {
 protected:
@@ -82,6 +83,12 @@ TEST_P(LoanServiceTest, RepaymentsClearTheLoanByCashAndReceipts)
     l.cash = M("10");
     l.happenDate = QDate(1900, 1, 1).startOfDay();
     EXPECT_EQ(s.repay(l).message, QStringLiteral("请填写还款日期，否则无法保存！"));
+    l.happenDate = QDate(2024, 4, 1).startOfDay();
+    l.receipts = M("-10.01"); // a negative part would reopen the loan
+    EXPECT_EQ(s.repay(l).input, LoanService::Input::Receipts);
+    l.cash = M("-5");
+    l.receipts = M("10");
+    EXPECT_EQ(s.repay(l).message, QStringLiteral("还款金额不能为负数，请修改！"));
     EXPECT_EQ(lineCount(fresh), 0);
 }
 
@@ -171,6 +178,9 @@ TEST_P(LoanServiceTest, EditingAPartlyRepaidLoanFollowsItsLinesAndKeepsTheRest)
     EXPECT_EQ(s.save(a).input, LoanService::Input::Reason);
     a.summary = QStringLiteral("采购借款");
     EXPECT_EQ(s.save(a).message, QStringLiteral("请录入借款金额，否则无法保存借款单！"));
+    a.inoutMoney = M("-100");
+    EXPECT_EQ(s.save(a).input, LoanService::Input::Amount);
+    EXPECT_TRUE(a.id.isEmpty());
 }
 
 TEST_P(LoanServiceTest, DeletingTakesTheLinesOrNothing)
@@ -188,6 +198,44 @@ TEST_P(LoanServiceTest, DeletingTakesTheLinesOrNothing)
     EXPECT_FALSE(s.load(open).has_value());
     EXPECT_EQ(lineCount(open), 0);
     EXPECT_EQ(s.remove(open), QStringLiteral("获取借款单信息失败！"));
+}
+
+TEST_P(LoanServiceTest, RepaymentAndSettlementLinesAddUpAlike)
+{
+    LoanService s(*db);
+    const QString id = loan(M("1000"));
+    ASSERT_TRUE(repay(id, M("150"), M("50")).ok());
+
+    // The settlement window settles 300 of the salesperson's loan.
+    SettlementService settle(*db);
+    SettlementFilter f;
+    f.busiuserId = borrower;
+    f.includeLoans = true;
+    std::vector<OpenItem> rows = settle.openItems(f);
+    ASSERT_EQ(rows.size(), 1u);
+    rows[0].selected = true;
+    rows[0].payMoney = M("300");
+    SettlementInput in;
+    in.amount = M("300");
+    in.date = QDate(2024, 4, 1);
+    in.operatorId = op;
+    const SettlementResult settled = settle.commit(rows, in);
+    ASSERT_TRUE(settled.ok()) << settled.refusal.toStdString();
+
+    EXPECT_EQ(s.cleared(id), M("500"));
+    EXPECT_EQ(haved(id), M("500"));
+    EXPECT_EQ(state(id), QStringLiteral("1"));
+    // The next repayment goes on from 500.
+    ASSERT_TRUE(repay(id, M("300"), Money()).ok());
+    EXPECT_EQ(haved(id), M("800"));
+    // Undoing the settlement keeps the receipts handed in here.
+    ASSERT_EQ(settled.lineIds.size(), 1);
+    ASSERT_EQ(settle.unsettle(settled.lineIds[0]), QString());
+    EXPECT_EQ(haved(id), M("500"));
+    EXPECT_EQ(s.cleared(id), M("500"));
+    ASSERT_TRUE(repay(id, M("400"), M("100")).ok());
+    EXPECT_EQ(state(id), QStringLiteral("2"));
+    EXPECT_EQ(haved(id), M("1000"));
 }
 
 TEST_P(LoanServiceTest, BookingPresetsAndVouchersThatAreGone)
