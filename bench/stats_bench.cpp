@@ -73,9 +73,11 @@ struct StatsSet {
 
 StatsSet &stats(bool pg)
 {
-    static std::unique_ptr<StatsSet> sets[2];
+    // Kept to the end of the process: the connections must not outlive the
+    // application object, so the sets are never destroyed.
+    static StatsSet *sets[2] = {nullptr, nullptr};
     if (!sets[pg])
-        sets[pg] = std::make_unique<StatsSet>(pg);
+        sets[pg] = new StatsSet(pg);
     return *sets[pg];
 }
 
@@ -129,6 +131,58 @@ void FundsMonthly(benchmark::State &state)
     }
 }
 
+// Every figure ties out to the journals and registers, summed directly.
+void TiesOut(benchmark::State &state)
+{
+    Database &db = *stats(state.range(0)).set.db;
+    auto sum = [&](const QString &sql, const QVariantList &params = {}) { return Money::fromDb(db.scalar(sql, params)); };
+    for (auto _ : state) {
+        const QDate from(2023, 1, 1), to(2023, 12, 31);
+        const QVariantList range{from.startOfDay(), to.addDays(1).startOfDay()};
+        const Money in = sum(QStringLiteral("SELECT %1 FROM charge_inout WHERE inout_date >= ? AND inout_date < ?")
+                                 .arg(db.sumMoney(QStringLiteral("in_money"))), range);
+        const Money closing = sum(QStringLiteral("SELECT %1 FROM bankinfo").arg(db.sumMoney(QStringLiteral("begin_money"))))
+                            + sum(QStringLiteral("SELECT %1 FROM charge_inout WHERE inout_date < ?")
+                                      .arg(db.sumMoney(QStringLiteral("in_money - out_money"))), {range[1]});
+        const QList<DaySummaryRow> days = DailySummary(db, QString(), from, to, false);
+        Money dayIn;
+        for (const DaySummaryRow &d : days)
+            dayIn += d.inMoney;
+        Money fundIn, fundEnd;
+        for (const FundReportRow &r : FundReport(db, from, to)) {
+            fundIn += r.inMoney;
+            fundEnd += r.endMoney;
+        }
+        CategoryFilter f;
+        f.from = from;
+        f.to = to;
+        Money subjectIn;
+        for (const SubjectSummaryRow &r : SubjectSummary(db, f))
+            if (r.svalue == kIncomeTotalText)
+                subjectIn = r.inMoney;
+        const Money incomeLines = sum(QStringLiteral("SELECT %1 FROM charge_inout ci WHERE ci.inout_date >= ? AND ci.inout_date < ? "
+                                                     "AND ci.charge_type IN (SELECT low_value FROM refcode WHERE domain_no = ?)")
+                                          .arg(db.sumMoney(QStringLiteral("ci.in_money"))),
+                                      {range[0], range[1], QStringLiteral("收入科目")});
+        RollFilter rf;
+        rf.from = from;
+        rf.to = to;
+        rf.today = QDate(2024, 12, 31);
+        Money rollEnd;
+        for (const RollRow &r : ReceivableRollForward(db, rf))
+            rollEnd += r.endMoney;
+        const Money owed = sum(QStringLiteral("SELECT %1 FROM account_money WHERE io_type = '1' AND inout_date < ?")
+                                   .arg(db.sumMoney(QStringLiteral("inout_money"))), {range[1]})
+                         - sum(QStringLiteral("SELECT %1 FROM account_money_rel WHERE happen_date < ?")
+                                   .arg(db.sumMoney(QStringLiteral("pay_money"))), {range[1]});
+        const bool ok = days.size() == 365 && dayIn == in && fundIn == in && fundEnd == closing
+                     && days.last().endMoney == closing && subjectIn == incomeLines && rollEnd == owed;
+        if (!ok)
+            state.SkipWithError("a statistics figure does not tie out to the journals");
+        state.counters["ties_out"] = ok ? 1 : 0;
+    }
+}
+
 void Engines(benchmark::internal::Benchmark *b)
 {
     b->Arg(0);
@@ -142,5 +196,6 @@ BENCHMARK(JournalSummaryChartYear)->Apply(Engines);
 BENCHMARK(SubjectSummaryYear)->Apply(Engines);
 BENCHMARK(ReceivableByPartner)->Apply(Engines);
 BENCHMARK(FundsMonthly)->Apply(Engines);
+BENCHMARK(TiesOut)->Apply(Engines)->Iterations(1);
 
 } // namespace

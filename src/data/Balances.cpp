@@ -11,19 +11,20 @@ Money TotalBalanceBefore(Database &db, const QDateTime &moment)
     return opening + Money::fromDb(q.value(0)) - Money::fromDb(q.value(1));
 }
 
-QList<OverdueItem> OverdueItems(Database &db, QDate today, const OverdueFilter &filter)
+namespace {
+// The open items that may be overdue, with the caller's columns first and
+// then inout_date and pay_day. Age in days needs date arithmetic per row
+// against the partner's term; it is done in pastTerm() rather than in
+// engine-specific SQL. COALESCE keeps items without a type or state.
+QSqlQuery overdueCandidates(Database &db, QDate today, const OverdueFilter &filter, const QString &columns)
 {
-    // Age in days needs date arithmetic per row against the partner's term;
-    // it is done here rather than in engine-specific SQL. COALESCE keeps
-    // items without a type.
     QString sql = QStringLiteral(
-        "SELECT am.id, am.io_type, am.client_id, c.client_name, am.busiuser_id, u.user_name, am.pay_type, am.bill_type, "
-        "am.bill_no, am.inout_date, am.summary, am.ought_money, am.derate_money, am.inout_money, am.haved_money, "
-        "am.state, am.handleuser_id, am.handledate, am.note, c.pay_day, am.dept_id "
+        "SELECT %1, am.inout_date, c.pay_day "
         "FROM account_money am LEFT JOIN clientinfo c ON am.client_id = c.id LEFT JOIN userinfo u ON am.busiuser_id = u.id "
         "WHERE COALESCE(am.state, '') <> '2' AND c.pay_day IS NOT NULL AND am.inout_date < ? "
         "AND ((am.io_type = '1' AND COALESCE(am.bill_type, '') NOT IN (?, ?)) "
-        "OR (am.io_type = '2' AND COALESCE(am.bill_type, '') NOT IN (?, ?)))");
+        "OR (am.io_type = '2' AND COALESCE(am.bill_type, '') NOT IN (?, ?)))")
+                      .arg(columns);
     // Nothing dated today or later can be overdue; the bound narrows the read.
     QVariantList params{today.startOfDay(), QStringLiteral("销售退货应退款"), QStringLiteral("客户预付款"),
                         QStringLiteral("采购退货应退款"), QStringLiteral("预付款")};
@@ -40,15 +41,31 @@ QList<OverdueItem> OverdueItems(Database &db, QDate today, const OverdueFilter &
         params << filter.busiuserId;
     }
     sql += QStringLiteral(" ORDER BY am.inout_date, am.id");
-    QSqlQuery q = db.exec(sql, params);
+    return db.exec(sql, params);
+}
+
+// Overdue from the day after the term: with a term of 60 days, on day 61.
+bool pastTerm(const QVariant &incurredValue, const QVariant &payDay, QDate today, int *age)
+{
+    const QDateTime incurred = Database::toDateTime(incurredValue);
+    if (!incurred.isValid() || payDay.isNull())
+        return false;
+    *age = int(incurred.date().daysTo(today));
+    return *age > payDay.toInt();
+}
+} // namespace
+
+QList<OverdueItem> OverdueItems(Database &db, QDate today, const OverdueFilter &filter)
+{
+    QSqlQuery q = overdueCandidates(
+        db, today, filter,
+        QStringLiteral("am.id, am.io_type, am.client_id, c.client_name, am.busiuser_id, u.user_name, am.pay_type, "
+                       "am.bill_type, am.bill_no, am.summary, am.ought_money, am.derate_money, am.inout_money, "
+                       "am.haved_money, am.state, am.handleuser_id, am.handledate, am.note, am.dept_id"));
     QList<OverdueItem> items;
     while (q.next()) {
-        const QDateTime incurred = Database::toDateTime(q.value(9));
-        if (!incurred.isValid())
-            continue;
-        const int age = int(incurred.date().daysTo(today));
-        const int term = q.value(19).toInt();
-        if (age <= term)
+        int age = 0;
+        if (!pastTerm(q.value(19), q.value(20), today, &age))
             continue;
         OverdueItem it;
         it.id = q.value(0).toString();
@@ -60,22 +77,37 @@ QList<OverdueItem> OverdueItems(Database &db, QDate today, const OverdueFilter &
         it.payType = q.value(6).toString();
         it.billType = q.value(7).toString();
         it.billNo = q.value(8).toString();
-        it.inoutDate = incurred;
-        it.summary = q.value(10).toString();
-        it.oughtMoney = Money::fromDb(q.value(11));
-        it.derateMoney = Money::fromDb(q.value(12));
-        it.inoutMoney = Money::fromDb(q.value(13));
-        it.havedMoney = Money::fromDb(q.value(14));
-        it.state = q.value(15).toString();
-        it.handleuserId = q.value(16).toString();
-        it.handleDate = Database::toDateTime(q.value(17));
-        it.note = q.value(18).toString();
-        it.deptId = q.value(20).toString();
-        it.payDay = term;
+        it.summary = q.value(9).toString();
+        it.oughtMoney = Money::fromDb(q.value(10));
+        it.derateMoney = Money::fromDb(q.value(11));
+        it.inoutMoney = Money::fromDb(q.value(12));
+        it.havedMoney = Money::fromDb(q.value(13));
+        it.state = q.value(14).toString();
+        it.handleuserId = q.value(15).toString();
+        it.handleDate = Database::toDateTime(q.value(16));
+        it.note = q.value(17).toString();
+        it.deptId = q.value(18).toString();
+        it.inoutDate = Database::toDateTime(q.value(19));
+        it.payDay = q.value(20).toInt();
         it.alarmDay = age;
         items.append(it);
     }
     return items;
+}
+
+QHash<QString, Money> OverdueOpenBy(Database &db, QDate today, const QString &ioType, OverdueKey key)
+{
+    static const char *const columns[] = {"am.client_id", "am.busiuser_id", "am.summary", "am.dept_id"};
+    QSqlQuery q = overdueCandidates(db, today, {ioType, QString(), QString()},
+                                    QStringLiteral("%1, am.inout_money, am.haved_money")
+                                        .arg(QString::fromLatin1(columns[int(key)])));
+    QHash<QString, Money> open;
+    while (q.next()) {
+        int age = 0;
+        if (pastTerm(q.value(3), q.value(4), today, &age))
+            open[q.value(0).toString()] += Money::fromDb(q.value(1)) - Money::fromDb(q.value(2));
+    }
+    return open;
 }
 
 OverdueTotals OverdueSummary(Database &db, QDate today)

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 
 // Opening balances of every fund account plus receipts minus payments of all
@@ -40,6 +41,11 @@ struct OverdueFilter {
 
 // Oldest first.
 QList<OverdueItem> OverdueItems(Database &db, QDate today, const OverdueFilter &filter = {});
+
+// The open part of the overdue items of one kind per partner, person,
+// summary text or department (the roll-forward's overdue column).
+enum class OverdueKey { Partner = 0, Person = 1, Summary = 2, Dept = 3 };
+QHash<QString, Money> OverdueOpenBy(Database &db, QDate today, const QString &ioType, OverdueKey key);
 
 // Number and open total of the overdue items, for the start-up reminder.
 OverdueTotals OverdueSummary(Database &db, QDate today);

@@ -157,14 +157,21 @@ QList<AccountBalanceSeries> BalanceSeries(Database &db, QDate from, QDate to)
         return out;
     const QList<FundReportRow> accounts = FundReport(db, from, from.addDays(-1)); // openings only
     QHash<QString, QHash<qint64, Money>> moves; // account -> day -> receipts - payments
-    QSqlQuery q = db.exec(QStringLiteral("SELECT bank_id, inout_date, %1, %2 FROM charge_inout "
-                                         "WHERE inout_date >= ? AND inout_date < ? GROUP BY bank_id, inout_date")
-                              .arg(db.sumMoney(QStringLiteral("in_money")), db.sumMoney(QStringLiteral("out_money"))),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT bank_id, inout_date, in_money, out_money FROM charge_inout "
+                                         "WHERE inout_date >= ? AND inout_date < ?"),
                           {from.startOfDay(), to.addDays(1).startOfDay()});
+    QString lastAccount;
+    QHash<qint64, Money> *days = nullptr;
     while (q.next()) {
         const QDateTime moment = Database::toDateTime(q.value(1));
-        if (moment.isValid())
-            moves[q.value(0).toString()][moment.date().toJulianDay()] += Money::fromDb(q.value(2)) - Money::fromDb(q.value(3));
+        if (!moment.isValid())
+            continue;
+        const QString account = q.value(0).toString();
+        if (!days || account != lastAccount) {
+            days = &moves[account];
+            lastAccount = account;
+        }
+        (*days)[moment.date().toJulianDay()] += Money::fromDb(q.value(2)) - Money::fromDb(q.value(3));
     }
     for (const FundReportRow &a : accounts) {
         AccountBalanceSeries s{a.bankId, a.bankName, {}};

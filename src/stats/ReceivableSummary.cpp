@@ -32,17 +32,17 @@ QString keyColumn(RollPage page)
     }
 }
 
-QString keyOf(const OverdueItem &it, RollPage page)
+OverdueKey overdueKey(RollPage page)
 {
     switch (page) {
     case RollPage::Person:
-        return it.busiuserId;
+        return OverdueKey::Person;
     case RollPage::Summary:
-        return it.summary;
+        return OverdueKey::Summary;
     case RollPage::Dept:
-        return it.deptId;
+        return OverdueKey::Dept;
     default:
-        return it.clientId;
+        return OverdueKey::Partner;
     }
 }
 } // namespace
@@ -90,8 +90,9 @@ QList<RollRow> ReceivableRollForward(Database &db, const RollFilter &f)
         x.settled += Money::fromDb(lines.value(2));
     }
     // The overdue part, by the one overdue rule.
-    for (const OverdueItem &it : OverdueItems(db, f.today, {f.ioType, QString(), QString()}))
-        figures[keyOf(it, f.page)].overdue += it.openMoney();
+    const QHash<QString, Money> overdue = OverdueOpenBy(db, f.today, f.ioType, overdueKey(f.page));
+    for (auto it = overdue.cbegin(); it != overdue.cend(); ++it)
+        figures[it.key()].overdue += it.value();
 
     QList<RollRow> rows;
     auto finish = [](RollRow &r, const Figures &x) {
