@@ -87,9 +87,11 @@ StatementFile StatementImportService::readSheet(const QList<QStringList> &rows, 
 
 StatementColumns StatementImportService::columnsFor(const QString &accountId, const QList<QStringList> &rows)
 {
-    const StatementColumns stored = StatementColumns::fromText(GetOption(db_, optionName(accountId)));
-    if (stored.date >= 0)
+    StatementColumns stored = StatementColumns::fromText(GetOption(db_, optionName(accountId)));
+    if (stored.date >= 0) {
+        stored.findTitleRow(rows);
         return stored;
+    }
     // Only the settlement method kept so far (an XML or OFX file was imported).
     StatementColumns c = StatementColumns::guess(rows);
     c.payType = stored.payType;
@@ -101,8 +103,10 @@ bool StatementImportService::hasRememberedColumns(const QString &accountId)
     return StatementColumns::fromText(GetOption(db_, optionName(accountId))).date >= 0;
 }
 
-void StatementImportService::rememberColumns(const QString &accountId, const StatementColumns &columns)
+void StatementImportService::rememberColumns(const QString &accountId, StatementColumns columns, const QList<QStringList> &rows)
 {
+    if (!rows.isEmpty())
+        columns.noteTitles(rows);
     SetOption(db_, optionName(accountId), columns.toText());
 }
 

@@ -27,10 +27,12 @@ public:
     // The same from rows already read (the column editor's live preview).
     StatementFile readSheet(const QList<QStringList> &rows, const QString &accountId, const StatementColumns &columns);
 
-    // Columns remembered for the account (a guess from the titles when none).
+    // Columns remembered for the account, the title row found again in these
+    // rows (a guess from the titles when none are remembered).
     StatementColumns columnsFor(const QString &accountId, const QList<QStringList> &rows);
     bool hasRememberedColumns(const QString &accountId);
-    void rememberColumns(const QString &accountId, const StatementColumns &columns);
+    // rows: the file the columns were set on (its title row is noted).
+    void rememberColumns(const QString &accountId, StatementColumns columns, const QList<QStringList> &rows = {});
 
     // Imports a checked file; refuses one with an error.
     StatementImportResult import(const QString &accountId, const QString &operatorId, const StatementFile &file,

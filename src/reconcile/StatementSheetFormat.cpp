@@ -1,6 +1,5 @@
 #include "StatementSheetFormat.h"
 
-#include <QUrl>
 
 namespace {
 
@@ -14,6 +13,18 @@ const Key kKeys[] = {{"h", &StatementColumns::headerRows}, {"d", &StatementColum
                      {"s", &StatementColumns::summary},    {"n", &StatementColumns::settlementNo},
                      {"c", &StatementColumns::counterparty}, {"t", &StatementColumns::transactionId},
                      {"g", &StatementColumns::direction}};
+
+// Only the separators are escaped; other text stays as it is.
+QString escaped(QString text)
+{
+    return text.replace(u'%', QStringLiteral("%25")).replace(u';', QStringLiteral("%3B")).replace(u'=', QStringLiteral("%3D"));
+}
+
+QString unescaped(QString text)
+{
+    return text.replace(QStringLiteral("%3D"), QStringLiteral("=")).replace(QStringLiteral("%3B"), QStringLiteral(";"))
+        .replace(QStringLiteral("%25"), QStringLiteral("%"));
+}
 
 QString cell(const QStringList &row, int column)
 {
@@ -66,8 +77,10 @@ QString StatementColumns::toText() const
     for (const Key &k : kKeys)
         parts << QStringLiteral("%1=%2").arg(QLatin1String(k.name)).arg(this->*k.column);
     parts << QStringLiteral("pc=%1").arg(positiveIsCredit ? 1 : 0);
-    parts << QStringLiteral("f=") + QString::fromLatin1(QUrl::toPercentEncoding(dateFormat));
-    parts << QStringLiteral("p=") + QString::fromLatin1(QUrl::toPercentEncoding(payType));
+    // Texts are cut so the whole stays within one dictionary value (255 characters).
+    parts << QStringLiteral("f=") + escaped(dateFormat.left(30));
+    parts << QStringLiteral("p=") + escaped(payType.left(40));
+    parts << QStringLiteral("dt=") + escaped(dateTitle.left(20));
     return parts.join(u';');
 }
 
@@ -88,11 +101,32 @@ StatementColumns StatementColumns::fromText(const QString &text)
         if (name == u"pc")
             c.positiveIsCredit = value != u"0";
         else if (name == u"f")
-            c.dateFormat = QUrl::fromPercentEncoding(value.toLatin1());
+            c.dateFormat = unescaped(value);
         else if (name == u"p")
-            c.payType = QUrl::fromPercentEncoding(value.toLatin1());
+            c.payType = unescaped(value);
+        else if (name == u"dt")
+            c.dateTitle = unescaped(value);
     }
     return c;
+}
+
+void StatementColumns::noteTitles(const QList<QStringList> &rows)
+{
+    if (headerRows > 0 && headerRows <= rows.size() && date >= 0)
+        dateTitle = cell(rows[headerRows - 1], date).left(20);
+}
+
+void StatementColumns::findTitleRow(const QList<QStringList> &rows)
+{
+    if (dateTitle.isEmpty() || date < 0)
+        return;
+    if (headerRows > 0 && headerRows <= rows.size() && cell(rows[headerRows - 1], date).left(20) == dateTitle)
+        return;
+    for (int r = 0; r < std::min<qsizetype>(rows.size(), 30); ++r)
+        if (cell(rows[r], date).left(20) == dateTitle) {
+            headerRows = r + 1;
+            return;
+        }
 }
 
 StatementColumns StatementColumns::guess(const QList<QStringList> &rows)

@@ -19,6 +19,13 @@ struct StatementColumns {
     int transactionId = -1;
     QString dateFormat; // empty: recognised
     QString payType;    // settlement method given to every line
+    QString dateTitle;  // the date column's title, to find the title row again
+
+    // Notes the date column's title from the rows (before remembering).
+    void noteTitles(const QList<QStringList> &rows);
+    // A file with more or fewer rows above its titles than the last one:
+    // the title row is found again by the noted date title.
+    void findTitleRow(const QList<QStringList> &rows);
 
     bool signedAmount() const { return amount >= 0; }
     // What is still missing before rows can be read, or empty.

@@ -506,14 +506,18 @@ bool TFrm_StatementImport::BtnImportClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         r = service_.import(accountId(), CurrentSession().OperatorId, file_, cbPayType->currentText().trimmed());
-        if (r.ok() && r.added > 0) {
+    } catch (const DbError &e) {
+        r.error = QStringLiteral("导入对账单失败，没有导入任何记录！\n\n") + e.message();
+    }
+    if (r.ok() && r.added > 0) {
+        try {
             StatementColumns remembered = file_.format == StatementFormat::Sheet ? gatherColumns()
                                                                                  : service_.columnsFor(accountId(), rows_);
             remembered.payType = cbPayType->currentText().trimmed();
-            service_.rememberColumns(accountId(), remembered);
+            service_.rememberColumns(accountId(), remembered, rows_);
+        } catch (const DbError &) {
+            // The lines are in; only the settings are asked for again next time.
         }
-    } catch (const DbError &e) {
-        r.error = QStringLiteral("导入对账单失败，没有导入任何记录！\n\n") + e.message();
     }
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {

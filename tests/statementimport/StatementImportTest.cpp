@@ -232,7 +232,8 @@ TEST_P(StatementImportTest, TheColumnsOfABankAreRememberedPerAccount)
     c.counterparty = 7;
     c.transactionId = 1;
     c.dateFormat = QStringLiteral("dd/MM/yyyy");
-    c.payType = QStringLiteral("电汇;加急"); // the separator inside a value survives
+    c.payType = QStringLiteral("电汇;加急=100%"); // separators inside a value survive
+    c.dateTitle = QStringLiteral("记账日");
     s.rememberColumns(bank, c);
 
     StatementImportService later(*db);
@@ -245,6 +246,19 @@ TEST_P(StatementImportTest, TheColumnsOfABankAreRememberedPerAccount)
     EXPECT_EQ(back.amount, 5);
     // Another account of the set has its own (none yet).
     EXPECT_FALSE(later.hasRememberedColumns(addBank(QStringLiteral("建行"))));
+
+    // Next month's file has one more line above the titles: the title row is found again.
+    QList<QStringList> march;
+    ASSERT_TRUE(StatementImportService::readSheetRows(StatementFixture("bank_march_gbk.csv"), march, nullptr));
+    StatementColumns set = s.columnsFor(QStringLiteral("none"), march);
+    set.summary = -1;
+    s.rememberColumns(bank, set, march);
+    QList<QStringList> april = march;
+    april.prepend({QStringLiteral("打印时间：2024-05-01")});
+    const StatementColumns found = later.columnsFor(bank, april);
+    EXPECT_EQ(found.headerRows, 5);
+    EXPECT_EQ(found.summary, -1);
+    EXPECT_EQ(later.columnsFor(bank, march).headerRows, 4);
 }
 
 TEST_P(StatementImportTest, AnXlsxWithDayNumbersAndASignedAmountImports)
