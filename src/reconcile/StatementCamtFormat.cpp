@@ -3,6 +3,7 @@
 #include "StatementImport.h"
 
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace {
@@ -57,6 +58,7 @@ StatementFile ParseCamt053(const QByteArray &xml)
         QString id;
     };
     QList<Stated> stated;
+    QSet<QString> accounts; // the accounts the statements are of
 
     auto amount = [&](const QString &t, const QString &what) -> std::optional<Money> {
         const std::optional<Money> m = t.trimmed().isEmpty() ? std::nullopt : ParseStatementAmount(t);
@@ -91,6 +93,10 @@ StatementFile ParseCamt053(const QByteArray &xml)
                     leaves.insert(path.mid(scope).join(u'/'), text.trimmed());
             } else if (scope < 0 && statement >= 0 && path.size() >= 2 && path.last() == u"Id" && path[path.size() - 2] == u"Stmt") {
                 stated[statement].id = text.trimmed();
+            } else if (scope < 0 && statement >= 0 && !text.trimmed().isEmpty()
+                       && (path.join(u'/').endsWith(QStringLiteral("Stmt/Acct/Id/IBAN"))
+                           || path.join(u'/').endsWith(QStringLiteral("Stmt/Acct/Id/Othr/Id")))) {
+                accounts.insert(text.trimmed());
             }
             text.clear();
             if (scope >= 0 && path.size() == scope) {
@@ -153,6 +159,8 @@ StatementFile ParseCamt053(const QByteArray &xml)
         out.error = QStringLiteral("文件不是有效的XML文件：%1（第 %2 行）").arg(x.errorString()).arg(x.lineNumber());
     if (out.ok() && !sawStatement)
         out.error = QStringLiteral("文件不是CAMT.053格式的银行对账单！");
+    if (out.ok() && accounts.size() > 1)
+        out.error = QStringLiteral("文件中包含 %1 个账户的对账单，请每个账户分别导出和导入！").arg(accounts.size());
     if (!out.ok())
         return out;
     for (int s = 0; s < stated.size(); ++s) {

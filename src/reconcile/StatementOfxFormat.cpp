@@ -3,6 +3,7 @@
 #include "StatementImport.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -56,6 +57,7 @@ StatementFile ParseOfx(const QByteArray &data)
     QStringList open;
     QHash<QString, QString> trn; // leaves of the current STMTTRN by path below it
     int trnDepth = -1;
+    QSet<QString> accounts; // the accounts the statements are of
     int entryNo = 0;
     qsizetype i = start;
     while (i < text.size() && out.ok()) {
@@ -118,6 +120,8 @@ StatementFile ParseOfx(const QByteArray &data)
         if (!value.isEmpty()) { // a leaf
             if (trnDepth > 0 && open.size() >= trnDepth)
                 trn.insert((open.mid(trnDepth) << tag).join(u'/'), value);
+            else if (tag == u"ACCTID" && !open.isEmpty() && open.last().endsWith(QStringLiteral("ACCTFROM")))
+                accounts.insert(value);
             continue;
         }
         open << tag;
@@ -126,5 +130,7 @@ StatementFile ParseOfx(const QByteArray &data)
             trn.clear();
         }
     }
+    if (out.ok() && accounts.size() > 1)
+        out.error = QStringLiteral("文件中包含 %1 个账户的对账单，请每个账户分别导出和导入！").arg(accounts.size());
     return out;
 }

@@ -130,3 +130,26 @@ TEST(StatementParseTest, ExportsInOtherEncodingsSeparatorsAndNamesReadAlike)
     EXPECT_EQ(rows[0][0], QStringLiteral("账户交易明细（2024年3月）"));
     EXPECT_EQ(rows[4][1], QStringLiteral("1234.56"));
 }
+
+TEST(StatementParseTest, AFileOfSeveralAccountsIsRefused)
+{
+    const QByteArray camt = R"(<Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.08"><BkToCstmrStmt>
+<Stmt><Id>A</Id><Acct><Id><IBAN>CN01</IBAN></Id></Acct></Stmt>
+<Stmt><Id>B</Id><Acct><Id><Othr><Id>6222</Id></Othr></Id></Acct>
+<Ntry><Amt>1.00</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts><BookgDt><DtTm>2024-03-01T10:00:00</DtTm></BookgDt></Ntry>
+</Stmt></BkToCstmrStmt></Document>)";
+    EXPECT_TRUE(ParseCamt053(camt).error.contains(QStringLiteral("2 个账户"))) << ParseCamt053(camt).error.toStdString();
+    QByteArray one = camt;
+    one.replace("<Othr><Id>6222</Id></Othr>", "<IBAN>CN01</IBAN>");
+    const StatementFile f = ParseCamt053(one);
+    ASSERT_TRUE(f.ok()) << f.error.toStdString();
+    ASSERT_EQ(f.lines.size(), 1); // camt.053.001.08: status as a code, booking as a moment
+    EXPECT_EQ(f.lines[0].date, QDate(2024, 3, 1));
+
+    const QByteArray ofx = "<OFX><BANKMSGSRSV1>"
+                           "<STMTTRNRS><STMTRS><BANKACCTFROM><BANKID>1<ACCTID>111<ACCTTYPE>CHECKING</BANKACCTFROM></STMTRS></STMTTRNRS>"
+                           "<STMTTRNRS><STMTRS><BANKACCTFROM><BANKID>1<ACCTID>222<ACCTTYPE>CHECKING</BANKACCTFROM></STMTRS></STMTTRNRS>"
+                           "</BANKMSGSRSV1></OFX>";
+    EXPECT_TRUE(ParseOfx(ofx).error.contains(QStringLiteral("2 个账户")));
+    EXPECT_TRUE(ParseOfx(QByteArray(ofx).replace("222", "111")).ok());
+}
