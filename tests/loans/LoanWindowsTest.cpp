@@ -323,6 +323,14 @@ TEST_P(LoanWindowsTest, LoanWindowSavesBooksAndPrints)
     EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("壹仟伍佰元整")));
     EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("差旅借款")));
 
+    // Its voucher deleted in the journal: the loan is booked anew.
+    db->exec(QStringLiteral("DELETE FROM charge_inout WHERE id = ?"), {voucher});
+    w.BtnSaveAndBookClick();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(opened[2].VoucherId.isEmpty());
+    EXPECT_EQ(LoanService(*db).load(id)->payType, voucher);
+    EXPECT_NE(voucher, stored.payType);
+
     // "继续增加" only from a saved loan.
     w.edtMoney->setText(QStringLiteral("1600"));
     w.BtnAddNewClick();
