@@ -73,10 +73,15 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
                                          const QString &payType, QList<ImportedLine> lines)
 {
     StatementImportResult r;
+    // Prepared before the transaction opens, so on a failure the rollback
+    // comes first and the statement is released on a usable connection.
+    auto insert = db.prepare(QStringLiteral(
+        "INSERT INTO check_bank (id, bank_id, inout_date, summary, pay_type, invoice_no, client_name, in_money, out_money, "
+        "end_money, io_type, handleuser_id, handledate, state, check_state, note, trans_id) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '0', ?, ?, '1', '0', '', ?)"));
     Transaction tx(db);
     // Two workstations importing into one account queue here.
-    QSqlQuery account = db.exec(QStringLiteral("SELECT is_bank FROM bankinfo WHERE id = ?") + db.forUpdate(), {accountId});
-    if (!account.next() || account.value(0).toString() != u"1") {
+    if (db.scalar(QStringLiteral("SELECT is_bank FROM bankinfo WHERE id = ?") + db.forUpdate(), {accountId}).toString() != u"1") {
         r.error = QStringLiteral("请选择银行账户，否则无法导入对账单！");
         return r;
     }
@@ -97,10 +102,6 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
     const QStringList ids = NewIds(db, QStringLiteral("Check_Bank"), int(fresh.size()));
     const QDateTime now = db.ServerNow();
     const QString fallbackPayType = payType.trimmed().isEmpty() ? QStringLiteral("其他") : payType.trimmed();
-    auto insert = db.prepare(QStringLiteral(
-        "INSERT INTO check_bank (id, bank_id, inout_date, summary, pay_type, invoice_no, client_name, in_money, out_money, "
-        "end_money, io_type, handleuser_id, handledate, state, check_state, note, trans_id) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '0', ?, ?, '1', '0', '', ?)"));
     QDate earliest = fresh.first()->date;
     for (qsizetype i = 0; i < fresh.size(); ++i) {
         const ImportedLine &l = *fresh[i];
