@@ -28,9 +28,10 @@ const QList<PrintField> kLineFields = {
     {QStringLiteral("end_money"), PrintFieldKind::Money},
     {QStringLiteral("io_type")},
     {QStringLiteral("state")},
+    {QStringLiteral("red")}, // "1" on a red reversal (a negative amount)
 };
 
-enum LineField { ChargeType, Year, Month, Day, PaySource, InoutDate, InvoiceNo, Note, Summary, Word, Number, In, Out, End, IoType, State };
+enum LineField { ChargeType, Year, Month, Day, PaySource, InoutDate, InvoiceNo, Note, Summary, Word, Number, In, Out, End, IoType, State, Red };
 
 QString directionOf(const QString &ioType)
 {
@@ -94,8 +95,10 @@ PrintTable BookService::lines(const QString &accountId, const std::optional<Peri
         row[Summary] = q.value(5).toString();
         row[Word] = q.value(6).toString();
         row[Number] = q.value(7).toString();
-        row[In] = Money::fromDb(q.value(8)).toDb();
-        row[Out] = Money::fromDb(q.value(9)).toDb();
+        const Money in = Money::fromDb(q.value(8)), out = Money::fromDb(q.value(9));
+        row[In] = in.toDb();
+        row[Out] = out.toDb();
+        row[Red] = in.isNegative() || out.isNegative() ? QStringLiteral("1") : QString();
         row[End] = Money::fromDb(q.value(10)).toDb();
         row[IoType] = directionOf(q.value(11).toString());
         row[State] = q.value(12).toString() == u"2" ? QStringLiteral("√") : QString();

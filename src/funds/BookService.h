@@ -42,8 +42,9 @@ public:
 
     // One line per voucher of the account in the range, in the balance order
     // (oldest first), with year, month and day apart, the direction as
-    // 平/借/贷 and "√" for audited vouchers. A range without vouchers gives
-    // one empty line (amounts 0), so the template still prints a page.
+    // 平/借/贷, "√" for audited vouchers and "red" for red reversals. A range
+    // without vouchers gives one empty line (amounts 0), so the template
+    // still prints a page.
     PrintTable lines(const QString &accountId, const std::optional<PeriodRange> &range);
     // The line fields with one empty line, for the template manager when no
     // book is shown.

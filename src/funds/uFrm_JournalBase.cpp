@@ -415,7 +415,7 @@ void TFrm_JournalBase::showProperties(const AccountNode &node)
                 continue;
             const QString begin = a.beginDate.isValid() ? dayText(a.beginDate) : QString();
             const QString last = a.lastDate.isValid() ? dayText(a.lastDate.date()) : QString();
-            const QString period = QStringLiteral("%1年%2月").arg(a.accountYear).arg(a.accountMonth);
+            const QString period = a.accountYear > 0 ? QStringLiteral("%1年%2月").arg(a.accountYear).arg(a.accountMonth) : QString();
             const QString state = a.isEnabled() ? QStringLiteral("有效") : QStringLiteral("已停用");
             rows.append({QStringLiteral("账户名称"), a.bankName});
             rows.append({QStringLiteral("启用日期"), begin});

@@ -42,6 +42,14 @@ TEST_P(BookTest, LinesRunOldestFirstAndAnEmptyRangeGivesOneEmptyLine)
     EXPECT_TRUE(html.contains(QStringLiteral("上月结转"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("1,150.00")));
     EXPECT_TRUE(html.contains(QStringLiteral("本月合计")));
+    EXPECT_FALSE(html.contains(QStringLiteral("color:#c00000")));
+
+    // A red reversal is marked for the template, which prints it red.
+    save(cash, at(2024, 5, 6, 9), M("-200"));
+    EXPECT_EQ(books.lines(cash, MonthRange(2024, 5)).value(0, QStringLiteral("red")).toString(), QStringLiteral("1"));
+    w.showAccount(cash, MonthRange(2024, 5));
+    ASSERT_TRUE(w.report());
+    EXPECT_TRUE(w.report()->bodyHtml().contains(QStringLiteral("color:#c00000")));
 }
 
 TEST_P(BookTest, BroughtForwardIsTheStoredBalanceOfTheLastVoucherBeforeTheRange)

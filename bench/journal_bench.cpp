@@ -1,0 +1,173 @@
+// The bank journal on a bank account of 200,000 vouchers, opened as the
+// cashier opens it: the window with its account tree, then a month node and
+// a year node. Measured: the time until the footer sums stand (the list's
+// count, sums and key snapshot), until the first screen of rows is painted,
+// the account book of a month, and the resident memory of the process.
+#include "BenchSet.h"
+
+#include "funds/DemoBooks.h"
+#include "funds/uFrm_BankList.h"
+#include "funds/uFrm_Book_Bank.h"
+#include "funds/uiAccountTree.h"
+#include "framework/uiListGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kVouchers = 200000;
+
+struct BankOf200k {
+    BenchSet set;
+    QString account;
+    explicit BankOf200k(bool pg) : set(pg)
+    {
+        DemoOptions o;
+        o.accounts = 1;
+        o.vouchers = kVouchers;
+        o.from = QDate(2023, 1, 1);
+        BuildDemoBooks(*set.db, o);
+        account = set.db->scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
+        // The demo's single account is the cash box; make it a bank account.
+        set.db->exec(QStringLiteral("UPDATE bankinfo SET is_bank = '1', bank_name = '工商银行基本户' WHERE id = ?"), {account});
+    }
+};
+
+BankOf200k &bankOf(bool pg)
+{
+    static std::unique_ptr<BankOf200k> sets[2];
+    if (!sets[pg])
+        sets[pg] = std::make_unique<BankOf200k>(pg);
+    return *sets[pg];
+}
+
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Opening the window: the account tree (years from one aggregate statement),
+// the property list and the first search (the last month).
+void OpenBankJournal(benchmark::State &state)
+{
+    BankOf200k &b = bankOf(state.range(0));
+    for (auto _ : state) {
+        TFrm_BankList w(*b.set.db);
+        benchmark::DoNotOptimize(w.model()->rowCount());
+    }
+    state.counters["rss_mb"] = residentMb();
+    state.SetLabel(BenchSet::engineName(state.range(0)));
+}
+
+// One node of the open window: its first selection, then each search again
+// (the "查询" button) until the footer sums stand and the first screen of
+// rows is painted.
+void OpenNode(benchmark::State &state, const std::optional<PeriodRange> &range)
+{
+    BankOf200k &b = bankOf(state.range(0));
+    TFrm_BankList w(*b.set.db);
+    w.resize(1280, 800);
+    w.show();
+    QCoreApplication::processEvents();
+    // An account node keeps the range of the date pickers: all three years.
+    w.dtFrom->setDate(QDate(2023, 1, 1));
+    w.dtTo->setDate(QDate(2025, 12, 31));
+    QElapsedTimer first;
+    first.start();
+    w.tvAccount->setCurrentItem(FindAccountNode(w.tvAccount, b.account, range));
+    w.grid()->view()->viewport()->grab();
+    state.counters["first_select_ms"] = ms(first);
+    double footer = 0, rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        w.BtnQueryClick(); // count, sums and the key snapshot
+        const QString sums = w.grid()->footerText(w.model()->columnOfField(QStringLiteral("in_money")));
+        footer += ms(t);
+        benchmark::DoNotOptimize(sums);
+        w.grid()->view()->viewport()->grab(); // the first screen of rows
+        rows += ms(t);
+    }
+    state.counters["rows"] = w.model()->rowCount();
+    state.counters["footer_ms"] = benchmark::Counter(footer, benchmark::Counter::kAvgIterations);
+    state.counters["first_rows_ms"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
+    state.counters["rss_mb"] = residentMb();
+    state.SetLabel(BenchSet::engineName(state.range(0)));
+}
+
+void MonthNode(benchmark::State &state)
+{
+    OpenNode(state, MonthRange(2024, 6));
+}
+
+void YearNode(benchmark::State &state)
+{
+    OpenNode(state, YearRange(2024));
+}
+
+// The account node over the whole span: all 200,000 vouchers.
+void WholeAccount(benchmark::State &state)
+{
+    OpenNode(state, std::nullopt);
+}
+
+// The account book of one month laid out by the system template.
+void BookMonth(benchmark::State &state)
+{
+    BankOf200k &b = bankOf(state.range(0));
+    TFrm_Book_Bank w(*b.set.db);
+    for (auto _ : state) {
+        w.showAccount(b.account, MonthRange(2024, 6));
+        benchmark::DoNotOptimize(w.pageCount());
+    }
+    state.counters["lines"] = w.lines().rows.size();
+    state.counters["pages"] = w.pageCount();
+    state.counters["rss_mb"] = residentMb();
+    state.SetLabel(BenchSet::engineName(state.range(0)));
+}
+
+void Engines(benchmark::internal::Benchmark *b)
+{
+    b->Arg(0);
+    if (BenchSet::postgresAvailable())
+        b->Arg(1);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(OpenBankJournal)->Apply(Engines)->Iterations(5);
+BENCHMARK(MonthNode)->Apply(Engines)->Iterations(10);
+BENCHMARK(YearNode)->Apply(Engines)->Iterations(5);
+BENCHMARK(WholeAccount)->Apply(Engines)->Iterations(3);
+BENCHMARK(BookMonth)->Apply(Engines)->Iterations(3);
+
+} // namespace
+
+// Widgets need an application of their own; the window runs offscreen.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
