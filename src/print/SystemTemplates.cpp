@@ -47,6 +47,22 @@ const Entry kTemplates[] = {
     {"TFrm_Stat_DayList", "日记账汇总表打印", "stat_day_list.rmf"},
     {"TFrm_Stat_BankMoney1", "资金日报表打印", "stat_funds_daily.rmf"},
     {"TFrm_Stat_BankMoney2", "资金月报表打印", "stat_funds_monthly.rmf"},
+    {"TFrm_Stat_DetailList", "日记账明细打印", "stat_detail_list.rmf"},
+    {"TFrm_Stat_Charge1", "按摘要汇总应收款打印", "stat_by_summary.rmf"},
+    {"TFrm_Stat_Charge2", "按收支科目汇总表打印", "stat_by_subject.rmf"},
+    {"TFrm_Stat_Charge3", "按往来单位汇总应收款打印", "stat_by_partner.rmf"},
+    {"TFrm_Stat_Charge4", "按辅助科目应收款打印", "stat_by_aux_subject.rmf"},
+    {"TFrm_Stat_Charge5", "按辅助科目应收款打印", "stat_by_project.rmf"},
+    {"TFrm_Stat_Borrow", "个人借款汇总打印", "stat_loans.rmf"},
+    {"TFrm_Stat_Receive1", "按客户汇总应收款打印", "stat_receivable_1.rmf"},
+    {"TFrm_Stat_Receive2", "按业务员汇总应收款打印", "stat_receivable_2.rmf"},
+    {"TFrm_Stat_Receive3", "按摘要汇总应收款打印", "stat_receivable_3.rmf"},
+    {"TFrm_Stat_Receive4", "按部门汇总应收款打印", "stat_receivable_4.rmf"},
+    {"TFrm_Stat_Pay1", "按客户汇总应收款打印", "stat_payable_1.rmf"},
+    {"TFrm_Stat_Pay2", "按业务员汇总应收款打印", "stat_payable_2.rmf"},
+    {"TFrm_Stat_Pay3", "按摘要汇总应收款打印", "stat_payable_3.rmf"},
+    {"TFrm_Stat_Alarm1", "超期应收款打印", "stat_overdue_1.rmf"},
+    {"TFrm_Stat_Alarm2", "超期应付款打印", "stat_overdue_2.rmf"},
 };
 } // namespace
 

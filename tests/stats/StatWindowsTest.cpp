@@ -11,6 +11,8 @@
 #include "stats/uFrm_Stat_Borrow.h"
 #include "stats/uFrm_Stat_Receive.h"
 #include "stats/uiStatChart.h"
+#include "print/PrintJob.h"
+#include "print/SystemTemplates.h"
 
 #include <QChart>
 #include <QChartView>
@@ -219,6 +221,12 @@ TEST_P(StatWindowsTest, CategorySummariesFillTheirGrids)
     ASSERT_TRUE(bySummary.BtnSumClick());
     ASSERT_EQ(bySummary.model()->rowCount(), 1);
     EXPECT_EQ(bySummary.model()->footerSum(QStringLiteral("in_money")), M("200"));
+    // What the print command hands its template comes out on paper.
+    PrintSources sources;
+    sources.main = PrintTable::fromList(*bySummary.model());
+    const PrintJob job = PrepareByTemplate(*db, QStringLiteral("TFrm_Stat_Charge1"), sources);
+    ASSERT_EQ(job.status, PrintJob::Status::Ready) << job.message().toStdString();
+    EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("200.00")));
 
     TFrm_Stat_Charge3 byPartner(*db);
     byPartner.dtFrom->setDate(day);
@@ -295,4 +303,17 @@ TEST_P(StatWindowsTest, LoanSummaryShowsSubtotalsOrTellsThereIsNone)
     ASSERT_EQ(w.model()->rowCount(), 3);
     EXPECT_EQ(w.model()->value(2, QStringLiteral("dept_name")).toString(), QStringLiteral("合计："));
     EXPECT_EQ(Money::fromDb(w.model()->value(2, QStringLiteral("summoney3"))), M("80"));
+}
+
+TEST_P(StatWindowsTest, EveryStatisticsTemplateIsInTheSetAndPrepares)
+{
+    int found = 0;
+    for (const SystemTemplate &t : SystemTemplateList()) {
+        if (!t.group.startsWith(QStringLiteral("TFrm_Stat_")))
+            continue;
+        ++found;
+        const PrintJob job = PrepareByTemplate(*db, t.group, PrintSources{});
+        EXPECT_EQ(job.status, PrintJob::Status::Ready) << t.group.toStdString() << " " << job.message().toStdString();
+    }
+    EXPECT_GT(found, 0);
 }
