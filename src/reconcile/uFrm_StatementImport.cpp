@@ -135,6 +135,9 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     pair(2, 1, QStringLiteral("金额："), cbAmount);
     pair(2, 2, QStringLiteral("正负号："), cbSign);
     pair(2, 3, QStringLiteral("结算号："), cbNumber);
+    auto *hint = new QLabel(QStringLiteral("借方为从账户付出的金额，贷方为存入账户的金额（与银行对账单的借贷方向一致）"));
+    hint->setStyleSheet(QStringLiteral("color: gray"));
+    cols->addWidget(hint, 4, 0, 1, 8);
     pair(3, 1, QStringLiteral("借贷标志："), cbDirection);
     pair(3, 2, QStringLiteral("交易流水号："), cbTransId);
     pair(3, 3, QStringLiteral("对方单位："), cbCounterparty);
