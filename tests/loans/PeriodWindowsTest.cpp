@@ -8,6 +8,7 @@
 #include "receivables/uFrm_APeriodInfo.h"
 #include "receivables/uFrm_ASelectPeriod.h"
 #include "receivables/uFrm_Account_Period.h"
+#include "receivables/uFrm_Account_Receive.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,6 +30,7 @@ protected:
     {
         SetNoticeSink({});
         RunPeriodPicker = [](TFrm_ASelectPeriod &dlg) { return dlg.exec(); };
+        TFrm_Account_Money::batchAddHandler = nullptr;
         DbTest::TearDown();
     }
 
@@ -150,4 +152,26 @@ TEST_P(PeriodWindowsTest, BatchAddGeneratesFromTheTickedDefinitions)
         return int(QDialog::Rejected);
     };
     EXPECT_FALSE(OpenPeriodicBatchAdd(nullptr, *db, 2));
+}
+
+TEST_P(PeriodWindowsTest, TheRegistersBatchAddRunsThePickerAndShowsTheItems)
+{
+    TFrm_APeriodInfo def(*db, TFrm_APeriodInfo::Mode::New);
+    enter(def, QStringLiteral("每年"), -1, "600", QStringLiteral("年费"));
+    TFrm_Account_Money::batchAddHandler = OpenPeriodicBatchAdd;
+    TFrm_Account_Receive w(*db);
+    EXPECT_TRUE(w.tbBatchAdd->isVisible());
+    RunPeriodPicker = [](TFrm_ASelectPeriod &) { return int(QDialog::Rejected); };
+    w.BtnBatchAddClick();
+    EXPECT_EQ(w.model()->rowCount(), 0);
+    RunPeriodPicker = [](TFrm_ASelectPeriod &p) {
+        p.setChosen(0, true);
+        p.BtnOKClick();
+        return p.result();
+    };
+    notices.clear();
+    w.BtnBatchAddClick();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("1:批量新增应收款成功！")});
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    EXPECT_EQ(w.model()->value(0, QStringLiteral("summary")).toString(), QStringLiteral("年费"));
 }
