@@ -146,10 +146,12 @@ TFrm_APeriodInfo::TFrm_APeriodInfo(Database &db, Mode mode, const QString &id, Q
         cbSummary->addItems(FillRefcodeList(db_, QStringLiteral("常用摘要"), false));
         cbPayType->addItems(FillRefcodeList(db_, QStringLiteral("结算方式"), false));
         if (!id.isEmpty()) {
-            if (std::optional<PeriodDefinition> d = PeriodService(db_).load(id))
+            if (std::optional<PeriodDefinition> d = PeriodService(db_).load(id)) {
                 def_ = *d;
-            else
+            } else {
                 Notice(QStringLiteral("记录不存在，可能已被删除！"), 0);
+                mode_ = Mode::View; // nothing to change, and no new row by accident
+            }
         }
     } catch (const DbError &e) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());

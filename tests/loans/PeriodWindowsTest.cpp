@@ -101,6 +101,12 @@ TEST_P(PeriodWindowsTest, DefinitionsThroughTheListAndTheirWindow)
     list.BtnDelClick();
     EXPECT_TRUE(yes.saw(QStringLiteral("您真的要删除当前记录吗？")));
     EXPECT_EQ(list.model()->rowCount(), 0);
+
+    // Changing a definition deleted meanwhile: said so, and never saved as a new one.
+    TFrm_APeriodInfo gone(*db, TFrm_APeriodInfo::Mode::Edit, id);
+    EXPECT_EQ(notices.takeLast(), QStringLiteral("0:记录不存在，可能已被删除！"));
+    EXPECT_FALSE(gone.BtnSaveClick());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_period")).toInt(), 0);
 }
 
 TEST_P(PeriodWindowsTest, BatchAddGeneratesFromTheTickedDefinitions)
