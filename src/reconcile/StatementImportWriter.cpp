@@ -23,6 +23,26 @@ QString keyOf(const ImportedLine &l)
     return sameKey(l.date, l.bankDebit, l.bankCredit, l.summary, l.settlementNo);
 }
 
+// Partners by their exact name, so a counterparty the file names is linked
+// to its partner; a name two partners share links to neither.
+QHash<QString, QVariant> partnersByName(Database &db)
+{
+    QHash<QString, QVariant> byName;
+    QSet<QString> shared;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, client_name FROM clientinfo WHERE client_name IS NOT NULL"));
+    while (q.next()) {
+        const QString name = q.value(1).toString().simplified();
+        if (name.isEmpty())
+            continue;
+        if (byName.contains(name))
+            shared.insert(name);
+        byName.insert(name, q.value(0).toString());
+    }
+    for (const QString &name : shared)
+        byName.remove(name);
+    return byName;
+}
+
 } // namespace
 
 void MarkDuplicateLines(Database &db, const QString &accountId, QList<ImportedLine> &lines)
@@ -76,9 +96,9 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
     // Prepared before the transaction opens, so on a failure the rollback
     // comes first and the statement is released on a usable connection.
     auto insert = db.prepare(QStringLiteral(
-        "INSERT INTO check_bank (id, bank_id, inout_date, summary, pay_type, invoice_no, client_name, in_money, out_money, "
-        "end_money, io_type, handleuser_id, handledate, state, check_state, note, trans_id) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '0', ?, ?, '1', '0', '', ?)"));
+        "INSERT INTO check_bank (id, bank_id, inout_date, summary, pay_type, invoice_no, client_id, client_name, in_money, "
+        "out_money, end_money, io_type, handleuser_id, handledate, state, check_state, note, trans_id) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '0', ?, ?, '1', '0', '', ?)"));
     Transaction tx(db);
     // Two workstations importing into one account queue here.
     if (db.scalar(QStringLiteral("SELECT is_bank FROM bankinfo WHERE id = ?") + db.forUpdate(), {accountId}).toString() != u"1") {
@@ -100,6 +120,7 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
     // The balance order puts the larger id first within a day, so the
     // file's first line of a day gets the largest.
     const QStringList ids = NewIds(db, QStringLiteral("Check_Bank"), int(fresh.size()));
+    const QHash<QString, QVariant> partners = partnersByName(db);
     const QDateTime now = db.ServerNow();
     const QString fallbackPayType = payType.trimmed().isEmpty() ? QStringLiteral("其他") : payType.trimmed();
     QDate earliest = fresh.first()->date;
@@ -107,7 +128,8 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
         const ImportedLine &l = *fresh[i];
         earliest = std::min(earliest, l.date);
         insert.run({ids[fresh.size() - 1 - i], accountId, l.date.startOfDay(), l.summary,
-                    l.payType.isEmpty() ? fallbackPayType : l.payType, l.settlementNo, l.counterparty,
+                    l.payType.isEmpty() ? fallbackPayType : l.payType, l.settlementNo,
+                    partners.value(l.counterparty), l.counterparty,
                     QVariant::fromValue(l.bankDebit), QVariant::fromValue(l.bankCredit), operatorId, now,
                     l.transactionId.isEmpty() ? QVariant() : QVariant(l.transactionId)});
     }

@@ -25,6 +25,6 @@ struct StatementImportResult {
 // have imported meanwhile), the rows are inserted and the stored balances
 // repaired once from the earliest new date. Lines of one day keep the
 // file's order in the account's balance order. payType is used where a line
-// has none.
+// has none. A counterparty named exactly as one partner is linked to it.
 StatementImportResult WriteImportedLines(Database &db, const QString &accountId, const QString &operatorId,
                                          const QString &payType, QList<ImportedLine> lines);

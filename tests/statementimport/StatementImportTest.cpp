@@ -74,6 +74,9 @@ KOVREL_ENGINES(StatementImportTest);
 
 TEST_P(StatementImportTest, TheSameGbkCsvTwiceAddsNothing)
 {
+    // 甲公司 is one partner; 乙公司（上海） is none.
+    const QString partner = NewId(*db, QStringLiteral("ClientInfo"));
+    db->exec(QStringLiteral("INSERT INTO clientinfo (id, type, client_name) VALUES (?, '1', '甲公司')"), {partner});
     const QString file = StatementFixture("bank_march_gbk.csv");
     QList<QStringList> sheet;
     QString why;
@@ -107,6 +110,8 @@ TEST_P(StatementImportTest, TheSameGbkCsvTwiceAddsNothing)
     EXPECT_EQ(r[3].date, QStringLiteral("2024-03-05"));
     EXPECT_EQ(r[3].in, M("5000"));
     EXPECT_EQ(r[3].client, QStringLiteral("乙公司（上海）"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE client_id = ? AND client_name = '甲公司'"), {partner}).toInt(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE client_id IS NOT NULL AND client_id <> ''")).toInt(), 1);
     EXPECT_EQ(r[4].out, M("3.25"));
     expectBalancesRight(bank);
 
