@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -148,7 +150,9 @@ bool TFrmStatReport::BtnStatClick()
     printer_->setDocName(report_->title());
     preview_->updatePreview();
     zoomTo(QStringLiteral("100%"));
-    preview_->setCurrentPage(1);
+    // The preview centres a page; a report is read from its top.
+    if (auto *view = preview_->findChild<QGraphicsView *>())
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "uFrm_StatSummary.h"
 
 #include "StatPeriod.h"
+#include "uiStatExport.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
 #include "print/uFrmPrint.h"
@@ -25,6 +26,8 @@ TFrmStatSummary::TFrmStatSummary(Database &db, QWidget *parent) : TFrmQueryBase(
     tbExport->setText(QStringLiteral("导出到Excel"));
     tbClose->setText(QStringLiteral("关 闭"));
     connect(tbQuery, &QAction::triggered, this, [this] { BtnSumClick(); });
+    disconnect(tbExport, &QAction::triggered, this, nullptr);
+    connect(tbExport, &QAction::triggered, this, [this] { ExportStatGrid(this); });
     connect(tbPrint, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("0")); });
     connect(tbPrintPreview, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("0")); });
     connect(tbPrintDirect, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("1")); });

@@ -2,6 +2,7 @@
 
 #include "data/Lookups.h"
 #include "framework/uFrm_LUMWhere.h"
+#include "uiStatExport.h"
 #include "framework/uiListGrid.h"
 #include "funds/uFrm_Account.h"
 #include "partners/uFrm_SelectClient.h"
@@ -82,6 +83,8 @@ TFrm_Stat_DetailList::TFrm_Stat_DetailList(Database &db, QWidget *parent, Mode m
     tbClose->setText(journal ? QStringLiteral("关 闭") : QStringLiteral("关 闭(&C)"));
 
     connect(tbQuery, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnQueryClick);
+    disconnect(tbExport, &QAction::triggered, this, nullptr);
+    connect(tbExport, &QAction::triggered, this, [this] { ExportStatGrid(this); });
     connect(tbAdvanced, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnAdvancedClick);
     connect(tbView, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnViewClick);
     connect(tbSettlement, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnSettlementClick);

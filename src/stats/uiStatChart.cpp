@@ -61,7 +61,8 @@ void TStatChart::showDailyFlows(const QList<DaySummaryRow> &rows)
         *out << yuan(r.outMoney);
         top = qMax(top, qMax(yuan(r.inMoney), yuan(r.outMoney)));
         bottom = qMin(bottom, qMin(yuan(r.inMoney), yuan(r.outMoney)));
-        days << r.day.toString(QStringLiteral("MM-dd"));
+        // A long period shows the day of month only, so the labels fit.
+        days << r.day.toString(rows.size() > 10 ? QStringLiteral("d") : QStringLiteral("MM-dd"));
     }
     auto *series = new QBarSeries;
     series->append(in);
@@ -69,7 +70,12 @@ void TStatChart::showDailyFlows(const QList<DaySummaryRow> &rows)
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(days);
-    x->setLabelsAngle(days.size() > 10 ? -90 : 0);
+    if (days.size() > 40) {
+        QFont f = x->labelsFont();
+        f.setPointSizeF(f.pointSizeF() * 0.7);
+        x->setLabelsFont(f);
+        x->setLabelsAngle(-90);
+    }
     auto *y = new QValueAxis;
     y->setRange(bottom, top > 0 ? top * 1.1 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
