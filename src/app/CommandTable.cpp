@@ -20,11 +20,13 @@
 #include "reconcile/uFrm_CheckList_Cash.h"
 #include "reconcile/uFrm_CheckList_Check.h"
 #include "reconcile/uFrm_CheckOut.h"
+#include "reconcile/uFrm_StatementImport.h"
 #include "receivables/uFrm_ACheckInfo.h"
 #include "receivables/uFrm_Account_Pay.h"
 #include "receivables/uFrm_Account_Receive.h"
 #include "receivables/uFrm_Account_Borrow.h"
 #include "receivables/uFrm_Account_Period.h"
+#include "receivables/uFrm_ASelectPeriod.h"
 #include "print/uiListPrintHandler.h"
 #include "stats/uFrm_Stat_Alarm.h"
 #include "stats/uFrm_Stat_Borrow.h"
@@ -51,6 +53,8 @@ void RegisterCommands(CommandRegistry &r)
     InstallListPrinting();
     TFrm_Client_LUM::importHandler = OpenCustomerImport;
     TFrm_ChargeInfo::defaultSettleHook = SettleFromVoucher;
+    TFrm_CheckList_Bank::importHandler = OpenStatementImport;
+    TFrm_Account_Money::batchAddHandler = OpenPeriodicBatchAdd;
 
     // 系统管理
     r.add(101, [](M &m) { OpenAccountSetDialog(&m, QStringLiteral("1")); });
