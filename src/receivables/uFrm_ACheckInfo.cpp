@@ -237,9 +237,11 @@ TFrm_ACheckInfo::TFrm_ACheckInfo(Database &db, const SettlementWindowInput &inpu
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid->verticalHeader()->setDefaultSectionSize(24);
-    const int widths[] = {40, 84, 110, 150, 170, 70, 70, 90, 90, 90};
+    const int widths[] = {40, 82, 100, 130, 150, 64, 64, 86, 86, 86};
     for (int c = 0; c < SettlementRowsModel::ColumnCount; ++c)
         grid->setColumnWidth(c, widths[c]);
+    // The summary takes what is left, so every amount stays in view.
+    grid->horizontalHeader()->setSectionResizeMode(SettlementRowsModel::Summary, QHeaderView::Stretch);
     lblTotals = new QLabel(this);
     lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -267,7 +269,7 @@ TFrm_ACheckInfo::TFrm_ACheckInfo(Database &db, const SettlementWindowInput &inpu
     box->addWidget(grid, 1);
     box->addWidget(lblTotals);
     box->addLayout(buttons);
-    setFixedSize(900, 560);
+    setFixedSize(960, 560);
     EnableEnterAsTab(this);
 
     connect(btnClient, &QPushButton::clicked, this, qOverload<>(&TFrm_ACheckInfo::chooseClient));

@@ -184,7 +184,7 @@ void TFrm_AMoneyInfo::buildWindow()
     box->addLayout(g);
     box->addWidget(pnlLines);
     box->addLayout(buttons);
-    setMinimumWidth(640);
+    setMinimumWidth(820);
     EnableEnterAsTab(this);
 
     connect(btnClient, &QPushButton::clicked, this, &TFrm_AMoneyInfo::chooseClient);
@@ -248,7 +248,7 @@ void TFrm_AMoneyInfo::showItem()
         cbType->addItem(item_.billType);
         cbType->setCurrentIndex(cbType->count() - 1);
     }
-    edtAmount->setText(item_.oughtMoney.isZero() && isNew ? QString() : item_.oughtMoney.toPlainString());
+    edtAmount->setText(item_.oughtMoney.isZero() && isNew ? QString() : item_.oughtMoney.toString());
     edtPerson->setText(UserNameOf(db_, item_.busiuserId));
     edtDept->setText(DeptNameOf(db_, item_.deptId));
     edtBillNo->setText(item_.billNo);
@@ -319,7 +319,7 @@ void TFrm_AMoneyInfo::amountLeft()
     if (notice.isEmpty())
         return;
     Notice(notice, 1);
-    edtAmount->setText(probe.oughtMoney.toPlainString());
+    edtAmount->setText(probe.oughtMoney.toString());
     markDirty();
 }
 
@@ -367,7 +367,7 @@ bool TFrm_AMoneyInfo::BtnSaveClick()
     if (!r.signNotice.isEmpty()) {
         Notice(r.signNotice, 0);
         ++loading_;
-        edtAmount->setText(item_.oughtMoney.toPlainString());
+        edtAmount->setText(item_.oughtMoney.toString());
         --loading_;
         edtAmount->setFocus();
     }

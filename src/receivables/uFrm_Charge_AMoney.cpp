@@ -70,7 +70,7 @@ TFrm_Charge_AMoney::TFrm_Charge_AMoney(Database &db, const QString &voucherId, c
     box->addWidget(group);
     box->addWidget(grid, 1);
     box->addLayout(buttons);
-    resize(860, 460);
+    resize(980, 460);
 
     connect(btnQuery, &QPushButton::clicked, this, &TFrm_Charge_AMoney::BtnQueryClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,4 +85,10 @@ void TFrm_Charge_AMoney::BtnQueryClick()
     } catch (const DbError &e) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
     }
+}
+
+void ShowVoucherSettlements(QWidget *parent, Database &db, const QString &voucherId, const VoucherSettlementHeader &header)
+{
+    TFrm_Charge_AMoney w(db, voucherId, header, parent);
+    w.exec();
 }

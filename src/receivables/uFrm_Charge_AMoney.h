@@ -36,3 +36,6 @@ private:
     Database &db_;
     QString voucherId_;
 };
+
+// Shows the viewer modally.
+void ShowVoucherSettlements(QWidget *parent, Database &db, const QString &voucherId, const VoucherSettlementHeader &header);
