@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <optional>
+
 StatSheet::StatSheet(Database &db, const QString &name) : db_(db)
 {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,30}$"));
@@ -57,7 +59,12 @@ ListQuery StatSheet::publish(const PrintTable &rows)
     db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table_));
     db_.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(table_, defs.join(QStringLiteral(", "))));
     created_ = true;
-    Transaction tx(db_); // one commit for all rows
+    // One commit for all rows on a server. On SQLite the rows go to the
+    // connection's own temporary file, so no write lock on the shared set is
+    // taken (BEGIN IMMEDIATE would make other workstations wait).
+    std::optional<Transaction> tx;
+    if (db_.isPostgres())
+        tx.emplace(db_);
     Database::Prepared insert = db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                 .arg(table_, names.join(u','), marks.join(u',')));
     for (int r = 0; r < rows.rows.size(); ++r) {
@@ -84,6 +91,7 @@ ListQuery StatSheet::publish(const PrintTable &rows)
         }
         insert.run(values);
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
     return query();
 }
