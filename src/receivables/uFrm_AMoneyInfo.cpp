@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,6 +188,9 @@ void TFrm_AMoneyInfo::buildWindow()
     setMinimumWidth(820);
     EnableEnterAsTab(this);
 
+    // A double click on a picked box opens its picker (not when viewing).
+    for (QLineEdit *e : {edtClient, edtPerson, edtDept})
+        e->installEventFilter(this);
     connect(btnClient, &QPushButton::clicked, this, &TFrm_AMoneyInfo::chooseClient);
     connect(btnPerson, &QPushButton::clicked, this, &TFrm_AMoneyInfo::choosePerson);
     connect(btnDept, &QPushButton::clicked, this, &TFrm_AMoneyInfo::chooseDept);
@@ -212,6 +216,19 @@ void TFrm_AMoneyInfo::buildWindow()
     connect(edtBillNo, &QLineEdit::textEdited, this, &TFrm_AMoneyInfo::markDirty);
     connect(cbSummary, &QComboBox::currentTextChanged, this, &TFrm_AMoneyInfo::markDirty);
     connect(edtNote, &QPlainTextEdit::textChanged, this, &TFrm_AMoneyInfo::markDirty);
+}
+
+bool TFrm_AMoneyInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && !viewOnly()) {
+        if (watched == edtClient)
+            chooseClient();
+        else if (watched == edtPerson)
+            choosePerson();
+        else if (watched == edtDept && !payables())
+            chooseDept();
+    }
+    return TFrmBase::eventFilter(watched, event);
 }
 
 void TFrm_AMoneyInfo::fillSummaries()
