@@ -150,10 +150,11 @@ TEST_P(SettlementTest, ACommitIsAllOrNothing)
     EXPECT_EQ(reload(a).state, QStringLiteral("0"));
     EXPECT_EQ(reload(b).havedMoney, Money());
 
-    // Settled meanwhile elsewhere: 60 of the first item is gone, 100 no longer fits.
+    // Settled meanwhile on another workstation: 60 of the first item is gone, 100 no longer fits.
+    const std::unique_ptr<Database> elsewhere = openAnother(QStringLiteral("elsewhere"));
     std::vector<OpenItem> other = open();
     other[0].payMoney = M("60");
-    ASSERT_TRUE(SettlementService(*db).commit(other, input("60")).ok());
+    ASSERT_TRUE(SettlementService(*elsewhere).commit(other, input("60")).ok());
     const SettlementResult late = SettlementService(*db).commit(rows, input("200"));
     EXPECT_EQ(late.refusal, QStringLiteral("第1行记录的本次收款金额大于剩余应收款，请修改！"));
     EXPECT_EQ(reload(a).havedMoney, M("60"));
