@@ -9,6 +9,7 @@
 #include "stats/CategorySummary.h"
 #include "stats/JournalSummary.h"
 #include "stats/ReceivableSummary.h"
+#include "stats/StatSheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +123,25 @@ void ReceivableByPartner(benchmark::State &state)
     }
 }
 
+// What the window does with them: the rows into its grid's sheet and the
+// grid's count, sums and keys read back.
+void ReceivableByPartnerInGrid(benchmark::State &state)
+{
+    Database &db = *stats(state.range(0)).set.db;
+    RollFilter f;
+    f.from = QDate(2023, 6, 1);
+    f.to = QDate(2023, 6, 30);
+    f.today = QDate(2024, 12, 31);
+    StatSheet sheet(db, QStringLiteral("bench"));
+    for (auto _ : state) {
+        ListModel m(db);
+        m.setColumns({ListColumn::text(QStringLiteral("key_name"), QStringLiteral("客户名称")),
+                      ListColumn::money(QStringLiteral("end_money"), QStringLiteral("期末应收款"))});
+        m.setQuery(sheet.publish(RollTable(ReceivableRollForward(db, f))));
+        state.counters["rows"] = m.rowCount();
+    }
+}
+
 void FundsMonthly(benchmark::State &state)
 {
     Database &db = *stats(state.range(0)).set.db;
@@ -195,6 +215,7 @@ BENCHMARK(JournalSummaryYear)->Apply(Engines);
 BENCHMARK(JournalSummaryChartYear)->Apply(Engines);
 BENCHMARK(SubjectSummaryYear)->Apply(Engines);
 BENCHMARK(ReceivableByPartner)->Apply(Engines);
+BENCHMARK(ReceivableByPartnerInGrid)->Apply(Engines);
 BENCHMARK(FundsMonthly)->Apply(Engines);
 BENCHMARK(TiesOut)->Apply(Engines)->Iterations(1);
 

@@ -16,15 +16,15 @@ namespace {
 // then inout_date and pay_day. Age in days needs date arithmetic per row
 // against the partner's term; it is done in pastTerm() rather than in
 // engine-specific SQL. COALESCE keeps items without a type or state.
-QSqlQuery overdueCandidates(Database &db, QDate today, const OverdueFilter &filter, const QString &columns)
+QSqlQuery overdueCandidates(Database &db, QDate today, const OverdueFilter &filter, const QString &columns, bool asList)
 {
     QString sql = QStringLiteral(
         "SELECT %1, am.inout_date, c.pay_day "
-        "FROM account_money am LEFT JOIN clientinfo c ON am.client_id = c.id LEFT JOIN userinfo u ON am.busiuser_id = u.id "
+        "FROM account_money am LEFT JOIN clientinfo c ON am.client_id = c.id%2 "
         "WHERE COALESCE(am.state, '') <> '2' AND c.pay_day IS NOT NULL AND am.inout_date < ? "
         "AND ((am.io_type = '1' AND COALESCE(am.bill_type, '') NOT IN (?, ?)) "
         "OR (am.io_type = '2' AND COALESCE(am.bill_type, '') NOT IN (?, ?)))")
-                      .arg(columns);
+                      .arg(columns, asList ? QStringLiteral(" LEFT JOIN userinfo u ON am.busiuser_id = u.id") : QString());
     // Nothing dated today or later can be overdue; the bound narrows the read.
     QVariantList params{today.startOfDay(), QStringLiteral("销售退货应退款"), QStringLiteral("客户预付款"),
                         QStringLiteral("采购退货应退款"), QStringLiteral("预付款")};
@@ -40,7 +40,8 @@ QSqlQuery overdueCandidates(Database &db, QDate today, const OverdueFilter &filt
         sql += QStringLiteral(" AND am.busiuser_id = ?");
         params << filter.busiuserId;
     }
-    sql += QStringLiteral(" ORDER BY am.inout_date, am.id");
+    if (asList) // sums need no order
+        sql += QStringLiteral(" ORDER BY am.inout_date, am.id");
     return db.exec(sql, params);
 }
 
@@ -61,7 +62,8 @@ QList<OverdueItem> OverdueItems(Database &db, QDate today, const OverdueFilter &
         db, today, filter,
         QStringLiteral("am.id, am.io_type, am.client_id, c.client_name, am.busiuser_id, u.user_name, am.pay_type, "
                        "am.bill_type, am.bill_no, am.summary, am.ought_money, am.derate_money, am.inout_money, "
-                       "am.haved_money, am.state, am.handleuser_id, am.handledate, am.note, am.dept_id"));
+                       "am.haved_money, am.state, am.handleuser_id, am.handledate, am.note, am.dept_id"),
+        true);
     QList<OverdueItem> items;
     while (q.next()) {
         int age = 0;
@@ -100,7 +102,8 @@ QHash<QString, Money> OverdueOpenBy(Database &db, QDate today, const QString &io
     static const char *const columns[] = {"am.client_id", "am.busiuser_id", "am.summary", "am.dept_id"};
     QSqlQuery q = overdueCandidates(db, today, {ioType, QString(), QString()},
                                     QStringLiteral("%1, am.inout_money, am.haved_money")
-                                        .arg(QString::fromLatin1(columns[int(key)])));
+                                        .arg(QString::fromLatin1(columns[int(key)])),
+                                    false);
     QHash<QString, Money> open;
     while (q.next()) {
         int age = 0;
