@@ -27,6 +27,7 @@
 #include "receivables/uFrm_Account_Borrow.h"
 #include "receivables/uFrm_Account_Period.h"
 #include "receivables/uFrm_ASelectPeriod.h"
+#include "receivables/uFrm_Charge_AMoney.h"
 #include "print/uiListPrintHandler.h"
 #include "stats/uFrm_Stat_Alarm.h"
 #include "stats/uFrm_Stat_Borrow.h"
@@ -55,6 +56,10 @@ void RegisterCommands(CommandRegistry &r)
     TFrm_ChargeInfo::defaultSettleHook = SettleFromVoucher;
     TFrm_CheckList_Bank::importHandler = OpenStatementImport;
     TFrm_Account_Money::batchAddHandler = OpenPeriodicBatchAdd;
+    TFrm_Stat_DetailList::openSettlement = [](QWidget *parent, Database &db, const SettlementViewRequest &l) {
+        ShowVoucherSettlements(parent, db, l.voucherId,
+                               {l.bankName, l.voucherText, l.summary, l.amount.toString(), l.clientName, l.handlerName});
+    };
 
     // 系统管理
     r.add(101, [](M &m) { OpenAccountSetDialog(&m, QStringLiteral("1")); });
