@@ -40,9 +40,12 @@ struct BankOf200k {
     }
 };
 
+// Built once per engine; released before the application ends, while the
+// database driver is still there.
+std::unique_ptr<BankOf200k> sets[2];
+
 BankOf200k &bankOf(bool pg)
 {
-    static std::unique_ptr<BankOf200k> sets[2];
     if (!sets[pg])
         sets[pg] = std::make_unique<BankOf200k>(pg);
     return *sets[pg];
@@ -156,7 +159,7 @@ BENCHMARK(OpenBankJournal)->Apply(Engines)->Iterations(5);
 BENCHMARK(MonthNode)->Apply(Engines)->Iterations(10);
 BENCHMARK(YearNode)->Apply(Engines)->Iterations(5);
 BENCHMARK(WholeAccount)->Apply(Engines)->Iterations(3);
-BENCHMARK(BookMonth)->Apply(Engines)->Iterations(3);
+BENCHMARK(BookMonth)->Apply(Engines)->Iterations(1);
 
 } // namespace
 
@@ -169,5 +172,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto &set : sets)
+        set.reset();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -135,7 +136,12 @@ TFrm_BookBase::TFrm_BookBase(Database &db, bool bank, QWidget *parent)
         QMessageBox::critical(this, kTitle, e.message());
     }
     tvAccount->expandAll();
-    connect(tvAccount, &QTreeWidget::currentItemChanged, this, [this] { showBook(); });
+    // Walking the tree with the keys prepares only the node it stops at.
+    bookTimer_ = new QTimer(this);
+    bookTimer_->setSingleShot(true);
+    bookTimer_->setInterval(250);
+    connect(bookTimer_, &QTimer::timeout, this, &TFrm_BookBase::showBook);
+    connect(tvAccount, &QTreeWidget::currentItemChanged, bookTimer_, qOverload<>(&QTimer::start));
     showBook(); // nothing selected: the cover
 }
 
@@ -146,11 +152,10 @@ void TFrm_BookBase::showAccount(const QString &accountId, const std::optional<Pe
     QTreeWidgetItem *node = FindAccountNode(tvAccount, accountId, range);
     if (!node)
         return;
-    if (tvAccount->currentItem() == node)
-        showBook();
-    else
-        tvAccount->setCurrentItem(node);
+    tvAccount->setCurrentItem(node);
     tvAccount->scrollToItem(node);
+    bookTimer_->stop();
+    showBook();
 }
 
 void TFrm_BookBase::clearBook()

@@ -13,6 +13,7 @@ class QActionGroup;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -83,5 +84,6 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::shared_ptr<PreparedReport> report_;
     QActionGroup *zoomGroup_;
+    QTimer *bookTimer_;
     QLabel *lblPage_;
 };

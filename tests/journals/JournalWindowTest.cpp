@@ -5,6 +5,7 @@
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
 #include "funds/uFrm_BankList.h"
+#include "funds/uFrm_Book_Cash.h"
 #include "funds/uFrm_CashList.h"
 #include "funds/uiAccountTree.h"
 #include "print/PrintJob.h"
@@ -329,4 +330,33 @@ TEST_P(JournalWindowTest, TheVoucherWindowWalksTheListNewestFirst)
     EXPECT_EQ(cursor->previousVoucherId(), newer.id) << "上一凭证 is the newer one";
     EXPECT_EQ(cursor->previousVoucherId(), newer.id);
     EXPECT_EQ(w->grid()->currentKey(), newer.id);
+}
+
+TEST_P(JournalWindowTest, ANewYearJoinsTheTreeAndTheBookOpensWhereTheJournalStands)
+{
+    save(cash, at(2009, 3, 10, 9), M("200"));
+    auto w = journal(*db, false);
+    QTreeWidgetItem *account = FindAccountNode(w->tvAccount, cash);
+    ASSERT_EQ(account->childCount(), 1);
+    w->tvAccount->setCurrentItem(account);
+    w->openVoucher = [&](QWidget *, Database &, const VoucherWindowParams &p, VoucherCursor *, QObject *) {
+        return save(p.PresetAccountId, at(2011, 1, 5, 9), M("1")).id;
+    };
+    w->BtnAddClick();
+    ASSERT_EQ(account->childCount(), 3) << "2010 and 2011 join 2009";
+    EXPECT_EQ(account->child(2)->text(0), QStringLiteral("2011年"));
+    EXPECT_EQ(account->child(2)->childCount(), 12);
+
+    TFrm_Book_Cash *book = nullptr;
+    w->openBook = [&]() -> QWidget * {
+        book = new TFrm_Book_Cash(*db, w.get());
+        return book;
+    };
+    w->tvAccount->setCurrentItem(monthNode(w->tvAccount, QStringLiteral("现金"), 2009, 3));
+    w->BtnBookClick();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->selection().accountId, cash);
+    ASSERT_TRUE(book->selection().range.has_value());
+    EXPECT_EQ(book->selection().range->start, QDate(2009, 3, 1));
+    EXPECT_EQ(book->lines().rows.size(), 1);
 }
