@@ -38,35 +38,12 @@ ListQuery StatSheet::query() const
     return q;
 }
 
-ListQuery StatSheet::publish(const PrintTable &rows)
+namespace {
+void insertRows(Database &db, const QString &table, const QStringList &names, const QStringList &marks,
+                const PrintTable &rows)
 {
-    static const QRegularExpression field(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QStringList defs{QStringLiteral("seq INTEGER")};
-    QStringList names{QStringLiteral("seq")};
-    QStringList marks{QStringLiteral("?")};
-    for (const PrintField &f : rows.fields) {
-        if (!field.match(f.name).hasMatch())
-            throw DbError(QStringLiteral("统计字段名无效：%1").arg(f.name));
-        QString type = QStringLiteral("TEXT");
-        if (f.kind == PrintFieldKind::Money)
-            type = QStringLiteral("BIGINT");
-        else if (f.kind == PrintFieldKind::Number)
-            type = QStringLiteral("BIGINT");
-        defs << f.name.toLower() + u' ' + type;
-        names << f.name.toLower();
-        marks << QStringLiteral("?");
-    }
-    db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table_));
-    db_.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(table_, defs.join(QStringLiteral(", "))));
-    created_ = true;
-    // One commit for all rows on a server. On SQLite the rows go to the
-    // connection's own temporary file, so no write lock on the shared set is
-    // taken (BEGIN IMMEDIATE would make other workstations wait).
-    std::optional<Transaction> tx;
-    if (db_.isPostgres())
-        tx.emplace(db_);
-    Database::Prepared insert = db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                .arg(table_, names.join(u','), marks.join(u',')));
+    Database::Prepared insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(table, names.join(u','), marks.join(u',')));
     for (int r = 0; r < rows.rows.size(); ++r) {
         QVariantList values{r + 1};
         const QVariantList &row = rows.rows[r];
@@ -91,7 +68,52 @@ ListQuery StatSheet::publish(const PrintTable &rows)
         }
         insert.run(values);
     }
-    if (tx)
+}
+} // namespace
+
+ListQuery StatSheet::publish(const PrintTable &rows)
+{
+    static const QRegularExpression field(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList defs{QStringLiteral("seq INTEGER")};
+    QStringList names{QStringLiteral("seq")};
+    QStringList marks{QStringLiteral("?")};
+    for (const PrintField &f : rows.fields) {
+        if (!field.match(f.name).hasMatch())
+            throw DbError(QStringLiteral("统计字段名无效：%1").arg(f.name));
+        QString type = QStringLiteral("TEXT");
+        if (f.kind == PrintFieldKind::Money)
+            type = QStringLiteral("BIGINT");
+        else if (f.kind == PrintFieldKind::Number)
+            type = QStringLiteral("BIGINT");
+        defs << f.name.toLower() + u' ' + type;
+        names << f.name.toLower();
+        marks << QStringLiteral("?");
+    }
+    db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table_));
+    db_.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(table_, defs.join(QStringLiteral(", "))));
+    created_ = true;
+    // One commit for all rows. On SQLite a savepoint opens a deferred
+    // transaction that touches only the connection's temporary file, so no
+    // write lock on the shared set is taken (BEGIN IMMEDIATE would make
+    // other workstations wait).
+    std::optional<Transaction> tx;
+    const bool savepoint = !db_.isPostgres();
+    if (savepoint)
+        db_.exec(QStringLiteral("SAVEPOINT stat_sheet"));
+    else
+        tx.emplace(db_);
+    try {
+        insertRows(db_, table_, names, marks, rows);
+    } catch (...) {
+        if (savepoint) {
+            db_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT stat_sheet"));
+            db_.exec(QStringLiteral("RELEASE SAVEPOINT stat_sheet"));
+        }
+        throw;
+    }
+    if (savepoint)
+        db_.exec(QStringLiteral("RELEASE SAVEPOINT stat_sheet"));
+    else
         tx->commit();
     return query();
 }
