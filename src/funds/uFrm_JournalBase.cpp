@@ -4,13 +4,11 @@
 #include "uFrm_Book_Bank.h"
 #include "uFrm_Book_Cash.h"
 #include "uiAccountTree.h"
+#include "uiVoucherCondition.h"
 #include "app/ChildWindows.h"
 #include "data/Lookups.h"
-#include "framework/ExcelExport.h"
-#include "framework/uFrm_LUMWhere.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
-#include "partners/uFrm_SelectClient.h"
 #include "print/uFrmPrint.h"
 
 #include <QComboBox>
@@ -94,27 +92,7 @@ TFrm_JournalBase::TFrm_JournalBase(Database &db, bool bank, QWidget *parent) : T
 
     openVoucher = OpenVoucherWindow;
     pickSubject = [this](QWidget *p, QString &subject) { return SelectSubject(p, database(), QString(), subject); };
-    askCondition = [this](QWidget *p, DateRange *range) -> std::optional<SqlCondition> {
-        TFrm_LUMWhere dlg(database(), p, database().ServerNow().date());
-        dlg.pickSubject = [this](QWidget *w) {
-            QString s;
-            return SelectSubject(w, database(), QString(), s) ? s : QString();
-        };
-        dlg.pickPartner = [this](QWidget *w) {
-            PartnerChoice c;
-            return SelectAnyPartner(w, database(), false, c) ? std::pair{c.id, c.name} : std::pair<QString, QString>{};
-        };
-        if (dlg.exec() != QDialog::Accepted)
-            return std::nullopt;
-        int endDay = 0;
-        try {
-            endDay = PeriodEndDayOption(database());
-        } catch (const DbError &) {
-        }
-        if (range)
-            *range = DateRangeFor(dlg.input(), database().ServerNow().date(), endDay);
-        return dlg.condition();
-    };
+    askCondition = [this](QWidget *p, DateRange *range) { return AskVoucherCondition(p, database(), range); };
     openBook = [this]() -> QWidget * {
         Database &d = database();
         if (kind_.bank)

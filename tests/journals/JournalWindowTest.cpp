@@ -1,7 +1,7 @@
 #include "JournalFixture.h"
 
 #include "accountsets/BoxAnswerer.h"
-#include "framework/QueryConditionBuilder.h"
+#include "framework/uFrm_LUMWhere.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
 #include "funds/uFrm_BankList.h"
@@ -10,13 +10,16 @@
 #include "funds/uiAccountTree.h"
 #include "print/PrintJob.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -279,15 +282,20 @@ TEST_P(JournalWindowTest, AdvancedSearchIgnoresTheDatePickersAndPrintsItsOwnRang
     save(bank, at(2023, 12, 20, 9), M("10"));
     auto w = journal(*db, false);
     w->tvAccount->setCurrentItem(monthNode(w->tvAccount, QStringLiteral("现金"), 2024, 3));
-    w->askCondition = [](QWidget *, DateRange *range) -> std::optional<SqlCondition> {
-        VoucherQueryInput in;
-        in.dateChoice = DateChoice::ByMonth;
-        in.year = 2023;
-        in.month = 12;
-        *range = DateRangeFor(in, QDate(2024, 3, 1), 0);
-        return BuildVoucherCondition(in, QDate(2024, 3, 1), 0);
-    };
+    // The dialog itself: December 2023, every account.
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [] {
+        if (auto *dlg = qobject_cast<TFrm_LUMWhere *>(QApplication::activeModalWidget())) {
+            dlg->rbMonth->setChecked(true);
+            dlg->cbYear->setCurrentIndex(dlg->cbYear->findData(2023));
+            dlg->cbMonth->setCurrentIndex(dlg->cbMonth->findData(12));
+            dlg->BtnQueryClick();
+        }
+    });
+    driver.start();
     w->BtnAdvancedClick();
+    driver.stop();
     EXPECT_EQ(column(*w, "id"), QStringList{december.id}) << "cash only, December, whatever the pickers say";
     EXPECT_EQ(w->dtFrom->date(), QDate(2024, 3, 1));
     const PrintTable params = w->printParams();
