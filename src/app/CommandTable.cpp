@@ -27,6 +27,7 @@
 #include "receivables/uFrm_Account_Borrow.h"
 #include "receivables/uFrm_Account_Period.h"
 #include "receivables/uFrm_ASelectPeriod.h"
+#include "receivables/uFrm_AMoneyInfo.h"
 #include "receivables/uFrm_Charge_AMoney.h"
 #include "print/uiListPrintHandler.h"
 #include "stats/uFrm_Stat_Alarm.h"
@@ -59,6 +60,9 @@ void RegisterCommands(CommandRegistry &r)
     TFrm_Stat_DetailList::openSettlement = [](QWidget *parent, Database &db, const SettlementViewRequest &l) {
         ShowVoucherSettlements(parent, db, l.voucherId,
                                {l.bankName, l.voucherText, l.summary, l.amount.toString(), l.clientName, l.handlerName});
+    };
+    TFrm_Stat_Alarm::openItem = [](QWidget *parent, Database &db, const QString &itemId, const QString &kind) {
+        TFrm_AMoneyInfo(db, kind, TFrm_AMoneyInfo::Mode::View, itemId, 0, parent).exec();
     };
 
     // 系统管理

@@ -3,6 +3,7 @@
 #include "funds/uFrm_ChargeInfo.h"
 #include "reconcile/uFrm_CheckList_Bank.h"
 #include "receivables/uFrm_Account_Money.h"
+#include "stats/uFrm_Stat_Alarm.h"
 #include "stats/uFrm_Stat_DetailList.h"
 
 #include <gtest/gtest.h>
@@ -26,4 +27,5 @@ TEST(CommandTable, EveryMenuCommandRunsSomethingAndTheHooksAreHung)
     EXPECT_TRUE(TFrm_Account_Money::batchAddHandler);
     EXPECT_TRUE(TFrm_ChargeInfo::defaultSettleHook);
     EXPECT_TRUE(TFrm_Stat_DetailList::openSettlement);
+    EXPECT_TRUE(TFrm_Stat_Alarm::openItem);
 }
