@@ -10,6 +10,7 @@
 #include "funds/uFrm_Book_Bank.h"
 #include "funds/uiAccountTree.h"
 #include "framework/uiListGrid.h"
+#include "print/PrintJob.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +148,30 @@ void BookMonth(benchmark::State &state)
     state.SetLabel(BenchSet::engineName(state.range(0)));
 }
 
+// Printing the month as the journal's print command does: the list's rows
+// and the parameters through the group's template, every page painted.
+void PrintMonth(benchmark::State &state)
+{
+    BankOf200k &b = bankOf(state.range(0));
+    TFrm_BankList w(*b.set.db);
+    w.tvAccount->setCurrentItem(FindAccountNode(w.tvAccount, b.account, MonthRange(2024, 6)));
+    int pages = 0;
+    for (auto _ : state) {
+        PrintSources src;
+        src.main = PrintTable::fromList(*w.model());
+        src.params = w.printParams();
+        PrintJob job = PrepareByTemplate(*b.set.db, QStringLiteral("TFrm_BankList"), src);
+        if (job.status != PrintJob::Status::Ready) {
+            state.SkipWithError("no template");
+            return;
+        }
+        pages = job.report->writePdf(b.set.dir.filePath(QStringLiteral("month.pdf"))) ? job.report->pageCount() : 0;
+    }
+    state.counters["rows"] = w.model()->rowCount();
+    state.counters["pages"] = pages;
+    state.SetLabel(BenchSet::engineName(state.range(0)));
+}
+
 void Engines(benchmark::internal::Benchmark *b)
 {
     b->Arg(0);
@@ -160,6 +185,7 @@ BENCHMARK(MonthNode)->Apply(Engines)->Iterations(10);
 BENCHMARK(YearNode)->Apply(Engines)->Iterations(5);
 BENCHMARK(WholeAccount)->Apply(Engines)->Iterations(3);
 BENCHMARK(BookMonth)->Apply(Engines)->Iterations(1);
+BENCHMARK(PrintMonth)->Apply(Engines)->Iterations(1);
 
 } // namespace
 
