@@ -32,10 +32,7 @@ TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWi
         return c;
     };
     printer = [this](const QString &how, const PrintTable &main, const PrintTable &params) {
-        if (how == u"3")
-            ManageTemplates(db_, QStringLiteral("TFrm_ChequeInfo"), QStringLiteral("支票打印"), params, main, this);
-        else
-            PrintByTemplate(db_, QStringLiteral("TFrm_ChequeInfo"), main, how, params, this);
+        PrintInMode(db_, QStringLiteral("TFrm_ChequeInfo"), QStringLiteral("支票打印"), how, main, params, this);
     };
 
     toolBar = new QToolBar(this);

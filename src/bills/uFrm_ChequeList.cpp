@@ -42,10 +42,7 @@ TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent) : TFrmQueryBase(
     setWindowTitle(QStringLiteral("支票管理"));
     runDialog = [](QDialog &d) { return d.exec(); };
     printer = [this](const QString &mode, const PrintTable &rows, const PrintTable &params) {
-        if (mode == u"3")
-            ManageTemplates(database(), kGroup, QStringLiteral("支票列表打印模板"), params, rows, this);
-        else
-            PrintByTemplate(database(), kGroup, rows, mode, params, this);
+        PrintInMode(database(), kGroup, QStringLiteral("支票列表打印模板"), mode, rows, params, this);
     };
 
     tbAdd->setText(QStringLiteral(" 登记支票 "));

@@ -99,10 +99,7 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     pickStaff = [this] { return SelectStaff(this, db_); };
     printer = [this](const QString &mode, const PrintTable &main, const PrintTable &params) {
         const QString group = QStringLiteral("TFrm_DraftInfo") + ModeDigit(mode_);
-        if (mode == u"3")
-            ManageTemplates(db_, group, QStringLiteral("汇票打印"), params, main, this);
-        else
-            PrintByTemplate(db_, group, main, mode, params, this);
+        PrintInMode(db_, group, QStringLiteral("汇票打印"), mode, main, params, this);
     };
 
     auto *grpDraft = new QGroupBox(QStringLiteral(" 汇票信息 "), this);

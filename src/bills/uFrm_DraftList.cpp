@@ -47,11 +47,8 @@ TFrm_DraftList::TFrm_DraftList(Database &db, QWidget *parent) : TFrmQueryBase(db
     setWindowTitle(QStringLiteral("承兑汇票管理"));
     runDialog = [](TFrm_DraftInfo &dlg) { return dlg.exec(); };
     printer = [this](const QString &mode, const PrintTable &rows, const PrintTable &params) {
-        if (mode == u"3")
-            ManageTemplates(database(), QStringLiteral("TFrm_DraftList"), QStringLiteral("汇票列表打印模板"), params, rows,
-                            this);
-        else
-            PrintByTemplate(database(), QStringLiteral("TFrm_DraftList"), rows, mode, params, this);
+        PrintInMode(database(), QStringLiteral("TFrm_DraftList"), QStringLiteral("汇票列表打印模板"), mode, rows, params,
+                    this);
     };
 
     tbAdd->setText(QStringLiteral(" 登记汇票 "));

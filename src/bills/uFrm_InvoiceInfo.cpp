@@ -36,10 +36,7 @@ TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QS
     editDictionary = [this](const QString &domain) { OpenRefcodeDialog(this, db_, domain); };
     const QString group = QStringLiteral("TFrm_InvoiceInfo") + ioType_;
     printer = [this, group](const QString &how, const PrintTable &main) {
-        if (how == u"3")
-            ManageTemplates(db_, group, QStringLiteral("发票打印"), PrintTable(), main, this);
-        else
-            PrintByTemplate(db_, group, main, how, PrintTable(), this);
+        PrintInMode(db_, group, QStringLiteral("发票打印"), how, main, PrintTable(), this);
     };
 
     toolBar = new QToolBar(this);

@@ -37,10 +37,7 @@ TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, co
 {
     runDialog = [](QDialog &d) { return d.exec(); };
     printer = [this](const QString &mode, const PrintTable &rows, const PrintTable &params) {
-        if (mode == u"3")
-            ManageTemplates(database(), className_, QStringLiteral("发票列表打印模板"), params, rows, this);
-        else
-            PrintByTemplate(database(), className_, rows, mode, params, this);
+        PrintInMode(database(), className_, QStringLiteral("发票列表打印模板"), mode, rows, params, this);
     };
     const bool sales = ioType_ == Invoice::kSales;
 

@@ -78,6 +78,24 @@ void ManageTemplates(Database &db, const QString &group, const QString &newName,
     frm.exec();
 }
 
+void PrintInMode(Database &db, const QString &group, const QString &newName, const QString &mode,
+                 const PrintTable &main, const PrintTable &params, QWidget *parent)
+{
+    if (mode == u"3")
+        ManageTemplates(db, group, newName, params, main, parent);
+    else
+        PrintByTemplate(db, group, main, mode, params, parent);
+}
+
+void PrintInMode(Database &db, const QString &group, const QString &newName, const QString &mode,
+                 const PrintTable &main, const PrintTable &second, const PrintTable &params, QWidget *parent)
+{
+    if (mode == u"3")
+        ManageTemplates(db, group, newName, params, main, second, parent);
+    else
+        PrintByTemplate(db, group, main, second, mode, params, parent);
+}
+
 TFrmPrint::TFrmPrint(Database &db, const QString &group, const QString &newName, PrintSources sources, QWidget *parent)
     : QDialog(parent), db_(db), group_(group), newName_(newName), sources_(std::move(sources))
 {

@@ -30,6 +30,14 @@ void ManageTemplates(Database &db, const QString &group, const QString &newName,
 void ManageTemplates(Database &db, const QString &group, const QString &newName, const PrintTable &params,
                      const PrintTable &main, const PrintTable &second, QWidget *parent = nullptr);
 
+// A print menu's command: mode "3" opens the template manager (newName as
+// there), any other mode goes to PrintByTemplate.
+void PrintInMode(Database &db, const QString &group, const QString &newName, const QString &mode,
+                 const PrintTable &main, const PrintTable &params, QWidget *parent = nullptr);
+void PrintInMode(Database &db, const QString &group, const QString &newName, const QString &mode,
+                 const PrintTable &main, const PrintTable &second, const PrintTable &params,
+                 QWidget *parent = nullptr);
+
 // "自定义打印模板": the group's templates with creation, design, import,
 // export, deletion and the default.
 class TFrmPrint : public QDialog {

@@ -53,10 +53,7 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     openVoucher = [this](const VoucherWindowParams &p) { return OpenVoucherWindow(this, db_, p); };
     editReasons = [this] { OpenRefcodeDialog(this, db_, QStringLiteral("借款事由")); };
     printer = [this](const QString &mode, const PrintTable &loan, const PrintTable &lines, const PrintTable &params) {
-        if (mode == u"3")
-            ManageTemplates(db_, kTemplateGroup, QStringLiteral("借款单打印"), params, loan, lines, this);
-        else
-            PrintByTemplate(db_, kTemplateGroup, loan, lines, mode, params, this);
+        PrintInMode(db_, kTemplateGroup, QStringLiteral("借款单打印"), mode, loan, lines, params, this);
     };
 
     edtBorrower = shown(this);

@@ -408,8 +408,5 @@ void TFrm_Account_Money::print(const QString &mode)
     const PrintTable params = RegisterPrintParams(dtFrom->date(), dtTo->date(), edtClient->text(), edtPerson->text(),
                                                   cbState->currentText());
     const PrintTable rows = PrintTable::fromList(*model());
-    if (mode == u"3")
-        ManageTemplates(database(), className_, QStringLiteral("应付款打印模板"), params, rows, this);
-    else
-        PrintByTemplate(database(), className_, rows, mode, params, this);
+    PrintInMode(database(), className_, QStringLiteral("应付款打印模板"), mode, rows, params, this);
 }

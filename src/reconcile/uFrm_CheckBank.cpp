@@ -44,10 +44,7 @@ TFrm_CheckBank::TFrm_CheckBank(Database &db, const QString &id, bool viewOnly, c
     pickStaff = [this] { return SelectStaff(this, db_); };
     pickPartner = [this](PartnerChoice &c) { return SelectAnyPartner(this, db_, true, c); };
     printer = [this](const QString &mode, const PrintTable &main, const PrintTable &params) {
-        if (mode == u"3")
-            ManageTemplates(db_, QStringLiteral("TFrm_CheckBank"), QStringLiteral("银行对账单打印"), params, main, this);
-        else
-            PrintByTemplate(db_, QStringLiteral("TFrm_CheckBank"), main, mode, params, this);
+        PrintInMode(db_, QStringLiteral("TFrm_CheckBank"), QStringLiteral("银行对账单打印"), mode, main, params, this);
     };
 
     cbBank = new QComboBox(this);

@@ -45,10 +45,7 @@ TFrm_CheckCash::TFrm_CheckCash(Database &db, const QString &id, bool viewOnly, Q
     setWindowTitle(QStringLiteral("现金点验对账单"));
     pickStaff = [this] { return SelectStaff(this, db_); };
     printer = [this](const QString &mode, const PrintTable &main, const PrintTable &params) {
-        if (mode == u"3")
-            ManageTemplates(db_, QStringLiteral("TFrm_CheckCash"), QStringLiteral("现金点验对账单打印"), params, main, this);
-        else
-            PrintByTemplate(db_, QStringLiteral("TFrm_CheckCash"), main, mode, params, this);
+        PrintInMode(db_, QStringLiteral("TFrm_CheckCash"), QStringLiteral("现金点验对账单打印"), mode, main, params, this);
     };
 
     cbBank = new QComboBox(this);

@@ -327,10 +327,7 @@ void TFrm_User::BtnPasswordClick()
 void TFrm_User::print(const QString &mode)
 {
     const PrintTable rows = PrintTable::fromList(*model());
-    if (mode == u"3")
-        ManageTemplates(database(), QStringLiteral("TFrm_User"), QStringLiteral("部门人员列表打印"), PrintTable(), rows, this);
-    else
-        PrintByTemplate(database(), QStringLiteral("TFrm_User"), rows, mode, PrintTable(), this);
+    PrintInMode(database(), QStringLiteral("TFrm_User"), QStringLiteral("部门人员列表打印"), mode, rows, PrintTable(), this);
 }
 
 void TFrm_User::dropStaffOn(const QString &staffId, QTreeWidgetItem *node)

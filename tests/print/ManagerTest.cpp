@@ -6,8 +6,10 @@
 #include "print/uFrmPrint.h"
 #include "print/uFrm_ReportDesign.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -108,6 +110,28 @@ TEST_P(ManagerTest, PrintingWithoutTemplateShowsTheNoticeAndPrintsNothing)
     DestroyAllNotices();
     EXPECT_FALSE(PrintByTemplate(*db, "TFrm_None", PrintTable(), "1", PrintTable()));
     EXPECT_EQ(OpenNoticeCount(), 1);
+    DestroyAllNotices();
+}
+
+TEST_P(ManagerTest, PrintInModeDesignsOnThreeAndPrintsOtherwise)
+{
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *frm = qobject_cast<TFrmPrint *>(modal)) {
+            frm->BtnNewClick();
+            proposed = frm->edtName->text();
+        }
+        if (modal)
+            modal->close();
+    });
+    const PrintSources s = sources();
+    PrintInMode(*db, "TFrm_ChargeInfo", "凭证打印", "3", s.main, s.params);
+    EXPECT_EQ(proposed, "凭证打印");
+
+    DestroyAllNotices();
+    PrintInMode(*db, "TFrm_None", "无", "1", s.main, s.params);
+    EXPECT_EQ(OpenNoticeCount(), 1); // went to printing: no template, the notice
     DestroyAllNotices();
 }
 
