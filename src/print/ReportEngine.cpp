@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QFile>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -356,12 +357,18 @@ int PreparedReport::paint(QPagedPaintDevice &device) const
     const Layout l = layoutFor(rect.size() * kLayoutDpi);
     QPainter painter(&device);
     const double scale = device.logicalDpiX() / kLayoutDpi;
+    // The pages chosen in the print dialog; none chosen means every page.
+    const QPageRanges chosen = device.pageRanges();
+    int painted = 0;
     for (int p = 0; p < l.pages; ++p) {
-        if (p > 0 && !device.newPage())
-            return p;
+        if (!chosen.isEmpty() && !chosen.contains(p + 1))
+            continue;
+        if (painted > 0 && !device.newPage())
+            return painted;
         drawPage(painter, l, p, scale);
+        ++painted;
     }
-    return l.pages;
+    return painted;
 }
 
 bool PreparedReport::writePdf(const QString &path, QString *error) const

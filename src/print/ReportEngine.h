@@ -32,9 +32,10 @@ public:
     QString headerHtml(int page, int pageCount) const;
     QString footerHtml(int page, int pageCount) const;
 
-    // Paints every page on a printer or PDF writer with the device's own
-    // page layout (set it from pageLayout() first, unless the user chose one).
-    // Returns the number of pages.
+    // Paints the pages of the device's page ranges (every page when none are
+    // set) on a printer or PDF writer with the device's own page layout (set
+    // it from pageLayout() first, unless the user chose one). Returns the
+    // number of pages painted.
     int paint(QPagedPaintDevice &device) const;
     // Writes a PDF with the template's page layout; false with the reason.
     bool writePdf(const QString &path, QString *error = nullptr) const;

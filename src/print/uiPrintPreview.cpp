@@ -28,6 +28,7 @@ bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
     if (askDialog) {
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("打印"));
+        dialog.setMinMax(1, report.pageCount());
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
@@ -104,8 +105,13 @@ void TPrintPreview::print()
 {
     QPrintDialog dialog(printer_.get(), this);
     dialog.setWindowTitle(QStringLiteral("打印"));
-    if (dialog.exec() == QDialog::Accepted)
-        view_->print();
+    dialog.setMinMax(1, view_->pageCount());
+    // Painted afresh rather than replayed from the preview, so that the
+    // page range chosen in the dialog is honoured.
+    if (dialog.exec() == QDialog::Accepted) {
+        report_->paint(*printer_);
+        printer_->setPageRanges({});
+    }
 }
 
 bool TPrintPreview::exportPdf(const QString &file)

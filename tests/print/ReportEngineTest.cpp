@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPageRanges>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -170,6 +172,20 @@ TEST(ReportEngine, ThreePageJournalRepeatsItsHeaderAndSumsOnTheLastPage)
     EXPECT_TRUE(pages[2].contains(FoldPdfText(QStringLiteral("共70笔"))));
     EXPECT_TRUE(pages[0].contains(FoldPdfText(QStringLiteral("摘要1销售"))));
     EXPECT_TRUE(pages[2].contains(FoldPdfText(QStringLiteral("摘要70"))));
+
+    // Pages 2 to 3 chosen in a print dialog: only those are painted.
+    const QString part = dir.filePath("part.pdf");
+    {
+        QPdfWriter writer(part);
+        writer.setPageLayout(report->pageLayout());
+        QPageRanges chosen;
+        chosen.addRange(2, 3);
+        writer.setPageRanges(chosen);
+        EXPECT_EQ(report->paint(writer), 2);
+    }
+    const QStringList partPages = PdfPages(part);
+    ASSERT_EQ(partPages.size(), 2);
+    EXPECT_TRUE(partPages[0].contains(FoldPdfText(QStringLiteral("第2页共3页"))));
 }
 
 TEST(ReportEngine, VoucherPrintsItsAmountInChineseCapitals)
