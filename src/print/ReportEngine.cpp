@@ -268,7 +268,10 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate &tm
 }
 
 namespace {
-QString pageHtml(mu::mustache &m, mu::data data, int page, int pageCount)
+// The page numbers go into the report's own data: copying the data (every
+// row of the report) for each page's header and footer made long printouts
+// slow.
+QString pageHtml(mu::mustache &m, mu::data &data, int page, int pageCount)
 {
     data.set("page", s(QString::number(page)));
     data.set("pageCount", s(QString::number(pageCount)));
