@@ -109,6 +109,15 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
     const QStringList payTypes = RefcodeValues(db, QStringLiteral("结算方式"));
     if (summaries.isEmpty() || income.isEmpty() || expense.isEmpty() || payTypes.isEmpty())
         throw DbError(QStringLiteral("帐套缺少常用摘要、收支科目或结算方式"));
+    // "收到货款" reads wrong on a payment: receipts take the summaries that
+    // say 收, payments the others.
+    QStringList receiptSummaries, paymentSummaries;
+    for (const QString &s : summaries)
+        (s.startsWith(u'收') ? receiptSummaries : paymentSummaries) << s;
+    if (receiptSummaries.isEmpty())
+        receiptSummaries = summaries;
+    if (paymentSummaries.isEmpty())
+        paymentSummaries = summaries;
 
     // Moments in time order; a working day holds several vouchers.
     const int spanDays = std::clamp(options.vouchers / 150, 30, 1095);
@@ -145,7 +154,8 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
         const QString monthKey = account + v.inoutDate.toString(QStringLiteral("yyyyMM"));
         v.voucherNo = QStringLiteral("%1").arg(++numberInMonth[monthKey], 3, 10, QLatin1Char('0'));
         v.billNo = QStringLiteral("JZ-%1-%2").arg(v.inoutDate.toString(QStringLiteral("yyyyMMdd"))).arg(++serial % 10000, 4, 10, QLatin1Char('0'));
-        v.summary = summaries[pick.upTo(int(summaries.size()))];
+        const QStringList &pool = receipt ? receiptSummaries : paymentSummaries;
+        v.summary = pool[pick.upTo(int(pool.size()))];
         v.chargeType = receipt ? income[pick.upTo(int(income.size()))] : expense[pick.upTo(int(expense.size()))];
         v.payType = isBank.value(account) ? payTypes[1 + pick.upTo(int(payTypes.size()) - 1)] : payTypes[0];
         const Money amount = Money::fromCents(qint64(100 + pick.upTo(isBank.value(account) ? 5000000 : 200000)));
