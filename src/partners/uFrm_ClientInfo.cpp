@@ -414,10 +414,6 @@ bool TFrm_ClientInfo::eventFilter(QObject *watched, QEvent *event)
 
 void TFrm_ClientInfo::done(int result)
 {
-    if (result != Accepted && dirty_ && mode_ != Mode::View
-        && QMessageBox::warning(this, QStringLiteral("提示信息"), QStringLiteral("您录入的数据没有保存，是否继续关闭窗口？"),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
-        return;
-    TFrmBase::done(result);
+    if (mayClose(result, dirty_ && mode_ != Mode::View))
+        TFrmBase::done(result);
 }

@@ -1,3 +1,4 @@
+#include "accountsets/BoxAnswerer.h"
 #include "support/TestDb.h"
 
 #include "framework/RefcodeService.h"
@@ -78,6 +79,42 @@ TEST(CheckTree, ClickingTheBoxTogglesWithCascade)
     QTest::keyClick(tree.viewport(), Qt::Key_Space); // Space toggles the current node
     QTest::keyClick(&tree, Qt::Key_Space);
     EXPECT_EQ(tree.state(parent), a->checkState(0) == Qt::Checked ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+// An entry dialog that closes through the base's question.
+class UnsavedDialog : public TFrmBase {
+public:
+    bool unsaved = true;
+    void done(int result) override
+    {
+        if (mayClose(result, unsaved))
+            TFrmBase::done(result);
+    }
+};
+
+TEST(DialogBase, ClosingUnsavedInputAsksUnlessSavedOrClean)
+{
+    BoxAnswerer boxes;
+    boxes.yes = false;
+    UnsavedDialog dlg;
+    dlg.show();
+    dlg.reject();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("您录入的数据没有保存，是否继续关闭窗口？")));
+    EXPECT_TRUE(dlg.isVisible());
+    boxes.yes = true;
+    dlg.reject();
+    EXPECT_FALSE(dlg.isVisible());
+
+    // Saving and a clean form close without a word.
+    boxes.seen.clear();
+    dlg.show();
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    dlg.unsaved = false;
+    dlg.show();
+    dlg.reject();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(boxes.seen.isEmpty());
 }
 
 TEST(EnterKey, MovesToTheNextInputInDialogsAndStaysInTheListGrid)
