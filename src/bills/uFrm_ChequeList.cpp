@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -70,19 +69,15 @@ TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent) : TFrmQueryBase(
     connect(tbPrintDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
     connect(grid(), &TListGrid::rowActivated, this, &TFrm_ChequeList::BtnViewClick);
 
-    auto *context = new QMenu(this);
-    context->addAction(QStringLiteral("登记支票"), tbAdd, &QAction::trigger);
-    context->addAction(QStringLiteral("修改支票"), tbEdit, &QAction::trigger);
-    context->addAction(QStringLiteral("删除支票"), tbDel, &QAction::trigger);
-    context->addSeparator();
-    context->addAction(QStringLiteral("领用支票"), tbReceive, &QAction::trigger);
-    context->addAction(QStringLiteral("核销支票"), tbWriteOff, &QAction::trigger);
-    context->addAction(QStringLiteral("作废支票"), tbVoid, &QAction::trigger);
-    context->addSeparator();
-    context->addAction(QStringLiteral("查看支票详情"), tbView, &QAction::trigger);
-    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
-            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+    grid()->setContextMenu({{QStringLiteral("登记支票"), tbAdd},
+                            {QStringLiteral("修改支票"), tbEdit},
+                            {QStringLiteral("删除支票"), tbDel},
+                            {},
+                            {QStringLiteral("领用支票"), tbReceive},
+                            {QStringLiteral("核销支票"), tbWriteOff},
+                            {QStringLiteral("作废支票"), tbVoid},
+                            {},
+                            {QStringLiteral("查看支票详情"), tbView}});
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -75,19 +74,15 @@ TFrm_DraftList::TFrm_DraftList(Database &db, QWidget *parent) : TFrmQueryBase(db
     connect(tbPrintDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
     connect(grid(), &TListGrid::rowActivated, this, &TFrm_DraftList::BtnViewClick);
 
-    auto *context = new QMenu(this);
-    context->addAction(QStringLiteral("登记汇票"), tbAdd, &QAction::trigger);
-    context->addAction(QStringLiteral("修改汇票"), tbEdit, &QAction::trigger);
-    context->addAction(QStringLiteral("删除汇票"), tbDel, &QAction::trigger);
-    context->addSeparator();
-    context->addAction(QStringLiteral("转让汇票"), tbTransfer, &QAction::trigger);
-    context->addAction(QStringLiteral("托收汇票"), tbCollect, &QAction::trigger);
-    context->addAction(QStringLiteral("贴现汇票"), tbDiscount, &QAction::trigger);
-    context->addSeparator();
-    context->addAction(QStringLiteral("查看汇票详情"), tbView, &QAction::trigger);
-    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
-            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+    grid()->setContextMenu({{QStringLiteral("登记汇票"), tbAdd},
+                            {QStringLiteral("修改汇票"), tbEdit},
+                            {QStringLiteral("删除汇票"), tbDel},
+                            {},
+                            {QStringLiteral("转让汇票"), tbTransfer},
+                            {QStringLiteral("托收汇票"), tbCollect},
+                            {QStringLiteral("贴现汇票"), tbDiscount},
+                            {},
+                            {QStringLiteral("查看汇票详情"), tbView}});
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);

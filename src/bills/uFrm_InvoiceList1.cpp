@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
 
@@ -32,14 +31,14 @@ TFrm_InvoiceList1::TFrm_InvoiceList1(Database &db, QWidget *parent)
     connect(tbAdd, &QAction::triggered, this, &TFrm_InvoiceList1::BtnAddClick);
     connect(tbEdit, &QAction::triggered, this, &TFrm_InvoiceList1::BtnEditClick);
     connect(tbIssue, &QAction::triggered, this, &TFrm_InvoiceList1::BtnIssueClick);
-    contextMenu()->addAction(QStringLiteral("登记发票"), tbAdd, &QAction::trigger);
-    contextMenu()->addAction(QStringLiteral("修改发票"), tbEdit, &QAction::trigger);
-    contextMenu()->addAction(QStringLiteral("删除发票"), tbDel, &QAction::trigger);
-    contextMenu()->addSeparator();
-    contextMenu()->addAction(QStringLiteral("开具发票"), tbIssue, &QAction::trigger);
-    contextMenu()->addAction(QStringLiteral("作废发票"), tbVoid, &QAction::trigger);
-    contextMenu()->addSeparator();
-    contextMenu()->addAction(QStringLiteral("查看发票详情"), tbView, &QAction::trigger);
+    grid()->setContextMenu({{QStringLiteral("登记发票"), tbAdd},
+                            {QStringLiteral("修改发票"), tbEdit},
+                            {QStringLiteral("删除发票"), tbDel},
+                            {},
+                            {QStringLiteral("开具发票"), tbIssue},
+                            {QStringLiteral("作废发票"), tbVoid},
+                            {},
+                            {QStringLiteral("查看发票详情"), tbView}});
 
     const int year = database().ServerNow().date().year();
     cbYear = new QComboBox(this);

@@ -2,7 +2,6 @@
 
 #include "framework/uiListGrid.h"
 
-#include <QMenu>
 #include <QMessageBox>
 
 TFrm_InvoiceList2::TFrm_InvoiceList2(Database &db, QWidget *parent)
@@ -12,11 +11,11 @@ TFrm_InvoiceList2::TFrm_InvoiceList2(Database &db, QWidget *parent)
     tbAdd->setText(QStringLiteral("登记新发票"));
     connect(tbAdd, &QAction::triggered, this, &TFrm_InvoiceList2::BtnAddClick);
     connect(tbEdit, &QAction::triggered, this, &TFrm_InvoiceList2::BtnEditClick);
-    contextMenu()->addAction(QStringLiteral("登记发票"), tbAdd, &QAction::trigger);
-    contextMenu()->addAction(QStringLiteral("修改发票"), tbEdit, &QAction::trigger);
-    contextMenu()->addAction(QStringLiteral("删除发票"), tbDel, &QAction::trigger);
-    contextMenu()->addAction(QStringLiteral("查看发票详情"), tbView, &QAction::trigger);
-    contextMenu()->addAction(QStringLiteral("作废发票"), tbVoid, &QAction::trigger);
+    grid()->setContextMenu({{QStringLiteral("登记发票"), tbAdd},
+                            {QStringLiteral("修改发票"), tbEdit},
+                            {QStringLiteral("删除发票"), tbDel},
+                            {QStringLiteral("查看发票详情"), tbView},
+                            {QStringLiteral("作废发票"), tbVoid}});
 
     auto text = [](const char *field, const char *title, int width, Qt::Alignment align = Qt::AlignLeft) {
         return ListColumn::text(QString::fromLatin1(field), QString::fromUtf8(title), width, align);

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -56,11 +55,6 @@ TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, co
     connect(tbPrintPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
     connect(tbPrintDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
     connect(grid(), &TListGrid::rowActivated, this, &TFrmInvoiceListBase::BtnViewClick);
-
-    context_ = new QMenu(this);
-    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { context_->popup(grid()->view()->viewport()->mapToGlobal(at)); });
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);

@@ -10,7 +10,6 @@ class QComboBox;
 class QDateEdit;
 class QDialog;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QGridLayout;
 
@@ -47,7 +46,6 @@ public:
 protected:
     // The filter panel's grid, for a list's own filters.
     QGridLayout *filterGrid() const { return filters_; }
-    QMenu *contextMenu() const { return context_; }
     void runQuery(const QString &locateId);
     QString currentState() const;
     // Opens the invoice dialog on the current row (or none), re-runs the
@@ -61,5 +59,4 @@ protected:
 private:
     QString step(int delta);
     QGridLayout *filters_;
-    QMenu *context_;
 };

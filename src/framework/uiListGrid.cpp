@@ -227,6 +227,29 @@ void TListGrid::setModel(ListModel *model, const QString &layoutKey)
         restoreLayout();
 }
 
+void TListGrid::setContextMenu(const QList<GridMenuItem> &items)
+{
+    if (!rowMenu_) {
+        rowMenu_ = new QMenu(this);
+        view_->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view_, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &at) { rowMenu_->popup(view_->viewport()->mapToGlobal(at)); });
+    }
+    rowMenu_->clear();
+    for (const GridMenuItem &item : items) {
+        if (item.caption.isEmpty() && item.action)
+            rowMenu_->addAction(item.action);
+        else if (item.caption.isEmpty())
+            rowMenu_->addSeparator();
+        else if (item.action)
+            rowMenu_->addAction(item.caption, item.action, &QAction::trigger);
+        else if (item.run)
+            rowMenu_->addAction(item.caption, this, item.run);
+        else
+            rowMenu_->addAction(item.caption)->setEnabled(false);
+    }
+}
+
 void TListGrid::applyDefaults()
 {
     if (!model_)

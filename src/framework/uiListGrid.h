@@ -6,6 +6,9 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <functional>
+
+class QAction;
 class QTableView;
 class QMenu;
 class TListFooter;
@@ -26,6 +29,21 @@ public:
     // The places of a ledger cell from the left, blank where nothing is drawn:
     // 1234.5 in 8 places -> "￥123450" right-aligned; 0 -> all blank.
     static QStringList ledgerPlaces(Money amount, int places = kLedgerPlaces);
+};
+
+// One line of a list's right-click menu: a caption that triggers the
+// window's action (or runs a function), the action itself when there is no
+// caption, a separator when there is neither, and a grayed line when a
+// caption has nothing to do.
+struct GridMenuItem {
+    GridMenuItem() = default;
+    GridMenuItem(QAction *shown) : action(shown) {}
+    GridMenuItem(const QString &caption, QAction *triggered = nullptr) : caption(caption), action(triggered) {}
+    GridMenuItem(const QString &caption, std::function<void()> run) : caption(caption), run(std::move(run)) {}
+
+    QString caption;
+    QAction *action = nullptr;
+    std::function<void()> run;
 };
 
 // The grid of every list window: read-only rows of a ListModel with whole-row
@@ -63,6 +81,10 @@ public:
     void showColumnDialog();
 
     QMenu *titleMenu() const { return titleMenu_; }
+    // The rows' right-click menu, mostly the tool bar's commands under their
+    // own captions; calling again replaces the lines.
+    void setContextMenu(const QList<GridMenuItem> &items);
+    QMenu *contextMenu() const { return rowMenu_; }
 
     // A search box above the grid: Down moves into the rows, Up on the first
     // row moves back to the box.
@@ -86,6 +108,7 @@ private:
     QTableView *view_;
     TListFooter *footer_;
     QMenu *titleMenu_;
+    QMenu *rowMenu_ = nullptr;
     QLineEdit *searchBox_ = nullptr;
     QString layoutKey_;
     QByteArray defaultState_;

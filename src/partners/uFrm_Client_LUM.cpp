@@ -63,22 +63,18 @@ TFrm_Client_LUM::TFrm_Client_LUM(Database &db, QWidget *parent) : TFrmQueryBase(
     connect(grid(), &TListGrid::rowActivated, this, &TFrm_Client_LUM::BtnViewClick);
 
     // The context menu offers the same under its own captions.
-    auto *context = new QMenu(this);
-    context->addAction(QStringLiteral("增加客户"), tbAdd, &QAction::trigger);
-    context->addAction(QStringLiteral("增加供应商"), tbAddOther, &QAction::trigger);
-    context->addAction(QStringLiteral("修改资料"), tbEdit, &QAction::trigger);
-    context->addAction(QStringLiteral("查看详情"), tbView, &QAction::trigger);
-    context->addAction(QStringLiteral("删除资料"), tbDel, &QAction::trigger);
-    context->addSeparator();
-    context->addAction(actSetValid);
-    context->addAction(actSetInvalid);
-    context->addAction(actSetCustomer);
-    context->addAction(actSetOther);
-    context->addSeparator();
-    context->addAction(QStringLiteral("导出到Excel"), tbExport, &QAction::trigger);
-    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
-            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+    grid()->setContextMenu({{QStringLiteral("增加客户"), tbAdd},
+                            {QStringLiteral("增加供应商"), tbAddOther},
+                            {QStringLiteral("修改资料"), tbEdit},
+                            {QStringLiteral("查看详情"), tbView},
+                            {QStringLiteral("删除资料"), tbDel},
+                            {},
+                            {actSetValid},
+                            {actSetInvalid},
+                            {actSetCustomer},
+                            {actSetOther},
+                            {},
+                            {QStringLiteral("导出到Excel"), tbExport}});
 
     auto *panel = new QWidget(this);
     cbType = new QComboBox(panel);

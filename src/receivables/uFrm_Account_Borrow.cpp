@@ -14,7 +14,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -82,20 +81,16 @@ TFrm_Account_Borrow::TFrm_Account_Borrow(Database &db, QWidget *parent) : TFrmQu
     connect(tbPrintDesign, &QAction::triggered, this, [this] { print(ListPrintAction::Design); });
     connect(grid(), &TListGrid::rowActivated, this, &TFrm_Account_Borrow::BtnViewClick);
 
-    auto *context = new QMenu(this);
-    context->addAction(QStringLiteral("增加借款单"), tbAdd, &QAction::trigger);
-    context->addAction(QStringLiteral("修改借款单"), tbEdit, &QAction::trigger);
-    context->addAction(QStringLiteral("删除借款单"), tbDel, &QAction::trigger);
-    context->addAction(QStringLiteral("作废借款单"), tbVoid, &QAction::trigger);
-    context->addSeparator();
-    context->addAction(QStringLiteral("查看借款详情"), tbView, &QAction::trigger);
-    context->addAction(QStringLiteral("还款核销"), tbRepay, &QAction::trigger);
-    context->addAction(actWriteOff);
-    context->addSeparator();
-    context->addAction(QStringLiteral("导出到Excel"), tbExport, &QAction::trigger);
-    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
-            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+    grid()->setContextMenu({{QStringLiteral("增加借款单"), tbAdd},
+                            {QStringLiteral("修改借款单"), tbEdit},
+                            {QStringLiteral("删除借款单"), tbDel},
+                            {QStringLiteral("作废借款单"), tbVoid},
+                            {},
+                            {QStringLiteral("查看借款详情"), tbView},
+                            {QStringLiteral("还款核销"), tbRepay},
+                            {actWriteOff},
+                            {},
+                            {QStringLiteral("导出到Excel"), tbExport}});
 
     // Filters.
     auto *panel = new QWidget(this);

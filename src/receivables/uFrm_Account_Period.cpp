@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -58,15 +57,11 @@ TFrm_Account_Period::TFrm_Account_Period(Database &db, QWidget *parent) : TFrmQu
     connect(tbQuery, &QAction::triggered, this, &TFrm_Account_Period::BtnQueryClick);
     connect(grid(), &TListGrid::rowActivated, this, &TFrm_Account_Period::BtnViewClick);
 
-    auto *context = new QMenu(this);
-    context->addAction(QStringLiteral("增加周期性应收款"), tbAdd, &QAction::trigger);
-    context->addAction(QStringLiteral("增加周期性应付款"), this, [this] { addDefinition(QStringLiteral("2")); });
-    context->addAction(QStringLiteral("修改应收应付资料"), tbEdit, &QAction::trigger);
-    context->addAction(QStringLiteral("查看应收应付款详情"), tbView, &QAction::trigger);
-    context->addAction(QStringLiteral("删除应收应付资料"), tbDel, &QAction::trigger);
-    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
-            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+    grid()->setContextMenu({{QStringLiteral("增加周期性应收款"), tbAdd},
+                            {QStringLiteral("增加周期性应付款"), [this] { addDefinition(QStringLiteral("2")); }},
+                            {QStringLiteral("修改应收应付资料"), tbEdit},
+                            {QStringLiteral("查看应收应付款详情"), tbView},
+                            {QStringLiteral("删除应收应付资料"), tbDel}});
 
     auto *panel = new QWidget(this);
     cbCycle = new QComboBox(panel);

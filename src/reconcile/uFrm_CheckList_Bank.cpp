@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -57,14 +56,10 @@ TFrm_CheckList_Bank::TFrm_CheckList_Bank(Database &db, QWidget *parent) : TFrmQu
     connect(tbImport, &QAction::triggered, this, &TFrm_CheckList_Bank::BtnImportClick);
     connect(grid(), &TListGrid::rowActivated, this, &TFrm_CheckList_Bank::BtnViewClick);
 
-    auto *context = new QMenu(this);
-    context->addAction(QStringLiteral("增加对账单"), tbAdd, &QAction::trigger);
-    context->addAction(QStringLiteral("修改对账单"), tbEdit, &QAction::trigger);
-    context->addAction(QStringLiteral("删除对账单"), tbDel, &QAction::trigger);
-    context->addAction(QStringLiteral("查看对账单"), tbView, &QAction::trigger);
-    grid()->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid()->view(), &QWidget::customContextMenuRequested, this,
-            [this, context](const QPoint &at) { context->popup(grid()->view()->viewport()->mapToGlobal(at)); });
+    grid()->setContextMenu({{QStringLiteral("增加对账单"), tbAdd},
+                            {QStringLiteral("修改对账单"), tbEdit},
+                            {QStringLiteral("删除对账单"), tbDel},
+                            {QStringLiteral("查看对账单"), tbView}});
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);

@@ -12,7 +12,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -166,22 +165,15 @@ TFrm_CheckList_Check::TFrm_CheckList_Check(Database &db, QWidget *parent)
     connect(grid(), &TListGrid::rowActivated, this, [this] { tick(Side::Journal); });
     connect(statementGrid_, &TListGrid::rowActivated, this, [this] { tick(Side::Statement); });
 
-    auto *journalMenu = new QMenu(this);
-    journalMenu->addAction(QStringLiteral("勾对(确认无误)"), this, [this] { tick(Side::Journal); });
-    journalMenu->addAction(QStringLiteral("取消勾对"), this, [this] { untick(Side::Journal); });
-    journalMenu->addSeparator();
-    journalMenu->addAction(QStringLiteral("查看凭证详情"), this, &TFrm_CheckList_Check::BtnViewVoucherClick);
-    journalMenu->addAction(QStringLiteral("查看账户账簿"))->setEnabled(false); // no account book window to open yet
-    auto *statementMenu = new QMenu(this);
-    statementMenu->addAction(QStringLiteral("勾对(确认无误)"), this, [this] { tick(Side::Statement); });
-    statementMenu->addAction(QStringLiteral("取消勾对"), this, [this] { untick(Side::Statement); });
-    statementMenu->addSeparator();
-    statementMenu->addAction(QStringLiteral("查看对账单详情"), this, &TFrm_CheckList_Check::BtnViewLineClick);
-    for (auto [g, menu] : {std::pair{grid(), journalMenu}, std::pair{statementGrid_, statementMenu}}) {
-        g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g->view(), &QWidget::customContextMenuRequested, this,
-                [g, menu](const QPoint &at) { menu->popup(g->view()->viewport()->mapToGlobal(at)); });
-    }
+    grid()->setContextMenu({{QStringLiteral("勾对(确认无误)"), [this] { tick(Side::Journal); }},
+                            {QStringLiteral("取消勾对"), [this] { untick(Side::Journal); }},
+                            {},
+                            {QStringLiteral("查看凭证详情"), [this] { BtnViewVoucherClick(); }},
+                            {QStringLiteral("查看账户账簿")}}); // grayed: no account book window to open yet
+    statementGrid_->setContextMenu({{QStringLiteral("勾对(确认无误)"), [this] { tick(Side::Statement); }},
+                                    {QStringLiteral("取消勾对"), [this] { untick(Side::Statement); }},
+                                    {},
+                                    {QStringLiteral("查看对账单详情"), [this] { BtnViewLineClick(); }}});
 
     const ReconcileService::TickFilter all = ReconcileService::TickFilter::All;
     model()->setRowStyler(tickColours);

@@ -19,10 +19,12 @@
 #include "data/Identifiers.h"
 #include "data/Options.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -115,6 +117,35 @@ TEST(DialogBase, ClosingUnsavedInputAsksUnlessSavedOrClean)
     dlg.reject();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(boxes.seen.isEmpty());
+}
+
+TEST(ListGrid, ContextMenuLinesTriggerRunShareOrGray)
+{
+    TListGrid grid;
+    QAction add(QStringLiteral("增加(&A)"));
+    QAction shared(QStringLiteral("设为有效"));
+    int added = 0, ran = 0;
+    QObject::connect(&add, &QAction::triggered, [&] { ++added; });
+    grid.setContextMenu({{QStringLiteral("增加客户"), &add},
+                         {},
+                         {&shared},
+                         {QStringLiteral("勾对"), [&] { ++ran; }},
+                         {QStringLiteral("查看账簿")}});
+    EXPECT_EQ(grid.view()->contextMenuPolicy(), Qt::CustomContextMenu);
+    const QList<QAction *> lines = grid.contextMenu()->actions();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0]->text(), QStringLiteral("增加客户"));
+    lines[0]->trigger();
+    EXPECT_EQ(added, 1);
+    EXPECT_TRUE(lines[1]->isSeparator());
+    EXPECT_EQ(lines[2], &shared);
+    lines[3]->trigger();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(lines[4]->isEnabled());
+
+    // Setting again replaces the lines rather than adding to them.
+    grid.setContextMenu({{QStringLiteral("增加客户"), &add}});
+    EXPECT_EQ(grid.contextMenu()->actions().size(), 1);
 }
 
 TEST(EnterKey, MovesToTheNextInputInDialogsAndStaysInTheListGrid)
