@@ -267,6 +267,23 @@ QString TFrm_Account_Borrow::details(const AccountMoney &loan)
              loan.inoutMoney.toString());
 }
 
+std::optional<Money> TFrm_Account_Borrow::remainingOf(const AccountMoney &loan)
+{
+    try {
+        return loan.inoutMoney - LoanService(database()).cleared(loan.id);
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return std::nullopt;
+    }
+}
+
+bool TFrm_Account_Borrow::confirmOn(const AccountMoney &loan, const QString &title, const QString &question)
+{
+    return QMessageBox::warning(this, title, details(loan) + question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void TFrm_Account_Borrow::BtnAddClick()
 {
     TFrm_ABorrowInfo dlg(database(), TFrm_ABorrowInfo::Mode::New, QString(), this);
@@ -323,11 +340,8 @@ void TFrm_Account_Borrow::BtnVoidClick()
     const std::optional<AccountMoney> loan = currentLoan();
     if (!loan || refuse(LoanService::VoidRefusal(loan->state)))
         return;
-    if (QMessageBox::warning(this, QStringLiteral("作废借款单？"),
-                             details(*loan) + QStringLiteral("请您确认要作废借款单？\n\n"
-                                                             "（作废后，将不允许进行修改和还款操作，请慎重操作！）"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!confirmOn(*loan, QStringLiteral("作废借款单？"),
+                   QStringLiteral("请您确认要作废借款单？\n\n（作废后，将不允许进行修改和还款操作，请慎重操作！）")))
         return;
     try {
         if (refuse(LoanService(database()).voidLoan(loan->id)))
@@ -344,14 +358,8 @@ void TFrm_Account_Borrow::BtnRepayClick()
     const std::optional<AccountMoney> loan = currentLoan();
     if (!loan)
         return;
-    Money remaining;
-    try {
-        remaining = loan->inoutMoney - LoanService(database()).cleared(loan->id);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-        return;
-    }
-    if (refuse(LoanService::RepayRefusal(loan->state, remaining)))
+    const std::optional<Money> remaining = remainingOf(*loan);
+    if (!remaining || refuse(LoanService::RepayRefusal(loan->state, *remaining)))
         return;
     TFrm_AReturnInfo dlg(database(), loan->id, this);
     runRepayDialog(dlg);
@@ -363,25 +371,18 @@ void TFrm_Account_Borrow::BtnWriteOffClick()
     const std::optional<AccountMoney> loan = currentLoan();
     if (!loan || refuse(LoanService::WriteOffRefusal(loan->state)))
         return;
-    Money remaining;
-    try {
-        remaining = loan->inoutMoney - LoanService(database()).cleared(loan->id);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+    const std::optional<Money> remaining = remainingOf(*loan);
+    if (!remaining)
         return;
-    }
-    if (remaining > Money()
+    if (*remaining > Money()
         && QMessageBox::warning(this, QStringLiteral("提示信息"),
                                 QStringLiteral("当前借款单还有剩余金额：%1 未还款，核销后将无法再还款，是否继续？")
-                                    .arg(remaining.toString()),
+                                    .arg(remaining->toString()),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    if (QMessageBox::warning(this, QStringLiteral("核销借款单？"),
-                             details(*loan) + QStringLiteral("请您确认要核销借款单？\n\n"
-                                                             "（作废后，将不允许进行修改和还款操作，请慎重操作！）"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!confirmOn(*loan, QStringLiteral("核销借款单？"),
+                   QStringLiteral("请您确认要核销借款单？\n\n（作废后，将不允许进行修改和还款操作，请慎重操作！）")))
         return;
     try {
         if (refuse(LoanService(database()).writeOff(loan->id)))

@@ -64,6 +64,10 @@ private:
     std::optional<AccountMoney> currentLoan();
     QString details(const AccountMoney &loan);
     bool refuse(const QString &refusal);
+    // What is still owed on the loan; nothing when it could not be read.
+    std::optional<Money> remainingOf(const AccountMoney &loan);
+    // The void and write-off questions over the loan's details; true on Yes.
+    bool confirmOn(const AccountMoney &loan, const QString &title, const QString &question);
 
     QString deptId_;
     QString borrowerId_;
