@@ -3,6 +3,7 @@
 #include "uFrm_ChequeCreate.h"
 #include "uFrm_ChequeInfo.h"
 #include "framework/uFrm_SelectUser.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "print/uFrmPrint.h"
@@ -81,12 +82,8 @@ TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent) : TFrmQueryBase(
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);
-    dtFrom = new QDateEdit(today.addMonths(-3), panel);
-    dtTo = new QDateEdit(today, panel);
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtFrom = NewDateBox(today.addMonths(-3), panel);
+    dtTo = NewDateBox(today, panel);
     edtAccount = new QLineEdit(panel);
     edtAccount->setPlaceholderText(QStringLiteral("请输入开户银行、户名或帐号，支持模糊查询"));
     edtAccount->setToolTip(edtAccount->placeholderText());

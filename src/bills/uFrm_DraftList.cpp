@@ -1,5 +1,6 @@
 #include "uFrm_DraftList.h"
 
+#include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "print/uFrmPrint.h"
@@ -86,12 +87,8 @@ TFrm_DraftList::TFrm_DraftList(Database &db, QWidget *parent) : TFrmQueryBase(db
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);
-    dtFrom = new QDateEdit(today.addMonths(-3), panel);
-    dtTo = new QDateEdit(today, panel);
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtFrom = NewDateBox(today.addMonths(-3), panel);
+    dtTo = NewDateBox(today, panel);
     edtDueDays = new QLineEdit(panel);
     edtDueDays->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtDueDays));
     edtDueDays->setFixedWidth(50);

@@ -2,6 +2,7 @@
 
 #include "uFrm_InvoiceInfo.h"
 #include "data/Lookups.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "print/uFrmPrint.h"
@@ -59,11 +60,9 @@ TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, co
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);
     chkSetDate = new QCheckBox(QStringLiteral("开票日期："), panel);
-    dtFrom = new QDateEdit(today.addMonths(-3), panel);
-    dtTo = new QDateEdit(today, panel);
+    dtFrom = NewDateBox(today.addMonths(-3), panel);
+    dtTo = NewDateBox(today, panel);
     for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
         d->setEnabled(!sales);
         connect(chkSetDate, &QCheckBox::toggled, d, &QWidget::setEnabled);
     }

@@ -2,6 +2,7 @@
 
 #include "uFrm_SelectUser.h"
 #include "uFrm_TreeSelect.h"
+#include "uiDateBox.h"
 
 #include "data/Lookups.h"
 
@@ -62,12 +63,8 @@ TFrm_LUMWhere::TFrm_LUMWhere(Database &db, QWidget *parent, QDate today) : TFrmB
     for (int m = 1; m <= 12; ++m)
         cbMonth->addItem(QString::number(m), m);
     cbMonth->setCurrentIndex(today_.month() - 1);
-    dtFrom = new QDateEdit(QDate(today_.year(), today_.month(), 1), this);
-    dtTo = new QDateEdit(QDate(today_.year(), today_.month(), 1).addMonths(1).addDays(-1), this);
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    dtFrom = NewDateBox(QDate(today_.year(), today_.month(), 1), this);
+    dtTo = NewDateBox(QDate(today_.year(), today_.month(), 1).addMonths(1).addDays(-1), this);
     for (QRadioButton *rb : {rbMonth, rbRange, rbPeriod, rbYear})
         connect(rb, &QRadioButton::toggled, this, &TFrm_LUMWhere::dateChoiceChanged);
 

@@ -4,6 +4,7 @@
 #include "uFrm_AReturnInfo.h"
 #include "data/Lookups.h"
 #include "framework/uFrm_SelectUser.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
 
@@ -95,12 +96,8 @@ TFrm_Account_Borrow::TFrm_Account_Borrow(Database &db, QWidget *parent) : TFrmQu
     // Filters.
     auto *panel = new QWidget(this);
     const QDate today = database().ServerNow().date();
-    dtFrom = new QDateEdit(today.addMonths(-3), panel);
-    dtTo = new QDateEdit(today, panel);
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtFrom = NewDateBox(today.addMonths(-3), panel);
+    dtTo = NewDateBox(today, panel);
     edtDept = new QLineEdit(panel);
     edtDept->setReadOnly(true);
     btnDept = new QPushButton(QStringLiteral("..."), panel);

@@ -6,6 +6,7 @@
 #include "uFrm_ACheckInfo.h"
 #include "uFrm_AMoneyInfo.h"
 #include "framework/uFrm_SelectUser.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
 #include "funds/uFrm_ChargeInfo.h"
@@ -76,12 +77,8 @@ TFrm_Account_Money::TFrm_Account_Money(Database &db, const QString &kind, const 
     // The filter panel.
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);
-    dtFrom = new QDateEdit(today.addMonths(-3), panel);
-    dtTo = new QDateEdit(today.addMonths(1), panel);
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtFrom = NewDateBox(today.addMonths(-3), panel);
+    dtTo = NewDateBox(today.addMonths(1), panel);
     auto dots = [panel](const QString &hint) {
         auto *b = new QPushButton(QStringLiteral("..."), panel);
         b->setFixedWidth(28);

@@ -3,6 +3,7 @@
 #include "StatementService.h"
 #include "uiReconcileGrids.h"
 #include "data/Lookups.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
@@ -63,12 +64,8 @@ TFrm_CheckList_Bank::TFrm_CheckList_Bank(Database &db, QWidget *parent) : TFrmQu
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);
-    dtFrom = new QDateEdit(today.addMonths(-2), panel);
-    dtTo = new QDateEdit(today, panel);
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtFrom = NewDateBox(today.addMonths(-2), panel);
+    dtTo = NewDateBox(today, panel);
     cbSummary = new QComboBox(panel);
     cbSummary->addItem(QStringLiteral("全部"));
     cbSummary->addItems(RefcodeValues(database(), QStringLiteral("常用摘要")));

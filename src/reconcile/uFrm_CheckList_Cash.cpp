@@ -3,6 +3,7 @@
 #include "CashCountService.h"
 #include "uFrm_CheckCash.h"
 #include "funds/AccountService.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 
 #include <QComboBox>
@@ -38,12 +39,8 @@ TFrm_CheckList_Cash::TFrm_CheckList_Cash(Database &db, QWidget *parent) : TFrmQu
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);
-    dtFrom = new QDateEdit(today.addMonths(-2), panel);
-    dtTo = new QDateEdit(today, panel);
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtFrom = NewDateBox(today.addMonths(-2), panel);
+    dtTo = NewDateBox(today, panel);
     cbBank = new QComboBox(panel);
     cbBank->addItem(QStringLiteral("全部"), QString());
     for (const FundAccount &a : AccountService(database()).list(AccountService::Filter::Cash))

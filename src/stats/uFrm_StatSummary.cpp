@@ -2,6 +2,7 @@
 
 #include "StatPeriod.h"
 #include "uiStatExport.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
 #include "print/uFrmPrint.h"
@@ -35,14 +36,10 @@ TFrmStatSummary::TFrmStatSummary(Database &db, QWidget *parent) : TFrmQueryBase(
 
     const PeriodRange period = DefaultStatPeriod(db);
     auto *panel = new QWidget(this);
-    dtFrom = new QDateEdit(period.start, panel);
-    dtTo = new QDateEdit(period.end, panel);
+    dtFrom = NewDateBox(period.start, panel);
+    dtTo = NewDateBox(period.end, panel);
     dtFrom->setToolTip(QStringLiteral("期初日期"));
     dtTo->setToolTip(QStringLiteral("期末日期"));
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
     filterRow_ = new QHBoxLayout(panel);
     filterRow_->addWidget(new QLabel(QStringLiteral("统计日期："), panel));
     filterRow_->addWidget(dtFrom);

@@ -2,6 +2,7 @@
 
 #include "StatPeriod.h"
 #include "uiStatChart.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiNotice.h"
 
 #include <QComboBox>
@@ -18,13 +19,9 @@ TFrm_Stat_BankMoney::TFrm_Stat_BankMoney(Database &db, QWidget *parent) : TFrmSt
     cbType->addItems({QStringLiteral("日报表"), QStringLiteral("月报表")});
     lblDate = new QLabel(QStringLiteral("截至日期："), panel());
     const QDate today = db.ServerNow().date();
-    dtFrom = new QDateEdit(today, panel());
+    dtFrom = NewDateBox(today, panel());
     lblTo = new QLabel(QStringLiteral("至"), panel());
-    dtTo = new QDateEdit(today, panel());
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtTo = NewDateBox(today, panel());
     lblTo->hide();
     dtTo->hide();
     auto *btnStat = new QPushButton(QStringLiteral("统计(&S)"), panel());

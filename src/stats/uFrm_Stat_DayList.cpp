@@ -2,6 +2,7 @@
 
 #include "StatPeriod.h"
 #include "uiStatChart.h"
+#include "framework/uiDateBox.h"
 #include "funds/AccountService.h"
 
 #include <QCheckBox>
@@ -16,12 +17,8 @@ TFrm_Stat_DayList::TFrm_Stat_DayList(Database &db, QWidget *parent) : TFrmStatRe
 {
     setWindowTitle(QStringLiteral("日记账汇总表"));
     const PeriodRange period = DefaultStatPeriod(db);
-    dtFrom = new QDateEdit(period.start, panel());
-    dtTo = new QDateEdit(period.end, panel());
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtFrom = NewDateBox(period.start, panel());
+    dtTo = NewDateBox(period.end, panel());
     cbBank = new QComboBox(panel());
     cbBank->addItem(QStringLiteral("全部账户"), QString());
     std::vector<FundAccount> accounts = AccountService(db).list(AccountService::Filter::All);

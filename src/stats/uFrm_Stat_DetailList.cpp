@@ -3,6 +3,7 @@
 #include "data/Lookups.h"
 #include "framework/uFrm_LUMWhere.h"
 #include "uiStatExport.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 #include "funds/uFrm_Account.h"
 #include "partners/uFrm_SelectClient.h"
@@ -96,12 +97,8 @@ TFrm_Stat_DetailList::TFrm_Stat_DetailList(Database &db, QWidget *parent, Mode m
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);
-    dtFrom = new QDateEdit(today.addMonths(-2), panel);
-    dtTo = new QDateEdit(today, panel);
-    for (QDateEdit *d : {dtFrom, dtTo}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    dtFrom = NewDateBox(today.addMonths(-2), panel);
+    dtTo = NewDateBox(today, panel);
     cbWord = new QComboBox(panel);
     cbWord->addItems(FillRefcodeList(database(), QStringLiteral("凭证字"), true));
     edtSubject = new QLineEdit(panel);
