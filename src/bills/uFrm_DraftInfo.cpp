@@ -5,6 +5,7 @@
 #include "framework/uiNotice.h"
 #include "partners/uFrm_SelectClient.h"
 #include "print/uFrmPrint.h"
+#include "print/uiPrintButton.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
@@ -204,15 +204,7 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     btnPrior = new QPushButton(QStringLiteral(" 上一张汇票 "), this);
     btnNext = new QPushButton(QStringLiteral("下一张汇票"), this);
     btnSave = new QPushButton(this);
-    btnPrint = new QToolButton(this);
-    btnPrint->setText(QStringLiteral("打印(&P)"));
-    btnPrint->setPopupMode(QToolButton::MenuButtonPopup); // the button previews, its menu offers the rest
-    auto *printMenu = new QMenu(btnPrint);
-    actPrint = printMenu->addAction(QStringLiteral("打印(&P)"));
-    actPreview = printMenu->addAction(QStringLiteral("打印预览"));
-    printMenu->addSeparator();
-    actDesign = printMenu->addAction(QStringLiteral("打印模板定义"));
-    btnPrint->setMenu(printMenu);
+    btnPrint = NewPrintButton(this, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actDesign);
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
     for (QPushButton *b : {btnNew, btnPrior, btnNext, btnSave, btnClose})
         b->setAutoDefault(false);
@@ -242,10 +234,6 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     connect(btnNew, &QPushButton::clicked, this, &TFrm_DraftInfo::BtnNewClick);
     connect(btnPrior, &QPushButton::clicked, this, &TFrm_DraftInfo::BtnPriorClick);
     connect(btnNext, &QPushButton::clicked, this, &TFrm_DraftInfo::BtnNextClick);
-    connect(btnPrint, &QToolButton::clicked, this, [this] { print(QStringLiteral("2")); });
-    connect(actPrint, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
-    connect(actPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
-    connect(actDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     prepare(id, mode, shownState);

@@ -9,6 +9,7 @@
 #include "framework/uiNotice.h"
 #include "funds/uFrm_ChargeInfo.h"
 #include "print/uFrmPrint.h"
+#include "print/uiPrintButton.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -132,15 +132,7 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     btnSave = new QPushButton(QStringLiteral("保存借款单(&S)"), this);
     btnSaveAndBook = new QPushButton(QStringLiteral("保存并记日记账"), this);
     btnAddNew = new QPushButton(QStringLiteral("继续增加(&A)"), this);
-    btnPrint = new QToolButton(this);
-    btnPrint->setText(QStringLiteral("打印(&P)"));
-    btnPrint->setPopupMode(QToolButton::MenuButtonPopup);
-    auto *printMenu = new QMenu(btnPrint);
-    actPrint = printMenu->addAction(QStringLiteral("打印(&P)"));
-    actPreview = printMenu->addAction(QStringLiteral("打印预览"));
-    printMenu->addSeparator();
-    actTemplates = printMenu->addAction(QStringLiteral("打印模板定义"));
-    btnPrint->setMenu(printMenu);
+    btnPrint = NewPrintButton(this, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actTemplates);
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnPrint);
@@ -162,10 +154,6 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     connect(btnBorrower, &QPushButton::clicked, this, &TFrm_ABorrowInfo::BtnBorrowerClick);
     connect(btnDept, &QPushButton::clicked, this, &TFrm_ABorrowInfo::BtnDeptClick);
     connect(btnReasons, &QPushButton::clicked, this, &TFrm_ABorrowInfo::BtnReasonsClick);
-    connect(btnPrint, &QToolButton::clicked, this, [this] { print(QStringLiteral("2")); });
-    connect(actPrint, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
-    connect(actPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
-    connect(actTemplates, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
     connect(dtLoanDate, &QDateEdit::dateChanged, this, &TFrm_ABorrowInfo::markDirty);
     connect(edtMoney, &QLineEdit::textChanged, this, &TFrm_ABorrowInfo::markDirty);
     connect(cbReason, &QComboBox::currentTextChanged, this, &TFrm_ABorrowInfo::markDirty);

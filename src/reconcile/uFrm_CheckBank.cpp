@@ -8,6 +8,7 @@
 #include "framework/uiNotice.h"
 #include "funds/AccountService.h"
 #include "print/uFrmPrint.h"
+#include "print/uiPrintButton.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -88,15 +88,7 @@ TFrm_CheckBank::TFrm_CheckBank(Database &db, const QString &id, bool viewOnly, c
     btnAddNew = new QPushButton(QStringLiteral("继续增加(&A)"), this);
     btnPrior = new QPushButton(QStringLiteral(" 上一对账单 "), this);
     btnNext = new QPushButton(QStringLiteral("下一对账单"), this);
-    btnPrint = new QToolButton(this);
-    btnPrint->setText(QStringLiteral("打印(&P)"));
-    btnPrint->setPopupMode(QToolButton::MenuButtonPopup); // the button previews, its menu offers the rest
-    auto *printMenu = new QMenu(btnPrint);
-    actPrint = printMenu->addAction(QStringLiteral("打印(&P)"));
-    actPreview = printMenu->addAction(QStringLiteral("打印预览"));
-    printMenu->addSeparator();
-    actDesign = printMenu->addAction(QStringLiteral("打印模板定义"));
-    btnPrint->setMenu(printMenu);
+    btnPrint = NewPrintButton(this, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actDesign);
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
 
     auto *form = new QGridLayout;
@@ -157,10 +149,6 @@ TFrm_CheckBank::TFrm_CheckBank(Database &db, const QString &id, bool viewOnly, c
     connect(btnAddNew, &QPushButton::clicked, this, &TFrm_CheckBank::BtnAddNewClick);
     connect(btnPrior, &QPushButton::clicked, this, &TFrm_CheckBank::BtnPriorClick);
     connect(btnNext, &QPushButton::clicked, this, &TFrm_CheckBank::BtnNextClick);
-    connect(btnPrint, &QToolButton::clicked, this, [this] { print(QStringLiteral("2")); });
-    connect(actPrint, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
-    connect(actPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
-    connect(actDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     openedNew_ = id.isEmpty();

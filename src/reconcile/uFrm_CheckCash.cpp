@@ -7,6 +7,7 @@
 #include "framework/uiNotice.h"
 #include "funds/AccountService.h"
 #include "print/uFrmPrint.h"
+#include "print/uiPrintButton.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,15 +87,7 @@ TFrm_CheckCash::TFrm_CheckCash(Database &db, const QString &id, bool viewOnly, Q
     btnHandleUser->setFixedWidth(28);
 
     btnSave = new QPushButton(QStringLiteral(" 保存对账单 "), this);
-    btnPrint = new QToolButton(this);
-    btnPrint->setText(QStringLiteral("打印(&P)"));
-    btnPrint->setPopupMode(QToolButton::MenuButtonPopup); // the button previews, its menu offers the rest
-    auto *printMenu = new QMenu(btnPrint);
-    actPrint = printMenu->addAction(QStringLiteral("打印(&P)"));
-    actPreview = printMenu->addAction(QStringLiteral("打印预览"));
-    printMenu->addSeparator();
-    actDesign = printMenu->addAction(QStringLiteral("打印模板定义"));
-    btnPrint->setMenu(printMenu);
+    btnPrint = NewPrintButton(this, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actDesign);
     btnBook = new QPushButton(QStringLiteral("查看现金账簿"), this);
     btnBook->setEnabled(false);
     btnBook->setToolTip(QStringLiteral("账簿功能尚未提供"));
@@ -155,10 +147,6 @@ TFrm_CheckCash::TFrm_CheckCash(Database &db, const QString &id, bool viewOnly, Q
     connect(edtNote, &QPlainTextEdit::textChanged, this, &TFrm_CheckCash::markEdited);
     connect(btnHandleUser, &QPushButton::clicked, this, &TFrm_CheckCash::BtnHandleUserClick);
     connect(btnSave, &QPushButton::clicked, this, &TFrm_CheckCash::BtnSaveClick);
-    connect(btnPrint, &QToolButton::clicked, this, [this] { print(QStringLiteral("2")); });
-    connect(actPrint, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
-    connect(actPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
-    connect(actDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     if (id.isEmpty()) {
         count_ = service_.newCount(CurrentSession().OperatorId);

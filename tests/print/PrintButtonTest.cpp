@@ -1,0 +1,31 @@
+#include "print/uiPrintButton.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStringList>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PrintButton, ClickPreviewsAndTheMenuPrintsPreviewsOrDesigns)
+{
+    QWidget owner;
+    QStringList modes;
+    QAction *print = nullptr, *preview = nullptr, *design = nullptr;
+    QToolButton *button = NewPrintButton(&owner, [&](const QString &mode) { modes << mode; }, print, preview, design);
+    ASSERT_TRUE(print && preview && design);
+    EXPECT_EQ(button->parent(), &owner);
+    EXPECT_EQ(button->menu()->actions().value(3), design);
+    EXPECT_TRUE(button->menu()->actions().value(2)->isSeparator()); // the templates set apart
+
+    button->click();
+    print->trigger();
+    preview->trigger();
+    design->trigger();
+    EXPECT_EQ(modes, QStringList({"2", "1", "2", "3"}));
+}
+
+} // namespace
