@@ -5,6 +5,7 @@
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
 #include "print/uFrmPrint.h"
+#include "print/uiPrintButton.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,12 +13,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWidget *parent)
@@ -42,15 +41,7 @@ TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWi
     tbSave = toolBar->addAction(QStringLiteral("保存支票"), this, &TFrm_ChequeInfo::BtnSaveClick);
     tbReceive = toolBar->addAction(QStringLiteral(" 领用支票 "), this, &TFrm_ChequeInfo::BtnReceiveClick);
     tbWriteOff = toolBar->addAction(QStringLiteral("核销支票"), this, &TFrm_ChequeInfo::BtnWriteOffClick);
-    auto *printMenu = new QMenu(this);
-    actPrint = printMenu->addAction(QStringLiteral("打印(&P)"), this, [this] { print(QStringLiteral("1")); });
-    actPreview = printMenu->addAction(QStringLiteral("打印预览"), this, [this] { print(QStringLiteral("2")); });
-    printMenu->addSeparator();
-    actDesign = printMenu->addAction(QStringLiteral("打印模板定义"), this, [this] { print(QStringLiteral("3")); });
-    tbPrint = toolBar->addAction(QStringLiteral("打印(&P)"), this, [this] { print(QStringLiteral("2")); });
-    tbPrint->setMenu(printMenu);
-    if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(tbPrint)))
-        b->setPopupMode(QToolButton::MenuButtonPopup);
+    tbPrint = AddPrintAction(toolBar, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actDesign);
     toolBar->addSeparator();
     tbClose = toolBar->addAction(QStringLiteral("关闭(&C)"), this, &QDialog::reject);
 

@@ -6,6 +6,7 @@
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
 #include "print/uFrmPrint.h"
+#include "print/uiPrintButton.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,12 +14,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QString &id, Mode mode, bool viewOnly,
@@ -45,15 +44,7 @@ TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QS
     tbNext = toolBar->addAction(QStringLiteral("下一张发票"), this, &TFrm_InvoiceInfo::BtnNextClick);
     tbNew = toolBar->addAction(QStringLiteral("新增发票"), this, &TFrm_InvoiceInfo::BtnNewClick);
     tbSave = toolBar->addAction(QStringLiteral("保存(&S)"), this, &TFrm_InvoiceInfo::BtnSaveClick);
-    auto *printMenu = new QMenu(this);
-    actPrint = printMenu->addAction(QStringLiteral("打印(&P)"), this, [this] { print(QStringLiteral("1")); });
-    actPreview = printMenu->addAction(QStringLiteral("打印预览"), this, [this] { print(QStringLiteral("2")); });
-    printMenu->addSeparator();
-    actDesign = printMenu->addAction(QStringLiteral("打印模板定义"), this, [this] { print(QStringLiteral("3")); });
-    tbPrint = toolBar->addAction(QStringLiteral("打印(&P)"), this, [this] { print(QStringLiteral("2")); });
-    tbPrint->setMenu(printMenu);
-    if (auto *b = qobject_cast<QToolButton *>(toolBar->widgetForAction(tbPrint)))
-        b->setPopupMode(QToolButton::MenuButtonPopup);
+    tbPrint = AddPrintAction(toolBar, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actDesign);
     toolBar->addSeparator();
     tbClose = toolBar->addAction(QStringLiteral("关闭(&C)"), this, &QDialog::reject);
 

@@ -1,7 +1,23 @@
 #include "uiPrintButton.h"
 
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
+
+namespace {
+
+QMenu *printMenu(QWidget *owner, const std::function<void(const QString &mode)> &print, QAction *&actPrint,
+                 QAction *&actPreview, QAction *&actDesign)
+{
+    auto *menu = new QMenu(owner);
+    actPrint = menu->addAction(QStringLiteral("打印(&P)"), owner, [print] { print(QStringLiteral("1")); });
+    actPreview = menu->addAction(QStringLiteral("打印预览"), owner, [print] { print(QStringLiteral("2")); });
+    menu->addSeparator();
+    actDesign = menu->addAction(QStringLiteral("打印模板定义"), owner, [print] { print(QStringLiteral("3")); });
+    return menu;
+}
+
+} // namespace
 
 QToolButton *NewPrintButton(QWidget *parent, const std::function<void(const QString &mode)> &print,
                             QAction *&actPrint, QAction *&actPreview, QAction *&actDesign)
@@ -9,15 +25,18 @@ QToolButton *NewPrintButton(QWidget *parent, const std::function<void(const QStr
     auto *button = new QToolButton(parent);
     button->setText(QStringLiteral("打印(&P)"));
     button->setPopupMode(QToolButton::MenuButtonPopup);
-    auto *menu = new QMenu(button);
-    actPrint = menu->addAction(QStringLiteral("打印(&P)"));
-    actPreview = menu->addAction(QStringLiteral("打印预览"));
-    menu->addSeparator();
-    actDesign = menu->addAction(QStringLiteral("打印模板定义"));
-    button->setMenu(menu);
+    button->setMenu(printMenu(button, print, actPrint, actPreview, actDesign));
     QObject::connect(button, &QToolButton::clicked, parent, [print] { print(QStringLiteral("2")); });
-    QObject::connect(actPrint, &QAction::triggered, parent, [print] { print(QStringLiteral("1")); });
-    QObject::connect(actPreview, &QAction::triggered, parent, [print] { print(QStringLiteral("2")); });
-    QObject::connect(actDesign, &QAction::triggered, parent, [print] { print(QStringLiteral("3")); });
     return button;
+}
+
+QAction *AddPrintAction(QToolBar *bar, const std::function<void(const QString &mode)> &print, QAction *&actPrint,
+                        QAction *&actPreview, QAction *&actDesign)
+{
+    QMenu *menu = printMenu(bar, print, actPrint, actPreview, actDesign);
+    QAction *action = bar->addAction(QStringLiteral("打印(&P)"), bar, [print] { print(QStringLiteral("2")); });
+    action->setMenu(menu);
+    if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    return action;
 }

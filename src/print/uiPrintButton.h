@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -14,3 +15,6 @@ class QWidget;
 // come back for the windows' test hooks.
 QToolButton *NewPrintButton(QWidget *parent, const std::function<void(const QString &mode)> &print,
                             QAction *&actPrint, QAction *&actPreview, QAction *&actDesign);
+// The same as a tool-bar action of the bill dialogs.
+QAction *AddPrintAction(QToolBar *bar, const std::function<void(const QString &mode)> &print, QAction *&actPrint,
+                        QAction *&actPreview, QAction *&actDesign);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QStringList>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -22,6 +23,24 @@ TEST(PrintButton, ClickPreviewsAndTheMenuPrintsPreviewsOrDesigns)
     EXPECT_TRUE(button->menu()->actions().value(2)->isSeparator()); // the templates set apart
 
     button->click();
+    print->trigger();
+    preview->trigger();
+    design->trigger();
+    EXPECT_EQ(modes, QStringList({"2", "1", "2", "3"}));
+}
+
+TEST(PrintButton, ToolBarActionDoesTheSame)
+{
+    QToolBar bar;
+    QStringList modes;
+    QAction *print = nullptr, *preview = nullptr, *design = nullptr;
+    QAction *action = AddPrintAction(&bar, [&](const QString &mode) { modes << mode; }, print, preview, design);
+    auto *button = qobject_cast<QToolButton *>(bar.widgetForAction(action));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(action->menu()->actions().value(3), design);
+
+    action->trigger();
     print->trigger();
     preview->trigger();
     design->trigger();
