@@ -376,21 +376,7 @@ bool TFrm_DraftInfo::BtnSaveClick()
 bool TFrm_DraftInfo::saveDraft()
 {
     Draft d = gathered();
-    DraftService::Result r;
-    try {
-        r = service_.save(d);
-    } catch (const DbError &) {
-        Notice(DraftService::FailedText(mode_), 0);
-        return false;
-    }
-    if (!r.ok()) {
-        showRefusal(r);
-        return false;
-    }
-    draft_ = stored_ = d;
-    expectedState_ = d.state;
-    Notice(DraftService::SavedText(mode_), 1);
-    return true;
+    return store(d, [&] { return service_.save(d); });
 }
 
 bool TFrm_DraftInfo::saveDisposal()
@@ -408,9 +394,14 @@ bool TFrm_DraftInfo::saveDisposal()
         edtAcceptMoney->setFocus();
         return false;
     }
+    return store(d, [&] { return service_.dispose(d, mode_, expectedState_); });
+}
+
+bool TFrm_DraftInfo::store(Draft &d, const std::function<DraftService::Result()> &write)
+{
     DraftService::Result r;
     try {
-        r = service_.dispose(d, mode_, expectedState_);
+        r = write();
     } catch (const DbError &) {
         Notice(DraftService::FailedText(mode_), 0);
         return false;

@@ -105,6 +105,8 @@ private:
     Draft gathered() const;
     bool saveDraft();
     bool saveDisposal();
+    // Runs the write and, when it goes through, takes d as the stored draft.
+    bool store(Draft &d, const std::function<DraftService::Result()> &write);
     void showRefusal(const DraftService::Result &r);
     void pickPartnerInto(QLineEdit *edit);
     void pickStaffInto(QLineEdit *edit);

@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QToolBar>
 
 namespace {
@@ -102,13 +101,5 @@ void TFrm_InvoiceList1::BtnEditClick()
 
 void TFrm_InvoiceList1::BtnIssueClick()
 {
-    const QString id = grid()->currentKey();
-    if (id.isEmpty())
-        return;
-    const QString refusal = InvoiceService::IssueRefusal(currentState());
-    if (!refusal.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("提示信息"), refusal);
-        return;
-    }
-    openInfo(id, InvoiceService::Mode::Issue, false);
+    issueCurrent();
 }

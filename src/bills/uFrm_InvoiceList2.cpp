@@ -2,7 +2,6 @@
 
 #include "framework/uiListGrid.h"
 
-#include <QMessageBox>
 
 TFrm_InvoiceList2::TFrm_InvoiceList2(Database &db, QWidget *parent)
     : TFrmInvoiceListBase(db, Invoice::kPurchase, QStringLiteral("TFrm_InvoiceList2"), parent)
@@ -45,14 +44,6 @@ void TFrm_InvoiceList2::BtnAddClick()
 
 void TFrm_InvoiceList2::BtnEditClick()
 {
-    const QString id = grid()->currentKey();
-    if (id.isEmpty())
-        return;
     // Entering a purchase invoice again would make a void one used.
-    const QString refusal = InvoiceService::IssueRefusal(currentState());
-    if (!refusal.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("提示信息"), refusal);
-        return;
-    }
-    openInfo(id, InvoiceService::Mode::Issue, false);
+    issueCurrent();
 }

@@ -180,6 +180,19 @@ void TFrmInvoiceListBase::openInfo(const QString &id, InvoiceService::Mode mode,
         runQuery(dlg.invoice().id.isEmpty() ? id : dlg.invoice().id);
 }
 
+void TFrmInvoiceListBase::issueCurrent()
+{
+    const QString id = grid()->currentKey();
+    if (id.isEmpty())
+        return;
+    const QString refusal = InvoiceService::IssueRefusal(currentState());
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("提示信息"), refusal);
+        return;
+    }
+    openInfo(id, InvoiceService::Mode::Issue, false);
+}
+
 QString TFrmInvoiceListBase::step(int delta)
 {
     const int row = grid()->currentRow();

@@ -51,6 +51,8 @@ protected:
     // Opens the invoice dialog on the current row (or none), re-runs the
     // list and finds the invoice.
     void openInfo(const QString &id, InvoiceService::Mode mode, bool viewOnly);
+    // The current invoice in the issuing form, unless its state refuses it.
+    void issueCurrent();
     void setColumns(const QList<ListColumn> &columns);
 
     QString ioType_;
