@@ -1,12 +1,11 @@
 #include "uFrm_Stat_DetailList.h"
 
 #include "data/Lookups.h"
-#include "framework/uFrm_LUMWhere.h"
+#include "funds/uiVoucherCondition.h"
 #include "uiStatExport.h"
 #include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 #include "funds/uFrm_Account.h"
-#include "partners/uFrm_SelectClient.h"
 #include "print/uFrmPrint.h"
 
 #include <QApplication>
@@ -52,20 +51,7 @@ TFrm_Stat_DetailList::TFrm_Stat_DetailList(Database &db, QWidget *parent, Mode m
     openVoucher = [](QWidget *p, Database &d, const VoucherWindowParams &params, VoucherCursor *cursor, QObject *owner) {
         return OpenVoucherWindow(p, d, params, cursor, owner);
     };
-    askCondition = [this](QWidget *p) -> std::optional<SqlCondition> {
-        TFrm_LUMWhere dlg(database(), p, database().ServerNow().date());
-        dlg.pickSubject = [this](QWidget *w) {
-            QString s;
-            return SelectSubject(w, database(), QString(), s) ? s : QString();
-        };
-        dlg.pickPartner = [this](QWidget *w) {
-            PartnerChoice c;
-            return SelectAnyPartner(w, database(), false, c) ? std::pair{c.id, c.name} : std::pair<QString, QString>{};
-        };
-        if (dlg.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dlg.condition();
-    };
+    askCondition = [this](QWidget *p) { return AskVoucherCondition(p, database()); };
 
     tbAdd->setVisible(false);
     tbEdit->setVisible(false);
