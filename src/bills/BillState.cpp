@@ -1,5 +1,7 @@
 #include "BillState.h"
 
+#include "data/RowWriter.h"
+
 namespace {
 
 QString tableName(BillTable table)
@@ -17,12 +19,9 @@ QString stateClause(const QStringList &expected, QVariantList &params)
 {
     if (expected.isEmpty())
         return {};
-    QStringList marks;
-    for (const QString &s : expected) {
-        marks << QStringLiteral("?");
+    for (const QString &s : expected)
         params << s;
-    }
-    return QStringLiteral(" AND state IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    return QStringLiteral(" AND state IN (%1)").arg(Placeholders(expected.size()));
 }
 
 } // namespace

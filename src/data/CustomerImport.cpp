@@ -1,6 +1,7 @@
 #include "CustomerImport.h"
 
 #include "Identifiers.h"
+#include "RowWriter.h"
 #include "core/PinyinInitials.h"
 
 #include <QHash>
@@ -74,10 +75,8 @@ ImportSummary ImportCustomers(Database &db, const Sheet &sheet, DuplicateRule ru
                 columns << QStringLiteral("busiuser_id");
                 values << staffId(row[salesCol].trimmed());
             }
-            QStringList marks;
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral("?");
-            db.exec(QStringLiteral("INSERT INTO clientinfo (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')), values);
+            db.exec(QStringLiteral("INSERT INTO clientinfo (%1) VALUES (%2)").arg(columns.join(u','), Placeholders(columns.size())),
+                    values);
             existing.insert(name);
             ++summary.added;
         } else {

@@ -1,14 +1,20 @@
 #include "RowWriter.h"
 
+QString Placeholders(qsizetype n)
+{
+    QString marks;
+    marks.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i)
+        marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return marks;
+}
+
 void InsertRow(Database &db, const QString &table, const QString &id, const QStringList &columns, const QVariantList &values,
                const QString &keyColumn)
 {
     Q_ASSERT(columns.size() == values.size());
-    QStringList marks;
-    for (int i = 0; i <= columns.size(); ++i)
-        marks << QStringLiteral("?");
     db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                .arg(table, keyColumn, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                .arg(table, keyColumn, columns.join(QStringLiteral(", ")), Placeholders(columns.size() + 1)),
             QVariantList{id} + values);
 }
 

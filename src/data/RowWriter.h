@@ -12,6 +12,9 @@ void InsertRow(Database &db, const QString &table, const QString &id, const QStr
 int UpdateRow(Database &db, const QString &table, const QString &id, const QStringList &columns, const QVariantList &values,
               const QString &keyColumn = QStringLiteral("id"));
 
+// "?, ?, ?": the n placeholders of a VALUES or IN list.
+QString Placeholders(qsizetype n);
+
 // A moment to bind: NULL when invalid.
 inline QVariant MomentOrNull(const QDateTime &moment)
 {

@@ -1,5 +1,7 @@
 #include "ListModel.h"
 
+#include "data/RowWriter.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlRecord>
@@ -137,14 +139,12 @@ QVector<ListModel::Row> ListModel::fetchPage(int page) const
     QHash<QString, int> slot;
     slot.reserve(count);
     QVariantList params = query_.params;
-    QStringList marks;
     for (int i = 0; i < count; ++i) {
         const QString key = keyAtPosition(first + i);
         slot.insert(key, i);
         params << key;
-        marks << QStringLiteral("?");
     }
-    QSqlQuery q = db_.exec(wrapped() + QStringLiteral(" WHERE %1 IN (%2)").arg(query_.keyField, marks.join(u',')), params);
+    QSqlQuery q = db_.exec(wrapped() + QStringLiteral(" WHERE %1 IN (%2)").arg(query_.keyField, Placeholders(count)), params);
     const int n = q.record().count();
     const int keyIndex = fieldIndex(query_.keyField);
     rows.resize(count);

@@ -218,11 +218,8 @@ std::pair<int, VoucherCheck> VoucherService::saveNew(std::vector<Voucher> &vouch
     lockAccounts(accountIds);
 
     const QStringList ids = NewIds(db_, QStringLiteral("Charge_Inout"), int(vouchers.size()));
-    QStringList marks;
-    for (int i = 0; i <= kColumns.size(); ++i)
-        marks << QStringLiteral("?");
     Database::Prepared insert = db_.prepare(QStringLiteral("INSERT INTO charge_inout (id, %1) VALUES (%2)")
-                                                .arg(kColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                                                .arg(kColumns.join(QStringLiteral(", ")), Placeholders(kColumns.size() + 1)));
     for (int i = 0; i < int(vouchers.size()); ++i) {
         Voucher &v = vouchers[i];
         v.id = ids[i];

@@ -211,9 +211,11 @@ QString SettlementService::linkVoucher(const QStringList &lineIds, const QString
     if (voucherId.isEmpty())
         return QStringLiteral("没有凭证，无法关联核销记录！");
     Transaction tx(db_);
-    int tied = 0;
+    QVariantList params{voucherId};
     for (const QString &id : lineIds)
-        tied += db_.execCount(QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id = ?"), {voucherId, id});
+        params << id;
+    const int tied = db_.execCount(
+        QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id IN (%1)").arg(Placeholders(lineIds.size())), params);
     if (tied != lineIds.size())
         return QStringLiteral("有%1条核销记录已不存在，凭证未能关联核销记录！").arg(lineIds.size() - tied);
     tx.commit();
