@@ -63,10 +63,7 @@ QString ExportListToXlsx(const QString &file, const ListModel &model, const QLis
             switch (col.kind) {
             case ColumnKind::Money:
             case ColumnKind::LedgerMoney: {
-                // The sheet stores numbers as doubles; the exact amount is
-                // converted here, at the file boundary, and nowhere else.
-                const Money m = Money::fromDb(v);
-                worksheet_write_number(ws, xr, xc, double(m.units()) / double(Money::kScale), money);
+                worksheet_write_number(ws, xr, xc, SheetNumber(Money::fromDb(v)), money);
                 break;
             }
             case ColumnKind::Integer: {

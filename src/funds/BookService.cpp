@@ -3,6 +3,7 @@
 #include "AccountService.h"
 #include "RunningBalance.h"
 #include "data/Database.h"
+#include "framework/ExcelExport.h"
 
 #include <QFile>
 
@@ -172,9 +173,7 @@ struct Workbook {
 
 double yuan(const QVariant &v)
 {
-    // Amounts become the sheet's doubles here, at the file boundary only.
-    const Money m = Money::fromDb(v);
-    return double(m.units()) / double(Money::kScale);
+    return SheetNumber(Money::fromDb(v));
 }
 } // namespace
 

@@ -108,11 +108,16 @@ void InstallMissingSystemTemplates(Database &db)
         if (q.value(3).toString() == u"1")
             groupsWithDefault.insert(group);
     }
+    QList<SystemTemplate> missing;
+    for (const SystemTemplate &t : SystemTemplateList())
+        if (!present.contains(t.group.toUpper() + u'\n' + t.name))
+            missing << t;
+    // Most openings find nothing to add and take no write lock.
+    if (missing.isEmpty())
+        return;
     Transaction tx(db);
-    for (const SystemTemplate &t : SystemTemplateList()) {
+    for (const SystemTemplate &t : missing) {
         const QString group = t.group.toUpper();
-        if (present.contains(group + u'\n' + t.name))
-            continue;
         const QString rid = TemplateStore::Add(db, t.group, t.name, QStringLiteral("系统模板"), t.content(),
                                                TemplateStore::kKindSystem);
         // An operator's chosen default stays the default.
