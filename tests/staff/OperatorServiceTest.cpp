@@ -154,7 +154,10 @@ TEST_P(OperatorServiceTest, OwnPasswordChange)
     s.writeOwnPassword(QStringLiteral("LI"), QStringLiteral(" n1 "));
     EXPECT_EQ(CheckLogin(*db, QStringLiteral("li"), QStringLiteral("n1")), LoginCheck::Ok);
     EXPECT_EQ(CheckLogin(*db, QStringLiteral("li"), QString()), LoginCheck::WrongPassword);
-    EXPECT_FALSE(db->scalar("SELECT password FROM userinfo WHERE id = ?", {li}).toString().contains(QStringLiteral("n1")));
+    // Stored as a salted hash, never the text (a random hash may happen to contain "n1").
+    const QString stored = db->scalar("SELECT password FROM userinfo WHERE id = ?", {li}).toString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$"))) << stored.toStdString();
+    EXPECT_NE(stored.trimmed(), QStringLiteral("n1"));
     EXPECT_THROW(s.writeOwnPassword(QStringLiteral("nobody"), QStringLiteral("x")), DbError);
 }
 
