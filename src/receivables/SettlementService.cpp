@@ -239,6 +239,11 @@ QString SettlementService::unsettle(const QString &lineId)
 void UndoSettlementsOfVoucher(Database &db, const QString &voucherId)
 {
     Transaction tx(db);
+    // A personal loan's repayment stays with the loan (its receipts part was never
+    // in the voucher); it only loses the link, so it can be booked again.
+    db.exec(QStringLiteral("UPDATE account_money_rel SET rel_io_id = NULL WHERE rel_io_id = ? AND rel_id IN "
+                           "(SELECT id FROM account_money WHERE io_type = '3')"),
+            {voucherId});
     QSet<QString> items;
     QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT rel_id FROM account_money_rel WHERE rel_io_id = ?"), {voucherId});
     while (q.next())

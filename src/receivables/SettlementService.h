@@ -73,5 +73,6 @@ private:
 };
 
 // Deleting a voucher takes its settlement lines with it and restores the
-// items they settled. Joins the caller's transaction.
+// items they settled; lines on personal loans stay, unlinked. Joins the
+// caller's transaction.
 void UndoSettlementsOfVoucher(Database &db, const QString &voucherId);

@@ -276,3 +276,28 @@ TEST_P(LoanServiceTest, BookingPresetsAndVouchersThatAreGone)
     db->exec(QStringLiteral("INSERT INTO charge_inout (id, state) VALUES ('V9', '1')"));
     EXPECT_EQ(s.bookedVoucher(QStringLiteral("V9")), QStringLiteral("V9"));
 }
+
+TEST_P(LoanServiceTest, DeletingTheBookingVoucherKeepsTheRepayment)
+{
+    LoanService s(*db);
+    const QString id = loan(M("1000"));
+    LoanLine l = s.newLine(*s.load(id), QStringLiteral("张三"), op);
+    l.cash = M("200");
+    l.receipts = M("300");
+    ASSERT_TRUE(s.repay(l).ok());
+    s.setLineVoucher(l.id, QStringLiteral("V1"));
+    // A receivable settled by the same voucher goes back to open.
+    db->exec(QStringLiteral("INSERT INTO account_money (id, io_type, client_id, inout_money, haved_money, state) "
+                            "VALUES ('R1', '0', 'c1', ?, ?, '2')"),
+             {QVariant::fromValue(M("80")), QVariant::fromValue(M("80"))});
+    db->exec(QStringLiteral("INSERT INTO account_money_rel (id, rel_id, rel_io_id, pay_money) VALUES ('s1', 'R1', 'V1', ?)"),
+             {QVariant::fromValue(M("80"))});
+
+    UndoSettlementsOfVoucher(*db, QStringLiteral("V1"));
+    EXPECT_EQ(lineCount(id), 1);
+    EXPECT_TRUE(db->scalar(QStringLiteral("SELECT rel_io_id FROM account_money_rel WHERE id = ?"), {l.id}).isNull());
+    EXPECT_EQ(haved(id), M("500"));
+    EXPECT_EQ(state(id), QStringLiteral("1"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money_rel WHERE rel_id = 'R1'")).toInt(), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT state FROM account_money WHERE id = 'R1'")).toString(), QStringLiteral("0"));
+}
