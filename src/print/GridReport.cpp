@@ -2,12 +2,18 @@
 
 #include "framework/ListModel.h"
 
+#include <algorithm>
+
 GridReport MakeGridReport(const ListModel &model, const QList<int> &columns, const QString &title)
 {
     GridReport r;
     r.sources.title = title;
     QString head, cells, foot;
     bool anyFooter = false;
+    // Paper shares out its width as the grid does on screen.
+    double totalWidth = 0;
+    for (int c : columns)
+        totalWidth += std::max(1, model.column(c).width);
     for (int i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
         const QString name = QStringLiteral("c%1").arg(i);
@@ -16,7 +22,9 @@ GridReport MakeGridReport(const ListModel &model, const QList<int> &columns, con
         const QString alignAttr = align & Qt::AlignRight ? QStringLiteral(" align=\"right\"")
                                   : align & Qt::AlignHCenter ? QStringLiteral(" align=\"center\"")
                                                              : QString();
-        head += QStringLiteral("<th>%1</th>").arg(model.headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
+        head += QStringLiteral("<th width=\"%1%\">%2</th>")
+                    .arg(QString::number(100.0 * std::max(1, model.column(c).width) / totalWidth, 'f', 2),
+                         model.headerData(c, Qt::Horizontal).toString().toHtmlEscaped());
         cells += QStringLiteral("<td%1>{{%2}}</td>").arg(alignAttr, name);
         const QString f = model.footerText(c);
         anyFooter = anyFooter || !f.isEmpty();

@@ -1,5 +1,7 @@
 #include "ReportEngine.h"
 
+#include "LongTable.h"
+
 #include "core/Money.h"
 #include "core/MoneyToChinese.h"
 #include "data/Database.h"
@@ -16,6 +18,9 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
+
+#include <functional>
 
 namespace mu = kainjow::mustache;
 
@@ -192,19 +197,26 @@ TemplateError mustacheError(const std::string &message, const QString &section, 
 
 } // namespace
 
-struct PreparedReport::Impl {
-    mu::data data;
-    std::unique_ptr<mu::mustache> header;
-    std::unique_ptr<mu::mustache> footer;
-};
-
 struct PreparedReport::Layout {
-    std::unique_ptr<QTextDocument> body;
+    // The body in one document, or a long table's pieces of a few pages each.
+    std::vector<std::unique_ptr<QTextDocument>> bodies;
+    struct Page {
+        const QTextDocument *body;
+        int index; // the page within that document
+    };
+    std::vector<Page> pageList;
     QSizeF paint; // in layout pixels
     double headerHeight = 0;
     double footerHeight = 0;
     double bodyHeight = 0;
-    int pages = 1;
+    int pages() const { return int(pageList.size()); }
+};
+
+struct PreparedReport::Impl {
+    mu::data data;
+    std::unique_ptr<mu::mustache> header;
+    std::unique_ptr<mu::mustache> footer;
+    std::unique_ptr<Layout> layout;
 };
 
 PreparedReport::PreparedReport(const ReportTemplate &tmpl) : tmpl_(tmpl), impl_(std::make_unique<Impl>()) {}
@@ -289,7 +301,7 @@ QString PreparedReport::footerHtml(int page, int pageCount) const
     return tmpl_.footer.trimmed().isEmpty() ? QString() : pageHtml(*impl_->footer, impl_->data, page, pageCount);
 }
 
-std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double width)
+std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double width, double pageHeight)
 {
     auto doc = std::make_unique<SafeTextDocument>();
     // Lay out at 96 dpi whatever the screen: CSS pixels mean the same on
@@ -306,26 +318,112 @@ std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double wid
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     doc->setDefaultStyleSheet(kStyle);
+    // The size before the text: laying out as the text arrives costs half of
+    // laying it out again afterwards.
+    doc->setPageSize(QSizeF(width, pageHeight));
     doc->setHtml(html);
-    doc->setTextWidth(width);
     return doc;
 }
 
-PreparedReport::Layout PreparedReport::layoutFor(const QSizeF &paintSize) const
+namespace {
+// Rows of a long table laid out together: a rich-text table costs more per
+// row the longer it is. The rows of a piece's last page are laid out again
+// as the next piece's first, so later pieces are sized from the rows the
+// pages took to end just over a page boundary.
+constexpr int kPieceRows = 60;
+constexpr int kPagesPerPiece = 2;
+
+QTextTable *lastTopLevelTable(const QTextDocument &doc)
 {
-    Layout l;
-    l.paint = paintSize;
+    const QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it)
+        if (auto *table = qobject_cast<QTextTable *>(*it))
+            return table;
+    return nullptr;
+}
+
+double rowTop(const QTextDocument &doc, const QTextTable &table, int row)
+{
+    return doc.documentLayout()->blockBoundingRect(table.cellAt(row, 0).firstCursorPosition().block()).top();
+}
+
+// Pages the table's pieces one after another: all pages of a piece but its
+// last go to the report; the rows of that last page begin the next piece.
+// False when a piece does not lay out as the table it came from.
+bool paginatePieces(const LongTable &t, const std::function<std::unique_ptr<QTextDocument>(const QString &)> &paged,
+                    double pageHeight, std::vector<std::unique_ptr<QTextDocument>> &bodies,
+                    std::vector<std::pair<const QTextDocument *, int>> &pages)
+{
+    const int total = int(t.rows.size());
+    int from = 0, size = kPieceRows;
+    while (from < total) {
+        const int to = std::min(total, from + size);
+        std::unique_ptr<QTextDocument> doc = paged(t.piece(from, to));
+        const int count = std::max(1, doc->pageCount());
+        int next = to;
+        if (to < total) {
+            const QTextTable *table = lastTopLevelTable(*doc);
+            const int headRows = table ? table->rows() - (to - from) : -1;
+            if (headRows < 0)
+                return false;
+            next = from;
+            for (int r = to - from - 1; r >= 0; --r) {
+                if (int(rowTop(*doc, *table, headRows + r) / pageHeight) < count - 1) {
+                    next = from + r + 1;
+                    break;
+                }
+            }
+            if (next == from) { // the piece is one page: take more rows
+                size *= 2;
+                continue;
+            }
+        }
+        const int keep = to < total ? count - 1 : count;
+        for (int p = 0; p < keep; ++p)
+            pages.emplace_back(doc.get(), p);
+        bodies.push_back(std::move(doc));
+        const int perPage = std::max(1, (next - from) / keep);
+        size = perPage * kPagesPerPiece + std::max(1, perPage / 4);
+        from = next;
+    }
+    return true;
+}
+} // namespace
+
+void PreparedReport::layOutBody(Layout &l) const
+{
+    const QSizeF pageSize(l.paint.width(), l.bodyHeight);
+    auto paged = [&](const QString &html) { return NewReportDocument(html, pageSize.width(), pageSize.height()); };
+    if (const std::optional<LongTable> t = SplitLongTable(bodyHtml_, 2 * kPieceRows)) {
+        std::vector<std::pair<const QTextDocument *, int>> pages;
+        if (paginatePieces(*t, paged, l.bodyHeight, l.bodies, pages)) {
+            for (const auto &[doc, index] : pages)
+                l.pageList.push_back({doc, index});
+            return;
+        }
+        l.bodies.clear();
+    }
+    l.bodies.push_back(paged(bodyHtml_));
+    for (int p = 0; p < std::max(1, l.bodies.front()->pageCount()); ++p)
+        l.pageList.push_back({l.bodies.front().get(), p});
+}
+
+const PreparedReport::Layout &PreparedReport::layoutFor(const QSizeF &paintSize) const
+{
+    if (impl_->layout && impl_->layout->paint == paintSize)
+        return *impl_->layout;
+    auto l = std::make_unique<Layout>();
+    l->paint = paintSize;
     const double gap = 6; // between header, body and footer
     const QString header = headerHtml(1, 1), footer = footerHtml(1, 1);
     if (!header.isEmpty())
-        l.headerHeight = NewReportDocument(header, paintSize.width())->size().height() + gap;
+        l->headerHeight = NewReportDocument(header, paintSize.width())->size().height() + gap;
     if (!footer.isEmpty())
-        l.footerHeight = NewReportDocument(footer, paintSize.width())->size().height() + gap;
-    l.bodyHeight = std::max(50.0, paintSize.height() - l.headerHeight - l.footerHeight);
-    l.body = NewReportDocument(bodyHtml_, paintSize.width());
-    l.body->setPageSize(QSizeF(paintSize.width(), l.bodyHeight));
-    l.pages = std::max(1, l.body->pageCount());
-    return l;
+        l->footerHeight = NewReportDocument(footer, paintSize.width())->size().height() + gap;
+    l->bodyHeight = std::max(50.0, paintSize.height() - l->headerHeight - l->footerHeight);
+    layOutBody(*l);
+    impl_->layout = std::move(l);
+    return *impl_->layout;
 }
 
 void PreparedReport::drawPage(QPainter &painter, const Layout &l, int page, double scale) const
@@ -334,20 +432,21 @@ void PreparedReport::drawPage(QPainter &painter, const Layout &l, int page, doub
     painter.scale(scale, scale);
     const double w = l.paint.width();
     if (l.headerHeight > 0) {
-        auto doc = NewReportDocument(headerHtml(page + 1, l.pages), w);
+        auto doc = NewReportDocument(headerHtml(page + 1, l.pages()), w);
         doc->drawContents(&painter, QRectF(0, 0, w, l.headerHeight));
     }
+    const Layout::Page &at = l.pageList[page];
     painter.save();
     painter.translate(0, l.headerHeight);
     painter.setClipRect(QRectF(0, 0, w, l.bodyHeight));
-    painter.translate(0, -page * l.bodyHeight);
+    painter.translate(0, -at.index * l.bodyHeight);
     QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = QRectF(0, page * l.bodyHeight, w, l.bodyHeight);
+    ctx.clip = QRectF(0, at.index * l.bodyHeight, w, l.bodyHeight);
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    l.body->documentLayout()->draw(&painter, ctx);
+    at.body->documentLayout()->draw(&painter, ctx);
     painter.restore();
     if (l.footerHeight > 0) {
-        auto doc = NewReportDocument(footerHtml(page + 1, l.pages), w);
+        auto doc = NewReportDocument(footerHtml(page + 1, l.pages()), w);
         painter.translate(0, l.paint.height() - l.footerHeight + 6);
         doc->drawContents(&painter, QRectF(0, 0, w, l.footerHeight));
     }
@@ -357,13 +456,13 @@ void PreparedReport::drawPage(QPainter &painter, const Layout &l, int page, doub
 int PreparedReport::paint(QPagedPaintDevice &device) const
 {
     const QRectF rect = device.pageLayout().paintRect(QPageLayout::Inch);
-    const Layout l = layoutFor(rect.size() * kLayoutDpi);
+    const Layout &l = layoutFor(rect.size() * kLayoutDpi);
     QPainter painter(&device);
     const double scale = device.logicalDpiX() / kLayoutDpi;
     // The pages chosen in the print dialog; none chosen means every page.
     const QPageRanges chosen = device.pageRanges();
     int painted = 0;
-    for (int p = 0; p < l.pages; ++p) {
+    for (int p = 0; p < l.pages(); ++p) {
         if (!chosen.isEmpty() && !chosen.contains(p + 1))
             continue;
         if (painted > 0 && !device.newPage())
@@ -395,17 +494,17 @@ bool PreparedReport::writePdf(const QString &path, QString *error) const
 
 int PreparedReport::pageCount() const
 {
-    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).pages;
+    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).pages();
 }
 
 QList<QImage> PreparedReport::images(int dpi) const
 {
     const QPageLayout layout = pageLayout();
-    const Layout l = layoutFor(layout.paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    const Layout &l = layoutFor(layout.paintRect(QPageLayout::Inch).size() * kLayoutDpi);
     const QSize full = (layout.fullRect(QPageLayout::Inch).size() * dpi).toSize();
     const QPointF origin = layout.paintRect(QPageLayout::Inch).topLeft() * dpi;
     QList<QImage> out;
-    for (int p = 0; p < l.pages; ++p) {
+    for (int p = 0; p < l.pages(); ++p) {
         QImage img(full, QImage::Format_RGB32);
         img.setDotsPerMeterX(qRound(dpi / 0.0254));
         img.setDotsPerMeterY(qRound(dpi / 0.0254));

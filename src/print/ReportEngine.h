@@ -51,7 +51,10 @@ private:
     struct Impl;
     struct Layout;
     explicit PreparedReport(const ReportTemplate &tmpl);
-    Layout layoutFor(const QSizeF &paintSize) const;
+    // Laid out once per paint size: counting the pages and painting them
+    // share one layout.
+    const Layout &layoutFor(const QSizeF &paintSize) const;
+    void layOutBody(Layout &l) const;
     void drawPage(QPainter &painter, const Layout &layout, int page, double scale) const;
 
     ReportTemplate tmpl_;
@@ -61,5 +64,5 @@ private:
 };
 
 // A QTextDocument that never loads images, style sheets or anything else a
-// page might name.
-std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double width);
+// page might name; cut into pages of pageHeight when one is given.
+std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double width, double pageHeight = -1);

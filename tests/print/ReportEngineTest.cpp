@@ -9,8 +9,11 @@
 #include <QImage>
 #include <QPageRanges>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
+
+#include <numeric>
 
 namespace {
 
@@ -186,6 +189,56 @@ TEST(ReportEngine, ThreePageJournalRepeatsItsHeaderAndSumsOnTheLastPage)
     const QStringList partPages = PdfPages(part);
     ASSERT_EQ(partPages.size(), 2);
     EXPECT_TRUE(partPages[0].contains(FoldPdfText(QStringLiteral("第2页共3页"))));
+}
+
+// A long journal is laid out a few pages at a time. Its pages must come out
+// as the whole table laid out at once would: every row once and in order,
+// the column heads on each page, rows that wrap, the same breaks (the whole
+// document may drift by a fraction of a pixel over many pages and move one
+// row late on). A comment keeps the second report in one document.
+TEST(ReportEngine, LongJournalPagesAsOneDocumentWould)
+{
+    QTemporaryDir dir;
+    PrintSources src;
+    src.main = JournalRows(400);
+    const int summary = src.main.fieldIndex("summary");
+    for (int r = 0; r < src.main.rows.size(); r += 37)
+        src.main.rows[r][summary] = QStringLiteral("长摘要%1：收到客户货款并代扣手续费，余款转入基本户，附银行回单两张").arg(r + 1);
+    src.params = PrintTable::record({{"beginDate"}, {"endDate"}, {"sParam1"}, {"sParam2"}},
+                                    {QStringLiteral("2024-03-01 00:00:00"), QStringLiteral("2024-03-31 00:00:00"),
+                                     QString(), QString()});
+    src.company = PrintTable::record({{"licence_name"}}, {QStringLiteral("测试单位")});
+    const ReportTemplate pieced = SystemTemplateOf("TFrm_CashList");
+    ReportTemplate whole = pieced;
+    whole.body = QStringLiteral("<!-- one document -->") + whole.body;
+
+    QList<QStringList> texts;
+    for (const ReportTemplate &t : {pieced, whole}) {
+        const auto report = PreparedReport::prepare(t, src);
+        ASSERT_TRUE(report);
+        const QString pdf = dir.filePath(QStringLiteral("j%1.pdf").arg(texts.size()));
+        ASSERT_TRUE(report->writePdf(pdf));
+        texts.append(PdfPages(pdf));
+        EXPECT_EQ(report->pageCount(), texts.last().size());
+    }
+    const QStringList &pages = texts[0];
+    ASSERT_GT(texts[1].size(), 10);
+    EXPECT_LE(std::abs(int(pages.size() - texts[1].size())), 1);
+    for (int p = 0; p < 5; ++p)
+        EXPECT_EQ(pages[p].toStdString(), texts[1][p].toStdString()) << "page " << p + 1;
+
+    static const QRegularExpression rowNo(QStringLiteral("^(\\d+)基本"), QRegularExpression::MultilineOption);
+    QList<int> seen;
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].contains(FoldPdfText(QStringLiteral("贷方（支出）")))) << "page " << p + 1;
+        EXPECT_TRUE(pages[p].contains(FoldPdfText(QStringLiteral("第%1页共%2页").arg(p + 1).arg(pages.size()))));
+        for (auto it = rowNo.globalMatch(pages[p]); it.hasNext();)
+            seen.append(it.next().captured(1).toInt());
+    }
+    QList<int> all(400);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(seen, all);
+    EXPECT_TRUE(pages.last().contains(FoldPdfText(QStringLiteral("共400笔"))));
 }
 
 TEST(ReportEngine, VoucherPrintsItsAmountInChineseCapitals)

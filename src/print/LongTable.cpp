@@ -1,0 +1,208 @@
+#include "LongTable.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+struct Tag {
+    qsizetype start = 0, end = 0;
+    QString name;
+    bool closing = false;
+};
+
+QList<Tag> tagsOf(const QString &html)
+{
+    static const QRegularExpression re(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
+    QList<Tag> tags;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        tags.append({m.capturedStart(), m.capturedEnd(), m.captured(2).toLower(), !m.captured(1).isEmpty()});
+    }
+    return tags;
+}
+
+// Elements that never hold the table in a way a cut would lose: empty ones,
+// ones whose end tag may be left out, and the document's own wrappers.
+bool ignoredForNesting(const QString &name)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"),   QStringLiteral("col"),
+        QStringLiteral("embed"), QStringLiteral("hr"),  QStringLiteral("img"),  QStringLiteral("input"),
+        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("source"), QStringLiteral("track"),
+        QStringLiteral("wbr"),  QStringLiteral("p"),    QStringLiteral("li"),   QStringLiteral("dt"),
+        QStringLiteral("dd"),   QStringLiteral("option"), QStringLiteral("html"), QStringLiteral("body"),
+        QStringLiteral("head")};
+    return names.contains(name);
+}
+
+struct Span {
+    qsizetype start = 0, end = 0;
+};
+
+struct Candidate {
+    qsizetype start = 0, openEnd = 0, end = 0;
+    Span head{-1, -1};
+    QList<Span> rows;
+};
+
+bool blank(const QString &html, qsizetype from, qsizetype to)
+{
+    return to <= from || QStringView(html).mid(from, to - from).trimmed().isEmpty();
+}
+
+// Reads the table opening at tags[i]; false when its shape is not one of
+// plain rows, an optional head and optional row groups. `i` ends on </table>.
+bool readTable(const QString &html, const QList<Tag> &tags, qsizetype &i, Candidate &c)
+{
+    c.start = tags[i].start;
+    c.openEnd = tags[i].end;
+    int depth = 1;
+    qsizetype rowStart = -1, lastEnd = c.openEnd;
+    bool inHead = false;
+    auto closeRow = [&](qsizetype at) {
+        if (rowStart >= 0 && !inHead)
+            c.rows.append({rowStart, at});
+        rowStart = -1;
+        lastEnd = at;
+    };
+    for (++i; i < tags.size(); ++i) {
+        const Tag &t = tags[i];
+        if (t.name == u"table") {
+            depth += t.closing ? -1 : 1;
+            if (depth == 0) {
+                if (rowStart < 0 && !blank(html, lastEnd, t.start))
+                    return false;
+                closeRow(t.start);
+                c.end = t.end;
+                return !inHead;
+            }
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        const bool betweenRows = rowStart < 0;
+        if (t.name == u"tr" && !t.closing) {
+            if (betweenRows && !blank(html, lastEnd, t.start))
+                return false;
+            closeRow(t.start);
+            rowStart = t.start;
+        } else if (t.name == u"tr") {
+            if (betweenRows)
+                return false;
+            closeRow(t.end);
+        } else if (t.name == u"thead" || t.name == u"tbody") {
+            if (betweenRows && !blank(html, lastEnd, t.start))
+                return false;
+            closeRow(t.start);
+            lastEnd = t.end;
+            if (t.name == u"tbody" && !t.closing && inHead) { // the head's end tag left out
+                c.head.end = t.start;
+                inHead = false;
+            }
+            if (t.name == u"thead" && !t.closing) {
+                if (c.head.start >= 0)
+                    return false;
+                c.head.start = t.start;
+                inHead = true;
+            } else if (t.name == u"thead") {
+                c.head.end = t.end;
+                inHead = false;
+            }
+        } else if (betweenRows) {
+            return false; // a caption, footer, column group or stray cell
+        }
+    }
+    return false;
+}
+
+// Every cell of the first row has a width of its own and spans one column.
+bool widthsFixed(const QString &rows)
+{
+    static const QRegularExpression row(QStringLiteral("<tr\\b.*?(?:</tr\\s*>|(?=<tr\\b)|$)"),
+                                        QRegularExpression::CaseInsensitiveOption
+                                            | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(QStringLiteral("<t[dh]\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    const QString first = row.match(rows).captured(0);
+    if (first.isEmpty() || first.contains(QStringLiteral("<table"), Qt::CaseInsensitive))
+        return false;
+    int cells = 0;
+    for (auto it = cell.globalMatch(first); it.hasNext(); ++cells) {
+        const QString tag = it.next().captured(0);
+        if (!tag.contains(QStringLiteral("width"), Qt::CaseInsensitive)
+            || tag.contains(QStringLiteral("colspan"), Qt::CaseInsensitive))
+            return false;
+    }
+    return cells > 0;
+}
+
+} // namespace
+
+QString LongTable::piece(int from, int to) const
+{
+    QString html = from == 0 ? before : styles;
+    html += open;
+    html += head;
+    for (int r = from; r < to; ++r)
+        html += rows[r];
+    html += QStringLiteral("</table>");
+    if (to == rows.size())
+        html += after;
+    return html;
+}
+
+std::optional<LongTable> SplitLongTable(const QString &html, int minRows)
+{
+    if (html.contains(QStringLiteral("<!--")))
+        return std::nullopt;
+    const QList<Tag> tags = tagsOf(html);
+    QStringList open;
+    std::optional<Candidate> best;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const Tag &t = tags[i];
+        // Tables inside other elements are never cut; they nest like any element.
+        if (t.name == u"table" && !t.closing && open.isEmpty()) {
+            Candidate c;
+            if (!readTable(html, tags, i, c))
+                return std::nullopt;
+            if (c.rows.size() >= minRows && (!best || c.rows.size() > best->rows.size()))
+                best = c;
+            continue;
+        }
+        if (ignoredForNesting(t.name))
+            continue;
+        if (!t.closing) {
+            open.append(t.name);
+        } else {
+            const qsizetype at = open.lastIndexOf(t.name);
+            if (at >= 0)
+                open.resize(at);
+        }
+    }
+    if (!best)
+        return std::nullopt;
+
+    LongTable t;
+    t.before = html.left(best->start);
+    t.open = html.mid(best->start, best->openEnd - best->start);
+    if (best->head.start >= 0)
+        t.head = html.mid(best->head.start, best->head.end - best->head.start);
+    static const QRegularExpression spans(QStringLiteral("rowspan"), QRegularExpression::CaseInsensitiveOption);
+    for (const Span &r : best->rows) {
+        t.rows.append(html.mid(r.start, r.end - r.start));
+        if (t.rows.last().contains(spans))
+            return std::nullopt;
+    }
+    // Pieces laid out apart keep one column layout only when the widths are
+    // the template's, not taken from the rows' text.
+    if (!widthsFixed(t.head.isEmpty() ? t.rows.first() : t.head))
+        return std::nullopt;
+    t.after = html.mid(best->end);
+    static const QRegularExpression style(QStringLiteral("<style\\b[^>]*>.*?</style\\s*>"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    for (const QString &part : {t.before, t.after})
+        for (auto it = style.globalMatch(part); it.hasNext();)
+            t.styles += it.next().captured(0);
+    return t;
+}
