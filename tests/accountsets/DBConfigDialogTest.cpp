@@ -1,6 +1,7 @@
 #include "support/TestDb.h"
 
 #include "BoxAnswerer.h"
+#include "SettingsGuard.h"
 #include "app/uFrm_DBConfig.h"
 #include "core/PasswordHash.h"
 #include "data/AccountSetBackup.h"
@@ -35,6 +36,7 @@ protected:
         WriteBackup(*db, file, QStringLiteral("model"));
         return file;
     }
+    const ConnectionSettingsGuard guard;
     QTemporaryDir dir;
 };
 

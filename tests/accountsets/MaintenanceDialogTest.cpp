@@ -2,6 +2,7 @@
 
 #include "BoxAnswerer.h"
 #include "SetDump.h"
+#include "SettingsGuard.h"
 #include "app/uFrm_BackupDB.h"
 #include "app/uFrm_DBClear.h"
 #include "app/uFrm_DBProp_LUM.h"
@@ -48,6 +49,7 @@ TEST_P(MaintenanceDialogTest, BackupThenRestoreThroughTheDialogs)
     db->exec(QStringLiteral("DELETE FROM charge_inout"));
     // The restore ends other workstations' connections through the configured
     // store; in a test there are none, so point it at a private folder.
+    const ConnectionSettingsGuard guard;
     ConnectionSettings settings = ConnectionSettings::read();
     settings.engine = Engine::Embedded;
     settings.dataFolder = dir.filePath(QStringLiteral("sets"));

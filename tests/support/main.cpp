@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
@@ -9,6 +12,11 @@ int main(int argc, char **argv)
     qputenv("TZ", "Asia/Shanghai");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of its own for each run: settings one run writes (a data folder
+    // in a test's temporary folder) must not steer the next run.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kovrel-test-home-XXXXXX"));
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     QApplication app(argc, argv);
     // Settings go to a throw-away test location, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
