@@ -1,40 +1,10 @@
 #include "LongTable.h"
 
+#include "HtmlTags.h"
+
 #include <QRegularExpression>
-#include <QSet>
 
 namespace {
-
-struct Tag {
-    qsizetype start = 0, end = 0;
-    QString name;
-    bool closing = false;
-};
-
-QList<Tag> tagsOf(const QString &html)
-{
-    static const QRegularExpression re(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
-    QList<Tag> tags;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        tags.append({m.capturedStart(), m.capturedEnd(), m.captured(2).toLower(), !m.captured(1).isEmpty()});
-    }
-    return tags;
-}
-
-// Elements that never hold the table in a way a cut would lose: empty ones,
-// ones whose end tag may be left out, and the document's own wrappers.
-bool ignoredForNesting(const QString &name)
-{
-    static const QSet<QString> names = {
-        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"),   QStringLiteral("col"),
-        QStringLiteral("embed"), QStringLiteral("hr"),  QStringLiteral("img"),  QStringLiteral("input"),
-        QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("source"), QStringLiteral("track"),
-        QStringLiteral("wbr"),  QStringLiteral("p"),    QStringLiteral("li"),   QStringLiteral("dt"),
-        QStringLiteral("dd"),   QStringLiteral("option"), QStringLiteral("html"), QStringLiteral("body"),
-        QStringLiteral("head")};
-    return names.contains(name);
-}
 
 struct Span {
     qsizetype start = 0, end = 0;
@@ -53,7 +23,7 @@ bool blank(const QString &html, qsizetype from, qsizetype to)
 
 // Reads the table opening at tags[i]; false when its shape is not one of
 // plain rows, an optional head and optional row groups. `i` ends on </table>.
-bool readTable(const QString &html, const QList<Tag> &tags, qsizetype &i, Candidate &c)
+bool readTable(const QString &html, const QList<HtmlTag> &tags, qsizetype &i, Candidate &c)
 {
     c.start = tags[i].start;
     c.openEnd = tags[i].end;
@@ -67,7 +37,7 @@ bool readTable(const QString &html, const QList<Tag> &tags, qsizetype &i, Candid
         lastEnd = at;
     };
     for (++i; i < tags.size(); ++i) {
-        const Tag &t = tags[i];
+        const HtmlTag &t = tags[i];
         if (t.name == u"table") {
             depth += t.closing ? -1 : 1;
             if (depth == 0) {
@@ -155,11 +125,11 @@ std::optional<LongTable> SplitLongTable(const QString &html, int minRows)
 {
     if (html.contains(QStringLiteral("<!--")))
         return std::nullopt;
-    const QList<Tag> tags = tagsOf(html);
+    const QList<HtmlTag> tags = HtmlTagsOf(html);
     QStringList open;
     std::optional<Candidate> best;
     for (qsizetype i = 0; i < tags.size(); ++i) {
-        const Tag &t = tags[i];
+        const HtmlTag &t = tags[i];
         // Tables inside other elements are never cut; they nest like any element.
         if (t.name == u"table" && !t.closing && open.isEmpty()) {
             Candidate c;
@@ -169,7 +139,7 @@ std::optional<LongTable> SplitLongTable(const QString &html, int minRows)
                 best = c;
             continue;
         }
-        if (ignoredForNesting(t.name))
+        if (IgnoredForNesting(t.name))
             continue;
         if (!t.closing) {
             open.append(t.name);
@@ -198,11 +168,6 @@ std::optional<LongTable> SplitLongTable(const QString &html, int minRows)
     if (!widthsFixed(t.head.isEmpty() ? t.rows.first() : t.head))
         return std::nullopt;
     t.after = html.mid(best->end);
-    static const QRegularExpression style(QStringLiteral("<style\\b[^>]*>.*?</style\\s*>"),
-                                          QRegularExpression::CaseInsensitiveOption
-                                              | QRegularExpression::DotMatchesEverythingOption);
-    for (const QString &part : {t.before, t.after})
-        for (auto it = style.globalMatch(part); it.hasNext();)
-            t.styles += it.next().captured(0);
+    t.styles = StyleElementsOf(t.before) + StyleElementsOf(t.after);
     return t;
 }

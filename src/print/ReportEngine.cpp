@@ -1,6 +1,7 @@
 #include "ReportEngine.h"
 
 #include "LongTable.h"
+#include "PageBreaks.h"
 
 #include "core/Money.h"
 #include "core/MoneyToChinese.h"
@@ -198,7 +199,8 @@ TemplateError mustacheError(const std::string &message, const QString &section, 
 } // namespace
 
 struct PreparedReport::Layout {
-    // The body in one document, or a long table's pieces of a few pages each.
+    // The body's pieces: one per forced page break, and a long table's
+    // pieces of a few pages each.
     std::vector<std::unique_ptr<QTextDocument>> bodies;
     struct Page {
         const QTextDocument *body;
@@ -392,20 +394,23 @@ bool paginatePieces(const LongTable &t, const std::function<std::unique_ptr<QTex
 
 void PreparedReport::layOutBody(Layout &l) const
 {
-    const QSizeF pageSize(l.paint.width(), l.bodyHeight);
-    auto paged = [&](const QString &html) { return NewReportDocument(html, pageSize.width(), pageSize.height()); };
-    if (const std::optional<LongTable> t = SplitLongTable(bodyHtml_, 2 * kPieceRows)) {
+    auto paged = [&](const QString &html) { return NewReportDocument(html, l.paint.width(), l.bodyHeight); };
+    for (const QString &part : SplitAtPageBreaks(bodyHtml_)) {
+        std::vector<std::unique_ptr<QTextDocument>> docs;
         std::vector<std::pair<const QTextDocument *, int>> pages;
-        if (paginatePieces(*t, paged, l.bodyHeight, l.bodies, pages)) {
-            for (const auto &[doc, index] : pages)
-                l.pageList.push_back({doc, index});
-            return;
+        const std::optional<LongTable> t = SplitLongTable(part, 2 * kPieceRows);
+        if (!t || !paginatePieces(*t, paged, l.bodyHeight, docs, pages)) {
+            docs.clear();
+            pages.clear();
+            docs.push_back(paged(part));
+            for (int p = 0; p < std::max(1, docs.front()->pageCount()); ++p)
+                pages.emplace_back(docs.front().get(), p);
         }
-        l.bodies.clear();
+        for (const auto &[doc, index] : pages)
+            l.pageList.push_back({doc, index});
+        for (auto &doc : docs)
+            l.bodies.push_back(std::move(doc));
     }
-    l.bodies.push_back(paged(bodyHtml_));
-    for (int p = 0; p < std::max(1, l.bodies.front()->pageCount()); ++p)
-        l.pageList.push_back({l.bodies.front().get(), p});
 }
 
 const PreparedReport::Layout &PreparedReport::layoutFor(const QSizeF &paintSize) const

@@ -2,6 +2,8 @@
 #include "support/TestDb.h"
 
 #include "core/Money.h"
+#include "print/LongTable.h"
+#include "print/PageBreaks.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,7 @@ TEST(ReportEngine, LongJournalPagesAsOneDocumentWould)
         EXPECT_EQ(report->pageCount(), texts.last().size());
     }
     const QStringList &pages = texts[0];
+    ASSERT_TRUE(SplitLongTable(PreparedReport::prepare(pieced, src)->bodyHtml(), 2));
     ASSERT_GT(texts[1].size(), 10);
     EXPECT_LE(std::abs(int(pages.size() - texts[1].size())), 1);
     for (int p = 0; p < 5; ++p)
@@ -239,6 +242,36 @@ TEST(ReportEngine, LongJournalPagesAsOneDocumentWould)
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(seen, all);
     EXPECT_TRUE(pages.last().contains(FoldPdfText(QStringLiteral("共400笔"))));
+}
+
+// A book is laid out one forced page at a time; the pages are those of the
+// whole book laid out at once.
+TEST(ReportEngine, BookPagesAsOneDocumentWould)
+{
+    QTemporaryDir dir;
+    PrintSources src;
+    src.main = JournalRows(100);
+    src.params = PrintTable::record({{"bank_name"}, {"beginDate"}, {"endDate"}},
+                                    {QStringLiteral("基本户"), QStringLiteral("2024-03-01 00:00:00"),
+                                     QStringLiteral("2024-03-31 00:00:00")});
+    const ReportTemplate pieced = SystemTemplateOf("TFrm_Book_Bank3");
+    ASSERT_GT(pieced.rowsPerPage, 0);
+    ReportTemplate whole = pieced;
+    whole.body = QStringLiteral("<!-- one document -->") + whole.body;
+    QList<QStringList> texts;
+    for (const ReportTemplate &t : {pieced, whole}) {
+        const auto report = PreparedReport::prepare(t, src);
+        ASSERT_TRUE(report);
+        const QString pdf = dir.filePath(QStringLiteral("b%1.pdf").arg(texts.size()));
+        ASSERT_TRUE(report->writePdf(pdf));
+        texts.append(PdfPages(pdf));
+        EXPECT_EQ(report->pageCount(), texts.last().size());
+    }
+    ASSERT_EQ(texts[0].size(), (100 + pieced.rowsPerPage - 1) / pieced.rowsPerPage);
+    EXPECT_EQ(SplitAtPageBreaks(PreparedReport::prepare(pieced, src)->bodyHtml()).size(), texts[0].size());
+    ASSERT_EQ(texts[0].size(), texts[1].size());
+    for (int p = 0; p < texts[0].size(); ++p)
+        EXPECT_EQ(texts[0][p].toStdString(), texts[1][p].toStdString()) << "page " << p + 1;
 }
 
 TEST(ReportEngine, VoucherPrintsItsAmountInChineseCapitals)
