@@ -1,34 +1,23 @@
 #include "uFrm_ChequeCreate.h"
 
 #include "uiBillInputs.h"
-#include "data/Session.h"
-#include "framework/uFrm_SelectUser.h"
-#include "framework/uiNotice.h"
+#include "framework/uiDateBox.h"
 #include "funds/AccountService.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-TFrm_ChequeCreate::TFrm_ChequeCreate(Database &db, QWidget *parent) : TFrmBase(parent), db_(db)
+TFrm_ChequeCreate::TFrm_ChequeCreate(Database &db, QWidget *parent) : TFrmBillRunBase(db, QStringLiteral("支票"), parent)
 {
-    setWindowTitle(QStringLiteral("登记支票"));
-    pickStaff = [this] { return SelectStaff(this, db_); };
-
     cbBank = new QComboBox(this);
     cbBank->setMinimumWidth(260);
     lblBankInfo = new QLabel(this);
     cbType = new QComboBox(this);
-    dtRegister = new QDateEdit(db_.ServerNow().date(), this);
-    dtRegister->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtRegister->setCalendarPopup(true);
+    dtRegister = NewDateBox(db_.ServerNow().date(), this);
     edtPrefix = new QLineEdit(this);
     edtPrefix->setPlaceholderText(QStringLiteral("前缀"));
     edtPrefix->setMaxLength(20);
@@ -39,14 +28,6 @@ TFrm_ChequeCreate::TFrm_ChequeCreate(Database &db, QWidget *parent) : TFrmBase(p
     AcceptDigitsOnly(edtCount, 5);
     edtValidity = new QLineEdit(QStringLiteral("10"), this);
     AcceptDigitsOnly(edtValidity, 4);
-    edtRegisterUser = new QLineEdit(CurrentSession().OperatorName, this);
-    edtRegisterUser->setReadOnly(true);
-    edtRegisterUser->setToolTip(QStringLiteral("双击选择经手人"));
-    edtRegisterUser->installEventFilter(this);
-    btnRegisterUser = new QPushButton(QStringLiteral("选择经手人"), this);
-    btnOK = new QPushButton(QStringLiteral("确认登记"), this);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
 
     try {
         for (const FundAccount &a : AccountService(db_).list(AccountService::Filter::Bank))
@@ -77,23 +58,9 @@ TFrm_ChequeCreate::TFrm_ChequeCreate(Database &db, QWidget *parent) : TFrmBase(p
     grid->addWidget(new QLabel(QStringLiteral("支票有效期："), this), r, 0);
     grid->addWidget(edtValidity, r, 1);
     grid->addWidget(new QLabel(QStringLiteral("天"), this), r++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("登 记 人："), this), r, 0);
-    grid->addWidget(edtRegisterUser, r, 1);
-    grid->addWidget(btnRegisterUser, r++, 2, 1, 2);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *box = new QVBoxLayout(this);
-    box->addLayout(grid);
-    box->addSpacing(8);
-    box->addLayout(buttons);
+    finishLayout(grid);
 
     connect(cbBank, &QComboBox::currentIndexChanged, this, &TFrm_ChequeCreate::bankChanged);
-    connect(btnRegisterUser, &QPushButton::clicked, this, &TFrm_ChequeCreate::BtnRegisterUserClick);
-    connect(btnOK, &QPushButton::clicked, this, &TFrm_ChequeCreate::BtnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrm_ChequeCreate::bankChanged()
@@ -110,7 +77,7 @@ void TFrm_ChequeCreate::bankChanged()
     }
 }
 
-bool TFrm_ChequeCreate::BtnOKClick()
+TFrmBillRunBase::RunOutcome TFrm_ChequeCreate::registerRun(QStringList &ids)
 {
     ChequeRun run;
     run.bankId = cbBank->currentData().toString();
@@ -121,41 +88,7 @@ bool TFrm_ChequeCreate::BtnOKClick()
     run.count = edtCount->text();
     run.validity = edtValidity->text();
     run.registerUser = edtRegisterUser->text();
-    ChequeService::Result r;
-    try {
-        r = ChequeService(db_).registerRun(run, &ids_);
-    } catch (const DbError &) {
-        QMessageBox::warning(this, QStringLiteral("提示信息"), QStringLiteral("登记支票失败，请检查您录入的数据是否正确！"));
-        return false;
-    }
-    if (!r.ok()) {
-        QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
-        switch (r.input) {
-        case ChequeService::Input::Bank: cbBank->setFocus(); break;
-        case ChequeService::Input::Type: cbType->setFocus(); break;
-        case ChequeService::Input::Start: edtStart->setFocus(); break;
-        case ChequeService::Input::Count: edtCount->setFocus(); break;
-        default: break;
-        }
-        return false;
-    }
-    Notice(QStringLiteral("支票已经登记！"), 1);
-    accept();
-    return true;
-}
-
-void TFrm_ChequeCreate::BtnRegisterUserClick()
-{
-    const StaffChoice who = pickStaff();
-    if (!who.isEmpty())
-        edtRegisterUser->setText(who.userName);
-}
-
-bool TFrm_ChequeCreate::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtRegisterUser && event->type() == QEvent::MouseButtonDblClick) {
-        BtnRegisterUserClick();
-        return true;
-    }
-    return TFrmBase::eventFilter(watched, event);
+    using Input = ChequeService::Input;
+    return OutcomeOf(ChequeService(db_).registerRun(run, &ids),
+                     {{Input::Bank, cbBank}, {Input::Type, cbType}, {Input::Start, edtStart}, {Input::Count, edtCount}});
 }

@@ -5,22 +5,19 @@
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
 #include "print/uFrmPrint.h"
-#include "print/uiPrintButton.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWidget *parent)
-    : TFrmBase(parent), db_(db), service_(db), mode_(mode)
+    : TFrmBillInfoBase(QStringLiteral("支票"), parent), db_(db), service_(db), mode_(mode)
 {
     pickStaff = [this] { return SelectStaff(this, db_); };
     pickPartner = [this]() -> std::optional<PartnerChoice> {
@@ -34,16 +31,9 @@ TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWi
         PrintInMode(db_, QStringLiteral("TFrm_ChequeInfo"), QStringLiteral("支票打印"), how, main, params, this);
     };
 
-    toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbPrior = toolBar->addAction(QStringLiteral(" 上一张支票 "), this, &TFrm_ChequeInfo::BtnPriorClick);
-    tbNext = toolBar->addAction(QStringLiteral("下一张支票"), this, &TFrm_ChequeInfo::BtnNextClick);
-    tbSave = toolBar->addAction(QStringLiteral("保存支票"), this, &TFrm_ChequeInfo::BtnSaveClick);
-    tbReceive = toolBar->addAction(QStringLiteral(" 领用支票 "), this, &TFrm_ChequeInfo::BtnReceiveClick);
-    tbWriteOff = toolBar->addAction(QStringLiteral("核销支票"), this, &TFrm_ChequeInfo::BtnWriteOffClick);
-    tbPrint = AddPrintAction(toolBar, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actDesign);
-    toolBar->addSeparator();
-    tbClose = toolBar->addAction(QStringLiteral("关闭(&C)"), this, &QDialog::reject);
+    tbSave = addCommand(QStringLiteral("保存支票"), [this] { BtnSaveClick(); });
+    tbReceive = addCommand(QStringLiteral(" 领用支票 "), [this] { BtnReceiveClick(); });
+    tbWriteOff = addCommand(QStringLiteral("核销支票"), [this] { BtnWriteOffClick(); });
 
     edtChequeNo = new QLineEdit(this);
     edtChequeNo->setMaxLength(100);
@@ -71,19 +61,17 @@ TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWi
     edtRefundMoney->setDecimals(2);
     for (QLineEdit *e : {edtRegisterUser, edtRegisterDate, edtGetuser, edtClientName, edtRefunduser})
         e->setReadOnly(true);
-    for (QLineEdit *e : {edtGetuser, edtClientName, edtRefunduser}) {
+    for (QLineEdit *e : {edtGetuser, edtClientName, edtRefunduser})
         e->setToolTip(QStringLiteral("双击选择"));
-        e->installEventFilter(this);
-    }
+    PickOnDoubleClick(edtGetuser, [this] { BtnGetuserClick(); });
+    PickOnDoubleClick(edtClientName, [this] { BtnClientNameClick(); });
+    PickOnDoubleClick(edtRefunduser, [this] { BtnRefunduserClick(); });
     ShowLocked(edtRegisterUser, true);
     ShowLocked(edtRegisterDate, true);
 
     auto *grid = new QGridLayout;
     auto row = [&](int r, int c, const char *caption, QWidget *input, QWidget *button = nullptr) {
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), this), r, c);
-        grid->addWidget(input, r, c + 1, 1, button ? 1 : 2);
-        if (button)
-            grid->addWidget(button, r, c + 2);
+        putRow(grid, r, c, new QLabel(QString::fromUtf8(caption), this), input, button);
     };
     row(0, 0, "支票编号：", edtChequeNo);
     row(0, 3, "支票类别：", cbChequeType);
@@ -104,14 +92,7 @@ TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWi
     grid->setColumnMinimumWidth(4, 150);
     grid->setHorizontalSpacing(6);
 
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 8);
-    box->addWidget(toolBar);
-    auto *inner = new QVBoxLayout;
-    inner->setContentsMargins(12, 8, 12, 0);
-    inner->addLayout(grid);
-    box->addLayout(inner);
-    box->setSizeConstraint(QLayout::SetFixedSize); // the dialog is not resized
+    layOut(grid);
 
     connect(btnGetuser, &QPushButton::clicked, this, &TFrm_ChequeInfo::BtnGetuserClick);
     connect(btnClientName, &QPushButton::clicked, this, &TFrm_ChequeInfo::BtnClientNameClick);
@@ -275,18 +256,6 @@ bool TFrm_ChequeInfo::BtnWriteOffClick()
     return mode_ == Mode::WriteOff && runSave(QStringLiteral("核销支票成功！"), QStringLiteral("核销支票失败！"));
 }
 
-void TFrm_ChequeInfo::BtnPriorClick()
-{
-    if (mode_ == Mode::View && stepList)
-        load(stepList(-1));
-}
-
-void TFrm_ChequeInfo::BtnNextClick()
-{
-    if (mode_ == Mode::View && stepList)
-        load(stepList(+1));
-}
-
 void TFrm_ChequeInfo::print(const QString &how)
 {
     try {
@@ -322,17 +291,4 @@ void TFrm_ChequeInfo::BtnRefunduserClick()
     const StaffChoice who = pickStaff();
     if (!who.isEmpty())
         edtRefunduser->setText(who.userName);
-}
-
-bool TFrm_ChequeInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == edtGetuser)
-            BtnGetuserClick();
-        else if (watched == edtClientName)
-            BtnClientNameClick();
-        else if (watched == edtRefunduser)
-            BtnRefunduserClick();
-    }
-    return TFrmBase::eventFilter(watched, event);
 }

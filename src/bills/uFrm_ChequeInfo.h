@@ -2,7 +2,7 @@
 
 #include "ChequeService.h"
 #include "framework/StaffSearch.h"
-#include "framework/uFrmBase.h"
+#include "uFrm_BillInfoBase.h"
 #include "partners/uFrm_SelectClient.h"
 
 #include <functional>
@@ -14,12 +14,10 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QToolBar;
-class QToolButton;
 class TMoneyEdit;
 
 // "支票信息": one cheque, viewed, edited, received or written off.
-class TFrm_ChequeInfo : public TFrmBase {
+class TFrm_ChequeInfo : public TFrmBillInfoBase {
     Q_OBJECT
 public:
     using Mode = ChequeService::Mode;
@@ -28,18 +26,13 @@ public:
     const Cheque &cheque() const { return cheque_; }
     Mode mode() const { return mode_; }
 
-    // View mode: moves the opening list one row back (-1) or on (+1) and
-    // returns that row's cheque; the same one at either end.
-    std::function<QString(int step)> stepList;
     // Pickers and the print path (mode "1" prints, "2" previews, "3" the
     // template manager); tests replace them.
     std::function<StaffChoice()> pickStaff;
     std::function<std::optional<PartnerChoice>()> pickPartner;
     std::function<void(const QString &mode, const PrintTable &main, const PrintTable &params)> printer;
 
-    QToolBar *toolBar;
-    QAction *tbPrior, *tbNext, *tbSave, *tbReceive, *tbWriteOff, *tbPrint, *tbClose;
-    QAction *actPrint, *actPreview, *actDesign;
+    QAction *tbSave, *tbReceive, *tbWriteOff;
 
     QLineEdit *edtChequeNo;
     QLineEdit *edtOpeningBank;
@@ -63,18 +56,14 @@ public:
     bool BtnSaveClick();
     bool BtnReceiveClick();
     bool BtnWriteOffClick();
-    void BtnPriorClick();
-    void BtnNextClick();
-    void print(const QString &mode);
+    void print(const QString &mode) override;
     void BtnGetuserClick();
     void BtnClientNameClick();
     void BtnRefunduserClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void load(const QString &id);
+    bool isViewing() const override { return mode_ == Mode::View; }
+    void load(const QString &id) override;
     void display();
     void gather();
     void applyMode();

@@ -2,6 +2,7 @@
 
 #include "uFrm_ChequeCreate.h"
 #include "uFrm_ChequeInfo.h"
+#include "uiBillInputs.h"
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,7 +92,7 @@ TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent) : TFrmQueryBase(
     edtChequeNo->setToolTip(edtChequeNo->placeholderText());
     edtGetuser = new QLineEdit(panel);
     edtGetuser->setToolTip(QStringLiteral("双击选择领用人"));
-    edtGetuser->installEventFilter(this);
+    PickOnDoubleClick(edtGetuser, [this] { BtnGetuserPick(); });
     cbState = new QComboBox(panel);
     cbState->addItems({QStringLiteral("全部"), QStringLiteral("空白"), QStringLiteral("已领用"), QStringLiteral("已核销"),
                        QStringLiteral("已作废")});
@@ -347,13 +347,4 @@ void TFrm_ChequeList::BtnGetuserPick()
 {
     // Cancelling the picker empties the box.
     edtGetuser->setText(SelectStaff(this, database()).userName);
-}
-
-bool TFrm_ChequeList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtGetuser && event->type() == QEvent::MouseButtonDblClick) {
-        BtnGetuserPick();
-        return true;
-    }
-    return TFrmQueryBase::eventFilter(watched, event);
 }

@@ -50,9 +50,6 @@ public:
     // The print parameter record: the filter texts.
     PrintTable printParams() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void runQuery(const QString &locateId);
     QString currentState() const;

@@ -1,6 +1,8 @@
 #include "uFrm_DraftInfo.h"
 
+#include "uiBillInputs.h"
 #include "framework/uFrm_SelectUser.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
 #include "partners/uFrm_SelectClient.h"
@@ -9,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,13 +24,17 @@
 
 namespace {
 const QString kTitle = QStringLiteral("提示信息");
+const QString kPartnerTip = QStringLiteral("双击选择往来单位");
+const QString kStaffTip = QStringLiteral("双击选择经手人");
 
-QDateEdit *dateInput(QWidget *parent)
+// A name typed in or picked: a double click opens the picker.
+QLineEdit *pickedInput(int maxLength, const QString &tip, QWidget *parent, std::function<void()> pick)
 {
-    auto *d = new QDateEdit(parent);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
+    auto *e = new QLineEdit(parent);
+    e->setMaxLength(maxLength);
+    e->setToolTip(tip);
+    PickOnDoubleClick(e, std::move(pick));
+    return e;
 }
 
 QPushButton *pickerButton(const QString &tip, QWidget *parent)
@@ -64,6 +69,16 @@ void showReadOnly(QWidget *input, bool readOnly)
         d->setCalendarPopup(!readOnly);
         d->setButtonSymbols(readOnly ? QAbstractSpinBox::NoButtons : QAbstractSpinBox::UpDownArrows);
     }
+}
+
+// A group's grid: two captioned inputs a row, the inputs sharing the width.
+QGridLayout *pairGrid(QGroupBox *group)
+{
+    auto *g = new QGridLayout(group);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    g->setHorizontalSpacing(8);
+    return g;
 }
 
 // An input with its picker button on the right.
@@ -106,36 +121,25 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     edtBillNo = new QLineEdit(grpDraft);
     edtBillNo->setMaxLength(50);
     cbAcceptBank = bankInput(grpDraft);
-    edtHoldUser = new QLineEdit(grpDraft);
-    edtCreateUser = new QLineEdit(grpDraft);
-    edtReceiveUser = new QLineEdit(grpDraft);
+    edtHoldUser = pickedInput(300, kPartnerTip, grpDraft, [this] { pickPartnerInto(edtHoldUser); });
+    edtCreateUser = pickedInput(300, kPartnerTip, grpDraft, [this] { pickPartnerInto(edtCreateUser); });
+    edtReceiveUser = pickedInput(300, kPartnerTip, grpDraft, [this] { pickPartnerInto(edtReceiveUser); });
     btnHoldUser = pickerButton(QStringLiteral("选择原持有(转让)人"), grpDraft);
     btnCreateUser = pickerButton(QStringLiteral("选择出票人"), grpDraft);
     btnReceiveUser = pickerButton(QStringLiteral("选择票面收款人"), grpDraft);
-    for (QLineEdit *e : {edtHoldUser, edtCreateUser, edtReceiveUser}) {
-        e->setMaxLength(300);
-        e->setToolTip(QStringLiteral("双击选择往来单位"));
-        e->installEventFilter(this);
-    }
-    dtCreateDate = dateInput(grpDraft);
-    dtExpireDate = dateInput(grpDraft);
+    dtCreateDate = NewDateBox(QDate(), grpDraft);
+    dtExpireDate = NewDateBox(QDate(), grpDraft);
     edtCreateMoney = new TMoneyEdit(grpDraft);
     edtCreateMoney->setDecimals(2);
     edtEndorseUser = new QLineEdit(grpDraft);
     edtEndorseUser->setMaxLength(300);
-    dtRegisterDate = dateInput(grpDraft);
-    edtRegisterUser = new QLineEdit(grpDraft);
-    edtRegisterUser->setMaxLength(20);
-    edtRegisterUser->setToolTip(QStringLiteral("双击选择经手人"));
-    edtRegisterUser->installEventFilter(this);
+    dtRegisterDate = NewDateBox(QDate(), grpDraft);
+    edtRegisterUser = pickedInput(20, kStaffTip, grpDraft, [this] { pickStaffInto(edtRegisterUser); });
     btnRegisterUser = pickerButton(QStringLiteral("选择经手人"), grpDraft);
     edtSummary = new QLineEdit(grpDraft);
     edtSummary->setMaxLength(500);
 
-    auto *g = new QGridLayout(grpDraft);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    g->setHorizontalSpacing(8);
+    auto *g = pairGrid(grpDraft);
     auto label = [grpDraft](const char *text) { return new QLabel(QString::fromUtf8(text), grpDraft); };
     g->addWidget(label("汇票编号："), 0, 0);
     g->addWidget(edtBillNo, 0, 1);
@@ -164,31 +168,22 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
 
     grpDisposal = new QGroupBox(QStringLiteral(" 汇票处理 "), this);
     lblAcceptUser = new QLabel(grpDisposal);
-    edtAcceptUser = new QLineEdit(grpDisposal);
-    edtAcceptUser->setMaxLength(300);
-    edtAcceptUser->setToolTip(QStringLiteral("双击选择往来单位"));
-    edtAcceptUser->installEventFilter(this);
+    edtAcceptUser = pickedInput(300, kPartnerTip, grpDisposal, [this] { pickPartnerInto(edtAcceptUser); });
     btnAcceptUser = pickerButton(QStringLiteral("选择往来单位"), grpDisposal);
     cbCollectBank = bankInput(grpDisposal);
     lblAcceptMoney = new QLabel(grpDisposal);
     edtAcceptMoney = new TMoneyEdit(grpDisposal);
     edtAcceptMoney->setDecimals(2);
     lblAcceptDate = new QLabel(grpDisposal);
-    dtAcceptDate = dateInput(grpDisposal);
-    edtHandleUser = new QLineEdit(grpDisposal);
-    edtHandleUser->setMaxLength(100);
-    edtHandleUser->setToolTip(QStringLiteral("双击选择经手人"));
-    edtHandleUser->installEventFilter(this);
+    dtAcceptDate = NewDateBox(QDate(), grpDisposal);
+    edtHandleUser = pickedInput(100, kStaffTip, grpDisposal, [this] { pickStaffInto(edtHandleUser); });
     btnHandleUser = pickerButton(QStringLiteral("选择经手人"), grpDisposal);
     edtNote = new QLineEdit(grpDisposal);
     edtNote->setMaxLength(2000);
 
     auto *counterparty = withPicker(edtAcceptUser, btnAcceptUser);
     counterparty->addWidget(cbCollectBank, 1);
-    auto *d = new QGridLayout(grpDisposal);
-    d->setColumnStretch(1, 1);
-    d->setColumnStretch(3, 1);
-    d->setHorizontalSpacing(8);
+    auto *d = pairGrid(grpDisposal);
     d->addWidget(lblAcceptUser, 0, 0);
     d->addLayout(counterparty, 0, 1);
     d->addWidget(lblAcceptDate, 0, 2);
@@ -493,21 +488,6 @@ void TFrm_DraftInfo::pickStaffInto(QLineEdit *edit)
     const StaffChoice who = pickStaff();
     if (!who.isEmpty())
         edit->setText(who.userName);
-}
-
-bool TFrm_DraftInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == edtHoldUser || watched == edtCreateUser || watched == edtReceiveUser || watched == edtAcceptUser) {
-            pickPartnerInto(static_cast<QLineEdit *>(watched));
-            return true;
-        }
-        if (watched == edtRegisterUser || watched == edtHandleUser) {
-            pickStaffInto(static_cast<QLineEdit *>(watched));
-            return true;
-        }
-    }
-    return TFrmBase::eventFilter(watched, event);
 }
 
 void TFrm_DraftInfo::print(const QString &mode)

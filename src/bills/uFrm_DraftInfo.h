@@ -95,9 +95,6 @@ public:
     void BtnNextClick();
     void print(const QString &mode);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void prepare(const QString &id, DraftMode mode, const QString &shownState);
     void applyMode();

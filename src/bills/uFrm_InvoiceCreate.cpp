@@ -1,14 +1,11 @@
 #include "uFrm_InvoiceCreate.h"
 
 #include "uiBillInputs.h"
-#include "data/Session.h"
 #include "framework/uFrm_Refcode.h"
-#include "framework/uFrm_SelectUser.h"
-#include "framework/uiNotice.h"
+#include "framework/uiDateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,18 +13,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
-TFrm_InvoiceCreate::TFrm_InvoiceCreate(Database &db, QWidget *parent) : TFrmBase(parent), db_(db)
+TFrm_InvoiceCreate::TFrm_InvoiceCreate(Database &db, QWidget *parent) : TFrmBillRunBase(db, QStringLiteral("发票"), parent)
 {
-    setWindowTitle(QStringLiteral("登记发票"));
-    pickStaff = [this] { return SelectStaff(this, db_); };
     editDictionary = [this](const QString &domain) { OpenRefcodeDialog(this, db_, domain); };
 
     const QDate today = db_.ServerNow().date();
-    dtRegister = new QDateEdit(today, this);
-    dtRegister->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtRegister->setCalendarPopup(true);
+    dtRegister = NewDateBox(today, this);
     cbYear = new QComboBox(this);
     for (int y = today.year() - 5; y <= today.year() + 25; ++y)
         cbYear->addItem(QString::number(y), y);
@@ -49,14 +41,6 @@ TFrm_InvoiceCreate::TFrm_InvoiceCreate(Database &db, QWidget *parent) : TFrmBase
     cbAmount->addItems({QString(), QStringLiteral("500"), QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("50"),
                         QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("1000")});
     cbAmount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}")), cbAmount));
-    edtRegisterUser = new QLineEdit(CurrentSession().OperatorName, this);
-    edtRegisterUser->setReadOnly(true);
-    edtRegisterUser->setToolTip(QStringLiteral("双击选择经手人"));
-    edtRegisterUser->installEventFilter(this);
-    btnRegisterUser = new QPushButton(QStringLiteral("选择经手人"), this);
-    btnOK = new QPushButton(QStringLiteral("确认登记"), this);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
     try {
         FillDictionaryList(cbKind, db_, QStringLiteral("发票种类"), QString());
     } catch (const DbError &e) {
@@ -89,29 +73,15 @@ TFrm_InvoiceCreate::TFrm_InvoiceCreate(Database &db, QWidget *parent) : TFrmBase
     auto *fixed = new QLabel(QStringLiteral("定额发票可直接填写发票金额"), this);
     fixed->setStyleSheet(QStringLiteral("color: gray;"));
     grid->addWidget(fixed, r++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("登 记 人："), this), r, 0);
-    grid->addWidget(edtRegisterUser, r, 1);
-    grid->addWidget(btnRegisterUser, r++, 2);
 
     auto *explain = new QLabel(QStringLiteral("程序将按照起始号码的规则\n按照顺序，自动生成空白发票"), this);
     explain->setStyleSheet(QStringLiteral("color: #3060a0;"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(explain);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *box = new QVBoxLayout(this);
-    box->addLayout(grid);
-    box->addSpacing(8);
-    box->addLayout(buttons);
+    finishLayout(grid, explain);
 
     connect(btnKinds, &QPushButton::clicked, this, &TFrm_InvoiceCreate::BtnKindsClick);
-    connect(btnRegisterUser, &QPushButton::clicked, this, &TFrm_InvoiceCreate::BtnRegisterUserClick);
-    connect(btnOK, &QPushButton::clicked, this, &TFrm_InvoiceCreate::BtnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TFrm_InvoiceCreate::BtnOKClick()
+TFrmBillRunBase::RunOutcome TFrm_InvoiceCreate::registerRun(QStringList &ids)
 {
     InvoiceRun run;
     run.registerDate = dtRegister->date();
@@ -123,44 +93,21 @@ bool TFrm_InvoiceCreate::BtnOKClick()
     run.count = edtCount->text();
     run.amount = cbAmount->currentText();
     run.registerUser = edtRegisterUser->text();
-    InvoiceService service(db_);
-    InvoiceService::Result r;
     // The checks first, then the question, then the run.
-    try {
-        r = InvoiceService::CheckRun(run);
-        if (r.ok()
-            && QMessageBox::warning(this, QStringLiteral("提示信息"), QStringLiteral("请确认要登记新发票？"),
-                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-                   != QMessageBox::Ok)
-            return false;
-        if (r.ok())
-            r = service.registerRun(run, &ids_);
-    } catch (const DbError &) {
-        QMessageBox::warning(this, QStringLiteral("提示信息"), QStringLiteral("登记发票失败，请检查您录入的数据是否正确！"));
-        return false;
+    InvoiceService::Result r = InvoiceService::CheckRun(run);
+    if (r.ok()) {
+        if (QMessageBox::warning(this, QStringLiteral("提示信息"), QStringLiteral("请确认要登记新发票？"),
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+            != QMessageBox::Ok)
+            return {};
+        r = InvoiceService(db_).registerRun(run, &ids);
     }
-    if (!r.ok()) {
-        QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
-        switch (r.input) {
-        case InvoiceService::Input::Kind: cbKind->setFocus(); break;
-        case InvoiceService::Input::Word: edtWord->setFocus(); break;
-        case InvoiceService::Input::Start: edtStart->setFocus(); break;
-        case InvoiceService::Input::Count: edtCount->setFocus(); break;
-        case InvoiceService::Input::Amount: cbAmount->setFocus(); break;
-        default: break;
-        }
-        return false;
-    }
-    Notice(QStringLiteral("发票已经登记！"), 1);
-    accept();
-    return true;
-}
-
-void TFrm_InvoiceCreate::BtnRegisterUserClick()
-{
-    const StaffChoice who = pickStaff();
-    if (!who.isEmpty())
-        edtRegisterUser->setText(who.userName);
+    using Input = InvoiceService::Input;
+    return OutcomeOf(r, {{Input::Kind, cbKind},
+                         {Input::Word, edtWord},
+                         {Input::Start, edtStart},
+                         {Input::Count, edtCount},
+                         {Input::Amount, cbAmount}});
 }
 
 void TFrm_InvoiceCreate::BtnKindsClick()
@@ -171,13 +118,4 @@ void TFrm_InvoiceCreate::BtnKindsClick()
     } catch (const DbError &e) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
     }
-}
-
-bool TFrm_InvoiceCreate::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtRegisterUser && event->type() == QEvent::MouseButtonDblClick) {
-        BtnRegisterUserClick();
-        return true;
-    }
-    return TFrmBase::eventFilter(watched, event);
 }

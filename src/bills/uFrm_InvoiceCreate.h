@@ -1,26 +1,20 @@
 #pragma once
 
 #include "InvoiceService.h"
-#include "framework/StaffSearch.h"
-#include "framework/uFrmBase.h"
-
-#include <functional>
+#include "uFrm_BillRunBase.h"
 
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QPushButton;
 
 // "登记发票": a run of numbered blank sales invoices bought from the tax office.
-class TFrm_InvoiceCreate : public TFrmBase {
+class TFrm_InvoiceCreate : public TFrmBillRunBase {
     Q_OBJECT
 public:
     explicit TFrm_InvoiceCreate(Database &db, QWidget *parent = nullptr);
 
-    // The staff picker and the dictionary window; tests replace them.
-    std::function<StaffChoice()> pickStaff;
+    // The dictionary window; tests replace it.
     std::function<void(const QString &domain)> editDictionary;
-    QStringList registeredIds() const { return ids_; }
 
     QDateEdit *dtRegister;
     QComboBox *cbYear;
@@ -31,19 +25,9 @@ public:
     QLineEdit *edtStart;
     QLineEdit *edtCount;
     QComboBox *cbAmount;
-    QLineEdit *edtRegisterUser;
-    QPushButton *btnRegisterUser;
-    QPushButton *btnOK;
-    QPushButton *btnCancel;
 
-    bool BtnOKClick();
-    void BtnRegisterUserClick();
     void BtnKindsClick();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    Database &db_;
-    QStringList ids_;
+    RunOutcome registerRun(QStringList &ids) override;
 };

@@ -6,23 +6,21 @@
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
 #include "print/uFrmPrint.h"
-#include "print/uiPrintButton.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QString &id, Mode mode, bool viewOnly,
                                    QWidget *parent)
-    : TFrmBase(parent), db_(db), service_(db), ioType_(ioType), mode_(mode), viewOnly_(viewOnly)
+    : TFrmBillInfoBase(QStringLiteral("发票"), parent), db_(db), service_(db), ioType_(ioType), mode_(mode),
+      viewOnly_(viewOnly)
 {
     const bool sales = ioType_ == Invoice::kSales;
     setWindowTitle(sales ? QStringLiteral("销项发票") : QStringLiteral("进项发票"));
@@ -38,15 +36,8 @@ TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QS
         PrintInMode(db_, group, QStringLiteral("发票打印"), how, main, PrintTable(), this);
     };
 
-    toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbPrior = toolBar->addAction(QStringLiteral(" 上一张发票 "), this, &TFrm_InvoiceInfo::BtnPriorClick);
-    tbNext = toolBar->addAction(QStringLiteral("下一张发票"), this, &TFrm_InvoiceInfo::BtnNextClick);
-    tbNew = toolBar->addAction(QStringLiteral("新增发票"), this, &TFrm_InvoiceInfo::BtnNewClick);
-    tbSave = toolBar->addAction(QStringLiteral("保存(&S)"), this, &TFrm_InvoiceInfo::BtnSaveClick);
-    tbPrint = AddPrintAction(toolBar, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actDesign);
-    toolBar->addSeparator();
-    tbClose = toolBar->addAction(QStringLiteral("关闭(&C)"), this, &QDialog::reject);
+    tbNew = addCommand(QStringLiteral("新增发票"), [this] { BtnNewClick(); });
+    tbSave = addCommand(QStringLiteral("保存(&S)"), [this] { BtnSaveClick(); });
 
     cbKind = new QComboBox(this);
     btnKinds = new QPushButton(QStringLiteral("维护发票种类"), this);
@@ -58,7 +49,7 @@ TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QS
     edtClient = new QLineEdit(this);
     edtClient->setReadOnly(true);
     edtClient->setToolTip(QStringLiteral("双击选择往来单位"));
-    edtClient->installEventFilter(this);
+    PickOnDoubleClick(edtClient, [this] { BtnClientClick(); });
     btnClient = new QPushButton(QStringLiteral("选择往来单位"), this);
     dtSetDate = NewBlankableDate(this);
     lblTaxNo = new QLabel(QStringLiteral("税号："), this);
@@ -88,41 +79,28 @@ TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QS
     lblState->setStyleSheet(QStringLiteral("font-weight: bold;"));
 
     auto *grid = new QGridLayout;
-    auto put = [&](int r, int c, QWidget *caption, QWidget *input, QWidget *button = nullptr) {
-        grid->addWidget(caption, r, c);
-        grid->addWidget(input, r, c + 1, 1, button ? 1 : 2);
-        if (button)
-            grid->addWidget(button, r, c + 2);
-    };
     auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
-    put(0, 0, label("发票种类："), cbKind, btnKinds);
-    put(0, 3, lblStateCaption, lblState);
-    put(1, 0, label("发票代码(字轨)："), edtWord);
-    put(1, 3, label("发票号码："), edtNo);
-    put(2, 0, lblClient, edtClient, btnClient);
-    put(2, 3, label("开票日期："), dtSetDate);
-    put(3, 0, lblTaxNo, edtTaxNo);
-    put(3, 3, label("业务类型："), cbRelType, btnRelTypes);
-    put(4, 0, label("票据金额："), edtBillMoney);
-    put(4, 3, label("税率："), edtTaxRate);
-    put(5, 0, label("税额："), edtTaxMoney);
+    putRow(grid, 0, 0, label("发票种类："), cbKind, btnKinds);
+    putRow(grid, 0, 3, lblStateCaption, lblState);
+    putRow(grid, 1, 0, label("发票代码(字轨)："), edtWord);
+    putRow(grid, 1, 3, label("发票号码："), edtNo);
+    putRow(grid, 2, 0, lblClient, edtClient, btnClient);
+    putRow(grid, 2, 3, label("开票日期："), dtSetDate);
+    putRow(grid, 3, 0, lblTaxNo, edtTaxNo);
+    putRow(grid, 3, 3, label("业务类型："), cbRelType, btnRelTypes);
+    putRow(grid, 4, 0, label("票据金额："), edtBillMoney);
+    putRow(grid, 4, 3, label("税率："), edtTaxRate);
+    putRow(grid, 5, 0, label("税额："), edtTaxMoney);
     grid->addWidget(label("业务摘要："), 6, 0);
     grid->addWidget(edtSummary, 6, 1, 1, 5);
     grid->addWidget(label("备注："), 7, 0);
     grid->addWidget(edtNote, 7, 1, 1, 5);
-    put(8, 0, label("登 记 人："), edtRegisterUser);
-    put(8, 3, label("登记日期："), edtRegisterDate);
+    putRow(grid, 8, 0, label("登 记 人："), edtRegisterUser);
+    putRow(grid, 8, 3, label("登记日期："), edtRegisterDate);
     grid->setColumnMinimumWidth(1, 170);
     grid->setColumnMinimumWidth(4, 150);
 
-    auto *box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 8);
-    box->addWidget(toolBar);
-    auto *inner = new QVBoxLayout;
-    inner->setContentsMargins(12, 8, 12, 0);
-    inner->addLayout(grid);
-    box->addLayout(inner);
-    box->setSizeConstraint(QLayout::SetFixedSize);
+    layOut(grid);
 
     connect(btnKinds, &QPushButton::clicked, this, [this] { refillDictionary(cbKind, QStringLiteral("发票种类")); });
     connect(btnRelTypes, &QPushButton::clicked, this, [this] { refillDictionary(cbRelType, QStringLiteral("业务类型")); });
@@ -333,18 +311,6 @@ void TFrm_InvoiceInfo::BtnNewClick()
     load(QString());
 }
 
-void TFrm_InvoiceInfo::BtnPriorClick()
-{
-    if (viewOnly_ && stepList)
-        load(stepList(-1));
-}
-
-void TFrm_InvoiceInfo::BtnNextClick()
-{
-    if (viewOnly_ && stepList)
-        load(stepList(+1));
-}
-
 void TFrm_InvoiceInfo::BtnClientClick()
 {
     if (viewOnly_ || mode_ != Mode::Issue)
@@ -366,13 +332,4 @@ void TFrm_InvoiceInfo::print(const QString &how)
     } catch (const DbError &e) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
     }
-}
-
-bool TFrm_InvoiceInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtClient && event->type() == QEvent::MouseButtonDblClick) {
-        BtnClientClick();
-        return true;
-    }
-    return TFrmBase::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "InvoiceService.h"
-#include "framework/uFrmBase.h"
+#include "uFrm_BillInfoBase.h"
 #include "partners/uFrm_SelectClient.h"
 
 #include <functional>
@@ -13,13 +13,12 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolBar;
 class TMoneyEdit;
 
 // "发票信息": one sales or purchase invoice. Mode 1 changes its
 // registration data, mode 2 issues (sales) or enters (purchase) it; the
 // view flag shows it read-only with previous/next.
-class TFrm_InvoiceInfo : public TFrmBase {
+class TFrm_InvoiceInfo : public TFrmBillInfoBase {
     Q_OBJECT
 public:
     using Mode = InvoiceService::Mode;
@@ -30,18 +29,13 @@ public:
     bool hasUnsavedChanges() const { return edited_; }
     bool isTaxNoShown() const { return taxNoShown_; }
 
-    // View: moves the opening list one row back (-1) or on (+1) and returns
-    // that row's invoice; the same one at either end.
-    std::function<QString(int step)> stepList;
     // The partner picker, the dictionary window and the print path (mode
     // "1" prints, "2" previews, "3" the template manager); tests replace them.
     std::function<std::optional<PartnerChoice>()> pickPartner;
     std::function<void(const QString &domain)> editDictionary;
     std::function<void(const QString &mode, const PrintTable &main)> printer;
 
-    QToolBar *toolBar;
-    QAction *tbPrior, *tbNext, *tbNew, *tbSave, *tbPrint, *tbClose;
-    QAction *actPrint, *actPreview, *actDesign;
+    QAction *tbNew, *tbSave;
 
     QComboBox *cbKind;
     QPushButton *btnKinds;
@@ -67,16 +61,12 @@ public:
 
     bool BtnSaveClick();
     void BtnNewClick();
-    void BtnPriorClick();
-    void BtnNextClick();
     void BtnClientClick();
-    void print(const QString &mode);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void print(const QString &mode) override;
 
 private:
-    void load(const QString &id);
+    bool isViewing() const override { return viewOnly_; }
+    void load(const QString &id) override;
     void display();
     void gather();
     void applyMode();

@@ -13,7 +13,7 @@ public:
     QAction *tbIssue;
 
     InvoiceFilter filter() const override;
-    void BtnAddClick();
-    void BtnEditClick();
+    void BtnAddClick() override;
+    void BtnEditClick() override;
     void BtnIssueClick();
 };

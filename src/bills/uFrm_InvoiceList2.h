@@ -8,6 +8,6 @@ class TFrm_InvoiceList2 : public TFrmInvoiceListBase {
 public:
     explicit TFrm_InvoiceList2(Database &db, QWidget *parent = nullptr);
 
-    void BtnAddClick();
-    void BtnEditClick();
+    void BtnAddClick() override;
+    void BtnEditClick() override;
 };

@@ -48,6 +48,8 @@ TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, co
     if (sales)
         toolBar()->insertAction(tbView, tbVoid);
     tbClose->setText(QStringLiteral("关 闭"));
+    connect(tbAdd, &QAction::triggered, this, &TFrmInvoiceListBase::BtnAddClick);
+    connect(tbEdit, &QAction::triggered, this, &TFrmInvoiceListBase::BtnEditClick);
     connect(tbDel, &QAction::triggered, this, &TFrmInvoiceListBase::BtnDelClick);
     connect(tbVoid, &QAction::triggered, this, &TFrmInvoiceListBase::BtnVoidClick);
     connect(tbView, &QAction::triggered, this, &TFrmInvoiceListBase::BtnViewClick);
@@ -125,8 +127,28 @@ TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, co
     });
 }
 
-void TFrmInvoiceListBase::setColumns(const QList<ListColumn> &columns)
+void TFrmInvoiceListBase::setColumns(const QList<ListColumn> &leading)
 {
+    const bool sales = ioType_ == Invoice::kSales;
+    auto text = [](const char *field, const char *title, int width, Qt::Alignment align = Qt::AlignLeft) {
+        return ListColumn::text(QString::fromLatin1(field), QString::fromUtf8(title), width, align);
+    };
+    QList<ListColumn> columns = {ListColumn::recNo()};
+    columns += leading;
+    columns += QList<ListColumn>{
+        text("invoice_type", "发票种类", 110),
+        text("invoice_word", "发票代码(字轨)", 110),
+        text("invoice_no", "发票号码", 90),
+        ListColumn::of(ColumnKind::Date, QStringLiteral("set_date"), QStringLiteral("开票日期"), 85, Qt::AlignHCenter),
+        sales ? text("client_name", "客户名称", 160) : text("client_name", "开票单位", 180),
+        text("taxno", "税号", 120),
+        text("rel_type", "业务单据类型", 90),
+        ListColumn::money(QStringLiteral("bill_money"), QStringLiteral("金额"), 90),
+        text("tax_rate", "税率", 50, Qt::AlignRight),
+        ListColumn::money(QStringLiteral("tax_money"), QStringLiteral("税额"), 90),
+        text("summary", "业务摘要", 160),
+    };
+    columns[1].footerText = QStringLiteral("合计：");
     setList(columns, InvoiceService::ListQueryOf(filter()), className_);
     runQuery(QString());
 }

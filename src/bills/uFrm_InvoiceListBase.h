@@ -36,6 +36,9 @@ public:
     QAction *tbVoid;
 
     virtual InvoiceFilter filter() const;
+    // "登记…" and "修改发票", each list its own way.
+    virtual void BtnAddClick() = 0;
+    virtual void BtnEditClick() = 0;
     void BtnQueryClick();
     void BtnDelClick();
     void BtnVoidClick();
@@ -53,7 +56,9 @@ protected:
     void openInfo(const QString &id, InvoiceService::Mode mode, bool viewOnly);
     // The current invoice in the issuing form, unless its state refuses it.
     void issueCurrent();
-    void setColumns(const QList<ListColumn> &columns);
+    // The grid: the list's own columns after the number, then those every
+    // invoice has; runs the list.
+    void setColumns(const QList<ListColumn> &leading);
 
     QString ioType_;
     QString className_;

@@ -1,14 +1,11 @@
-#include "support/TestDb.h"
+#include "BillWindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "bills/uFrm_ChequeCreate.h"
 #include "bills/uFrm_ChequeInfo.h"
 #include "bills/uFrm_ChequeList.h"
-#include "data/Identifiers.h"
-#include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,24 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-class ChequeWindowsTest : public DbTest {
+class ChequeWindowsTest : public BillWindowTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
-        CurrentSession().OperatorName = QStringLiteral("出纳");
-        bank = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, opening_bank, bank_no) "
-                                "VALUES (?, '工行基本户', '1', '1', '工商银行', '6222')"),
-                 {bank});
-    }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
-    }
-
     // Registers a run through the dialog, as the list's command does.
     void registerRun(TFrm_ChequeList &list, const char *start, const char *count)
     {
@@ -55,8 +36,6 @@ protected:
         return list.model()->value(row, QStringLiteral("state_name")).toString();
     }
 
-    QStringList notices;
-    QString bank;
 };
 KOVREL_ENGINES(ChequeWindowsTest);
 

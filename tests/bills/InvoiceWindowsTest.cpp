@@ -1,14 +1,12 @@
-#include "support/TestDb.h"
+#include "BillWindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "bills/uFrm_InvoiceCreate.h"
 #include "bills/uFrm_InvoiceInfo.h"
 #include "bills/uFrm_InvoiceList1.h"
 #include "bills/uFrm_InvoiceList2.h"
-#include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,26 +16,13 @@
 #include <QLineEdit>
 #include <QTest>
 
-class InvoiceWindowsTest : public DbTest {
+class InvoiceWindowsTest : public BillWindowTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
-        CurrentSession().OperatorName = QStringLiteral("出纳");
-    }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
-    }
     static void typeInto(QLineEdit *e, const QString &text)
     {
         e->clear();
         QTest::keyClicks(e, text);
     }
-
-    QStringList notices;
 };
 KOVREL_ENGINES(InvoiceWindowsTest);
 
