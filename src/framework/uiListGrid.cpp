@@ -287,6 +287,15 @@ bool TListGrid::selectKey(const QString &key)
     return true;
 }
 
+QString TListGrid::moveCurrentRow(int step)
+{
+    if (!model_ || model_->rowCount() == 0)
+        return QString();
+    const QString key = model_->keyAt(qBound(0, currentRow() + step, model_->rowCount() - 1));
+    selectKey(key);
+    return key;
+}
+
 void TListGrid::requery(const QString &returnToKey)
 {
     if (!model_)

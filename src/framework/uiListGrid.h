@@ -67,6 +67,10 @@ public:
     QString currentKey() const;
     // Makes the row with this key current; false when it is not in the list.
     bool selectKey(const QString &key);
+    // Moves the current row by step, kept within the list, and returns the
+    // key it lands on; empty when the list is empty. Previous/next of the
+    // windows that walk a list use it.
+    QString moveCurrentRow(int step);
     // Re-runs the query and comes back to the same record by its key.
     void requery(const QString &returnToKey = QString());
 

@@ -761,23 +761,12 @@ void TFrm_JournalBase::BtnTemplatesClick()
     ManageTemplates(database(), kind_.className(), kind_.templateName(), printParams(), PrintTable::fromList(*model()), this);
 }
 
-QString TFrm_JournalBase::moveCursor(int step)
-{
-    const int rows = model()->rowCount();
-    if (rows == 0)
-        return {};
-    const int row = qBound(0, grid()->currentRow() + step, rows - 1);
-    const QString key = model()->keyAt(row);
-    grid()->selectKey(key);
-    return key;
-}
-
 QString TFrm_JournalBase::previousVoucherId()
 {
-    return moveCursor(-1);
+    return grid()->moveCurrentRow(-1);
 }
 
 QString TFrm_JournalBase::nextVoucherId()
 {
-    return moveCursor(1);
+    return grid()->moveCurrentRow(1);
 }

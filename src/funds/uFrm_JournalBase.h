@@ -117,7 +117,6 @@ private:
     void applyQuery(const ListQuery &query, const QString &locateId);
     void locate(const QString &id);
     QString rowText(int row, const char *field) const;
-    QString moveCursor(int step);
     void auditRange(const QDate &from, const QDate &to, const QString &label, const QString &askLabel);
     void refresh(const QString &locateId);
     void afterSave(const QString &id);

@@ -47,6 +47,29 @@ QList<ListColumn> columnsOf(Side side, const QStyle *style)
     return c;
 }
 
+// What ticking or unticking a row says: the refusal when the row already is
+// so, and the question around the row's details.
+struct TickWords {
+    QString alreadySo;
+    QString title;
+    QString question;
+    QString warning;
+};
+
+TickWords tickWords(Side side, bool ticking)
+{
+    const bool journal = side == Side::Journal;
+    if (ticking)
+        return {journal ? QStringLiteral("当前凭证已经勾对！") : QStringLiteral("当前对账单已经勾对！"),
+                journal ? QStringLiteral("勾对凭证？") : QStringLiteral("勾对对账单？"),
+                journal ? QStringLiteral("请确认是否要对此凭证进行勾对吗？\n\n") : QStringLiteral("请确认是否要对此对账单进行勾对吗？\n\n"),
+                QStringLiteral("（勾兑后，将不允许进行修改和删除操作，请慎重操作！）")};
+    return {QStringLiteral("当前凭证未勾对，不需要取消勾对！"),
+            journal ? QStringLiteral("取消勾对凭证？") : QStringLiteral("取消勾对对账单？"),
+            journal ? QStringLiteral("请确认是否要取消对此凭证的勾对吗？？\n\n") : QStringLiteral("请确认是否要取消对此对账单的勾对吗？？\n\n"),
+            journal ? QStringLiteral("（取消勾对后，将可以再次进行修改和删除操作！）") : QStringLiteral("取消勾对后，将可以再次进行修改和删除操作！")};
+}
+
 // A caption above a grid with its three commands.
 QWidget *gridHeader(const QString &caption, QPushButton *tick, QPushButton *untick, QPushButton *view, QWidget *parent)
 {
@@ -255,67 +278,40 @@ QString TFrm_CheckList_Check::details(Side side, int row) const
 
 void TFrm_CheckList_Check::tick(Side side)
 {
-    TListGrid *g = gridOf(side);
-    const int row = g->currentRow();
-    if (row < 0)
-        return;
-    const bool journal = side == Side::Journal;
-    const QString id = g->model()->keyAt(row);
-    const QString already = journal ? QStringLiteral("当前凭证已经勾对！") : QStringLiteral("当前对账单已经勾对！");
-    if (g->model()->value(row, QStringLiteral("check_state")).toString() == u"1") {
-        QMessageBox::information(this, kTitle, already);
-        return;
-    }
-    const QString text = (journal ? QStringLiteral("请确认是否要对此凭证进行勾对吗？") : QStringLiteral("请确认是否要对此对账单进行勾对吗？"))
-        + QStringLiteral("\n\n") + details(side, row) + QStringLiteral("（勾兑后，将不允许进行修改和删除操作，请慎重操作！）");
-    if (QMessageBox::warning(this, journal ? QStringLiteral("勾对凭证？") : QStringLiteral("勾对对账单？"), text,
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    bool done = false;
-    try {
-        done = ReconcileService(database()).tick(side, id, CurrentSession().OperatorName);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, kTitle, e.message());
-        return;
-    }
-    if (!done) // someone else ticked it meanwhile
-        QMessageBox::information(this, kTitle, already);
-    reload(side, id);
-    showOutstanding();
+    setTicked(side, true);
 }
 
 void TFrm_CheckList_Check::untick(Side side)
+{
+    setTicked(side, false);
+}
+
+void TFrm_CheckList_Check::setTicked(Side side, bool ticked)
 {
     TListGrid *g = gridOf(side);
     const int row = g->currentRow();
     if (row < 0)
         return;
-    const bool journal = side == Side::Journal;
     const QString id = g->model()->keyAt(row);
-    const QString notTicked = QStringLiteral("当前凭证未勾对，不需要取消勾对！");
-    if (g->model()->value(row, QStringLiteral("check_state")).toString() != u"1") {
-        QMessageBox::information(this, kTitle, notTicked);
+    const TickWords words = tickWords(side, ticked);
+    if ((g->model()->value(row, QStringLiteral("check_state")).toString() == u"1") == ticked) {
+        QMessageBox::information(this, kTitle, words.alreadySo);
         return;
     }
-    const QString text = journal
-        ? QStringLiteral("请确认是否要取消对此凭证的勾对吗？？\n\n") + details(side, row)
-            + QStringLiteral("（取消勾对后，将可以再次进行修改和删除操作！）")
-        : QStringLiteral("请确认是否要取消对此对账单的勾对吗？？\n\n") + details(side, row)
-            + QStringLiteral("取消勾对后，将可以再次进行修改和删除操作！");
-    if (QMessageBox::warning(this, journal ? QStringLiteral("取消勾对凭证？") : QStringLiteral("取消勾对对账单？"), text,
+    if (QMessageBox::warning(this, words.title, words.question + details(side, row) + words.warning,
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
     bool done = false;
     try {
-        done = ReconcileService(database()).untick(side, id);
+        ReconcileService s(database());
+        done = ticked ? s.tick(side, id, CurrentSession().OperatorName) : s.untick(side, id);
     } catch (const DbError &e) {
         QMessageBox::critical(this, kTitle, e.message());
         return;
     }
-    if (!done) // someone else unticked it meanwhile
-        QMessageBox::information(this, kTitle, notTicked);
+    if (!done) // someone else changed it meanwhile
+        QMessageBox::information(this, kTitle, words.alreadySo);
     reload(side, id);
     showOutstanding();
 }
@@ -377,20 +373,20 @@ void TFrm_CheckList_Check::BtnViewLineClick()
 
 QString TFrm_CheckList_Check::previousVoucherId()
 {
-    return MoveGridRow(grid(), -1);
+    return grid()->moveCurrentRow(-1);
 }
 
 QString TFrm_CheckList_Check::nextVoucherId()
 {
-    return MoveGridRow(grid(), 1);
+    return grid()->moveCurrentRow(1);
 }
 
 QString TFrm_CheckList_Check::previousLineId()
 {
-    return MoveGridRow(statementGrid_, -1);
+    return statementGrid_->moveCurrentRow(-1);
 }
 
 QString TFrm_CheckList_Check::nextLineId()
 {
-    return MoveGridRow(statementGrid_, 1);
+    return statementGrid_->moveCurrentRow(1);
 }

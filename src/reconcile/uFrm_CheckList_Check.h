@@ -59,6 +59,8 @@ private:
     QString accountId() const;
     // The question's lines about the current row of a side.
     QString details(ReconcileService::Side side, int row) const;
+    // Ticks or unticks the current row of a side after asking.
+    void setTicked(ReconcileService::Side side, bool ticked);
     void reload(ReconcileService::Side side, const QString &locateId);
     // The status bar: how many rows stay unticked on each side, and their sums.
     void showOutstanding(const QString &prefix = QString());

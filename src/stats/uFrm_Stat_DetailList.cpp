@@ -247,18 +247,12 @@ void TFrm_Stat_DetailList::BtnViewClick()
 
 QString TFrm_Stat_DetailList::previousVoucherId()
 {
-    const int row = grid()->currentRow();
-    if (row > 0)
-        grid()->selectKey(model()->keyAt(row - 1));
-    return grid()->currentKey();
+    return grid()->moveCurrentRow(-1);
 }
 
 QString TFrm_Stat_DetailList::nextVoucherId()
 {
-    const int row = grid()->currentRow();
-    if (row >= 0 && row + 1 < model()->rowCount())
-        grid()->selectKey(model()->keyAt(row + 1));
-    return grid()->currentKey();
+    return grid()->moveCurrentRow(1);
 }
 
 void TFrm_Stat_DetailList::BtnSettlementClick()

@@ -24,10 +24,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <memory>
 
 class StatementWindowsTest : public DbTest {
 protected:
@@ -77,6 +80,15 @@ protected:
                                 "voucher_word, voucher_no, state, check_state) VALUES (?, ?, ?, ?, ?, ?, '货款', '收', '0007', '1', '0')"),
                  {id, bank, when.startOfDay().addSecs(3600), in.toDb(), out.toDb(), number});
         return id;
+    }
+    // The reconciliation window on the first account from a day, queried.
+    std::unique_ptr<TFrm_CheckList_Check> reconciliation(QDate from)
+    {
+        auto w = std::make_unique<TFrm_CheckList_Check>(*db);
+        w->cbBank->setCurrentIndex(w->cbBank->findData(bank));
+        w->dtFrom->setDate(from);
+        w->BtnQueryClick();
+        return w;
     }
     QString checkState(const char *table, const QString &id)
     {
@@ -282,49 +294,46 @@ TEST_P(StatementWindowsTest, ReconciliationTicksByHandAndByTheMatcher)
     const QString v1 = voucher(QDate(2024, 5, 2), M("500"), Money(), QStringLiteral("A1"));
     const QString v2 = voucher(QDate(2024, 5, 3), M("100"), Money());
     const QString l1 = line(bank, QDate(2024, 5, 4), Money(), M("500"));
-    TFrm_CheckList_Check w(*db);
-    w.cbBank->setCurrentIndex(w.cbBank->findData(bank));
-    w.dtFrom->setDate(QDate(2024, 5, 1));
-    w.BtnQueryClick();
-    ASSERT_EQ(w.model()->rowCount(), 2);
-    ASSERT_EQ(w.statementModel()->rowCount(), 1);
-    EXPECT_EQ(w.model()->data(w.model()->index(0, 3)).toString(), QStringLiteral("收0007"));
-    EXPECT_EQ(w.model()->data(w.model()->index(0, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    const auto w = reconciliation(QDate(2024, 5, 1));
+    ASSERT_EQ(w->model()->rowCount(), 2);
+    ASSERT_EQ(w->statementModel()->rowCount(), 1);
+    EXPECT_EQ(w->model()->data(w->model()->index(0, 3)).toString(), QStringLiteral("收0007"));
+    EXPECT_EQ(w->model()->data(w->model()->index(0, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
 
     // By hand: the question names the row; a second tick is refused.
-    ASSERT_TRUE(w.grid()->selectKey(v2));
+    ASSERT_TRUE(w->grid()->selectKey(v2));
     {
         BoxAnswerer boxes;
-        w.btnTickJournal->click();
+        w->btnTickJournal->click();
         ASSERT_FALSE(boxes.seen.isEmpty());
         EXPECT_TRUE(boxes.seen.first().startsWith(QStringLiteral("请确认是否要对此凭证进行勾对吗？\n\n帐号名称：工行\n\n")));
         EXPECT_TRUE(boxes.saw(QStringLiteral("凭证字号：收-0007")));
         EXPECT_TRUE(boxes.saw(QStringLiteral("借方金额：100.00    贷方金额：0.00")));
     }
     EXPECT_EQ(checkState("charge_inout", v2), QStringLiteral("1"));
-    EXPECT_EQ(w.grid()->currentKey(), v2);
-    EXPECT_EQ(w.model()->data(w.model()->index(w.grid()->currentRow(), 3), Qt::ForegroundRole).value<QColor>(),
+    EXPECT_EQ(w->grid()->currentKey(), v2);
+    EXPECT_EQ(w->model()->data(w->model()->index(w->grid()->currentRow(), 3), Qt::ForegroundRole).value<QColor>(),
               QColor(0, 128, 0));
     {
         BoxAnswerer boxes;
-        w.btnTickJournal->click();
+        w->btnTickJournal->click();
         EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("当前凭证已经勾对！")});
     }
     {
         BoxAnswerer boxes;
-        w.btnUntickJournal->click();
+        w->btnUntickJournal->click();
         EXPECT_TRUE(boxes.saw(QStringLiteral("（取消勾对后，将可以再次进行修改和删除操作！）")));
     }
     EXPECT_EQ(checkState("charge_inout", v2), QStringLiteral("0"));
     {
         BoxAnswerer boxes;
-        w.btnUntickStatement->click();
+        w->btnUntickStatement->click();
         EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("当前凭证未勾对，不需要取消勾对！")});
     }
 
     // The matcher with the settings as the cashier leaves them: 30 days, and
     // the numbers must agree, which they do not.
-    w.runSettings = [](TFrm_Check_Prop &dlg) {
+    w->runSettings = [](TFrm_Check_Prop &dlg) {
         EXPECT_EQ(dlg.lblBank->text(), QStringLiteral("银行账户：工行"));
         EXPECT_TRUE(dlg.chkAmount->isChecked());
         EXPECT_FALSE(dlg.chkAmount->isEnabled());
@@ -332,44 +341,131 @@ TEST_P(StatementWindowsTest, ReconciliationTicksByHandAndByTheMatcher)
         dlg.dtEnd->setDate(QDate(2024, 5, 31));
         return int(QDialog::Accepted);
     };
-    w.BtnAutoCheckClick();
+    w->BtnAutoCheckClick();
     EXPECT_EQ(notices.takeLast(), QStringLiteral("1:系统已经自动对账！"));
     EXPECT_EQ(checkState("charge_inout", v1), QStringLiteral("0"));
 
-    w.runSettings = [](TFrm_Check_Prop &dlg) {
+    w->runSettings = [](TFrm_Check_Prop &dlg) {
         dlg.chkNumber->setChecked(false);
         dlg.edtDays->setText(QStringLiteral("1.5")); // not a whole number: 30 days
         dlg.dtStart->setDate(QDate(2024, 5, 1));
         dlg.dtEnd->setDate(QDate(2024, 5, 31));
         return int(QDialog::Accepted);
     };
-    w.cbCheckState->setCurrentIndex(2);
-    w.BtnAutoCheckClick();
+    w->cbCheckState->setCurrentIndex(2);
+    w->BtnAutoCheckClick();
     EXPECT_EQ(notices.takeLast(), QStringLiteral("1:系统已经自动对账！"));
     EXPECT_EQ(db->scalar("SELECT check_id FROM charge_inout WHERE id = ?", {v1}).toString(), l1);
     EXPECT_EQ(db->scalar("SELECT check_id FROM check_bank WHERE id = ?", {l1}).toString(), v1);
-    EXPECT_EQ(w.cbCheckState->currentText(), QStringLiteral("全部"));
-    EXPECT_EQ(w.model()->rowCount(), 2);
+    EXPECT_EQ(w->cbCheckState->currentText(), QStringLiteral("全部"));
+    EXPECT_EQ(w->model()->rowCount(), 2);
 
     // Nothing left to match in the range: said so, nothing changed.
-    w.runSettings = [](TFrm_Check_Prop &dlg) {
+    w->runSettings = [](TFrm_Check_Prop &dlg) {
         dlg.dtStart->setDate(QDate(2024, 6, 1));
         dlg.dtEnd->setDate(QDate(2024, 6, 30));
         return int(QDialog::Accepted);
     };
-    w.BtnAutoCheckClick();
+    w->BtnAutoCheckClick();
     EXPECT_EQ(notices.takeLast(), QStringLiteral("1:系统没有找到需要自动对账的数据，请检查您设置的自动对账条件！"));
 
     // The statement side opens its line read-only and walks the statement grid.
-    ASSERT_TRUE(w.statementGrid()->selectKey(l1));
+    ASSERT_TRUE(w->statementGrid()->selectKey(l1));
     QString viewed;
-    w.runLineDialog = [&](TFrm_CheckBank &dlg) {
+    w->runLineDialog = [&](TFrm_CheckBank &dlg) {
         EXPECT_TRUE(dlg.isViewOnly());
         viewed = dlg.lineId();
         return 0;
     };
-    w.btnViewLine->click();
+    w->btnViewLine->click();
     EXPECT_EQ(viewed, l1);
+}
+
+TEST_P(StatementWindowsTest, EachSideAsksInItsOwnWordsAndRefusesWhatIsAlreadyDone)
+{
+    using Side = ReconcileService::Side;
+    const QString v = voucher(QDate(2024, 5, 3), M("100"), Money());
+    const QString l = line(bank, QDate(2024, 5, 4), M("100"), Money());
+    const auto w = reconciliation(QDate(2024, 5, 1));
+    ASSERT_EQ(w->grid()->currentKey(), v);
+    ASSERT_EQ(w->statementGrid()->currentKey(), l);
+
+    // Saying no leaves the row as it was.
+    {
+        BoxAnswerer boxes;
+        boxes.yes = false;
+        w->btnTickJournal->click();
+        EXPECT_EQ(boxes.seen.size(), 1);
+    }
+    EXPECT_EQ(checkState("charge_inout", v), QStringLiteral("0"));
+
+    const QString tickWarning = QStringLiteral("（勾兑后，将不允许进行修改和删除操作，请慎重操作！）");
+    const QString notTicked = QStringLiteral("当前凭证未勾对，不需要取消勾对！");
+    const struct {
+        Side side;
+        bool tick;
+        QString question, warning, refusal;
+    } cases[] = {
+        {Side::Journal, true, QStringLiteral("请确认是否要对此凭证进行勾对吗？\n\n"), tickWarning, QStringLiteral("当前凭证已经勾对！")},
+        {Side::Statement, true, QStringLiteral("请确认是否要对此对账单进行勾对吗？\n\n"), tickWarning,
+         QStringLiteral("当前对账单已经勾对！")},
+        {Side::Journal, false, QStringLiteral("请确认是否要取消对此凭证的勾对吗？？\n\n"),
+         QStringLiteral("（取消勾对后，将可以再次进行修改和删除操作！）"), notTicked},
+        {Side::Statement, false, QStringLiteral("请确认是否要取消对此对账单的勾对吗？？\n\n"),
+         QStringLiteral("取消勾对后，将可以再次进行修改和删除操作！"), notTicked},
+    };
+    for (const auto &c : cases) {
+        const bool journal = c.side == Side::Journal;
+        SCOPED_TRACE(c.question.toStdString());
+        QPushButton *button = journal ? (c.tick ? w->btnTickJournal : w->btnUntickJournal)
+                                      : (c.tick ? w->btnTickStatement : w->btnUntickStatement);
+        {
+            BoxAnswerer boxes;
+            button->click();
+            ASSERT_EQ(boxes.seen.size(), 1);
+            EXPECT_TRUE(boxes.seen[0].startsWith(c.question + QStringLiteral("帐号名称：工行"))) << boxes.seen[0].toStdString();
+            EXPECT_TRUE(boxes.seen[0].endsWith(c.warning)) << boxes.seen[0].toStdString();
+        }
+        EXPECT_EQ(checkState(journal ? "charge_inout" : "check_bank", journal ? v : l),
+                  c.tick ? QStringLiteral("1") : QStringLiteral("0"));
+        {
+            BoxAnswerer boxes;
+            button->click();
+            EXPECT_EQ(boxes.seen, QStringList{c.refusal});
+        }
+    }
+}
+
+TEST_P(StatementWindowsTest, PreviousAndNextWalkEachGridAndStopAtItsEnds)
+{
+    const QString v1 = voucher(QDate(2024, 5, 2), M("1"), Money());
+    const QString v2 = voucher(QDate(2024, 5, 3), M("2"), Money());
+    const QString l1 = line(bank, QDate(2024, 5, 2), M("1"), Money());
+    const QString l2 = line(bank, QDate(2024, 5, 3), M("2"), Money());
+    const auto w = reconciliation(QDate(2024, 5, 1));
+    ASSERT_EQ(w->model()->rowCount(), 2);
+    ASSERT_EQ(w->statementModel()->rowCount(), 2);
+    const QString firstV = w->model()->keyAt(0), lastV = w->model()->keyAt(1);
+    const QString firstL = w->statementModel()->keyAt(0), lastL = w->statementModel()->keyAt(1);
+    EXPECT_EQ(QSet<QString>({firstV, lastV}), QSet<QString>({v1, v2}));
+    EXPECT_EQ(QSet<QString>({firstL, lastL}), QSet<QString>({l1, l2}));
+
+    w->grid()->selectKey(firstV);
+    w->statementGrid()->selectKey(firstL);
+    EXPECT_EQ(w->previousVoucherId(), firstV) << "the first row stays";
+    EXPECT_EQ(w->nextVoucherId(), lastV);
+    EXPECT_EQ(w->nextVoucherId(), lastV) << "the last row stays";
+    EXPECT_EQ(w->statementGrid()->currentKey(), firstL) << "the voucher walk leaves the statement alone";
+    EXPECT_EQ(w->nextLineId(), lastL);
+    EXPECT_EQ(w->previousLineId(), firstL);
+    EXPECT_EQ(w->previousLineId(), firstL);
+    EXPECT_EQ(w->grid()->currentKey(), lastV);
+
+    // An empty list has nowhere to go.
+    w->dtFrom->setDate(QDate(2024, 6, 1));
+    w->BtnQueryClick();
+    EXPECT_EQ(w->nextVoucherId(), QString());
+    EXPECT_EQ(w->previousLineId(), QString());
 }
 
 TEST_P(StatementWindowsTest, TheSettingsRefuseAStartAfterTheEnd)
