@@ -32,7 +32,46 @@ QString conditions(const CategoryFilter &f, QVariantList &params)
     return sql;
 }
 
-constexpr auto kFrom = "FROM charge_inout ci LEFT JOIN bankinfo b ON ci.bank_id = b.id LEFT JOIN clientinfo c ON ci.client_id = c.id";
+// A grouped read of the filtered journal lines.
+struct Grouping {
+    QList<std::pair<const char *, const char *>> keys; // expression, field; read as text
+    const char *groupBy = nullptr;                     // the keys' expressions when unset
+    const char *alsoWhere = "";                        // more conditions, each starting " AND"
+    QList<const char *> sums;                          // money columns, summed under their own names
+};
+
+// One row a group: the keys, then the sums, in the database's order.
+PrintTable groupedSums(Database &db, const CategoryFilter &f, const Grouping &g)
+{
+    QStringList keys;
+    PrintTable t;
+    for (const auto &[expression, field] : g.keys) {
+        keys << QString::fromLatin1(expression);
+        t.addField(QString::fromLatin1(field));
+    }
+    QStringList select = keys;
+    for (const char *column : g.sums) {
+        select << db.sumMoney(QStringLiteral("ci.") + QString::fromLatin1(column));
+        t.addField(QString::fromLatin1(column), PrintFieldKind::Money);
+    }
+    QVariantList params;
+    const QString where = conditions(f, params);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM charge_inout ci LEFT JOIN bankinfo b ON ci.bank_id = b.id "
+                                         "LEFT JOIN clientinfo c ON ci.client_id = c.id%2%3 GROUP BY %4")
+                              .arg(select.join(QStringLiteral(", ")), where, QString::fromLatin1(g.alsoWhere),
+                                   g.groupBy ? QString::fromLatin1(g.groupBy) : keys.join(QStringLiteral(", "))),
+                          params);
+    const int keyCount = g.keys.size();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < keyCount; ++i)
+            row << q.value(i).toString();
+        for (int i = 0; i < g.sums.size(); ++i)
+            row << Money::fromDb(q.value(keyCount + i)).toDb();
+        t.rows.append(row);
+    }
+    return t;
+}
 
 // Rows of a grouped read in pinyin order of a name field, then of a second
 // one; rows without a name last.
@@ -53,54 +92,29 @@ void sortRows(PrintTable &t, int nameField, int secondField)
 
 PrintTable SummaryTextSummary(Database &db, const CategoryFilter &f)
 {
-    QVariantList params;
-    const QString where = conditions(f, params);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ci.summary, ci.bank_id, b.bank_name, %1, %2 %3%4 "
-                                         "GROUP BY ci.summary, ci.bank_id, b.bank_name")
-                              .arg(db.sumMoney(QStringLiteral("ci.in_money")), db.sumMoney(QStringLiteral("ci.out_money")),
-                                   QString::fromLatin1(kFrom), where),
-                          params);
-    PrintTable t;
-    t.addField(QStringLiteral("svalue"));
-    t.addField(QStringLiteral("bank_id"));
-    t.addField(QStringLiteral("bank_name"));
-    t.addField(QStringLiteral("in_money"), PrintFieldKind::Money);
-    t.addField(QStringLiteral("out_money"), PrintFieldKind::Money);
-    while (q.next())
-        t.rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                       Money::fromDb(q.value(3)).toDb(), Money::fromDb(q.value(4)).toDb()});
+    PrintTable t = groupedSums(db, f,
+                               {.keys = {{"ci.summary", "svalue"}, {"ci.bank_id", "bank_id"}, {"b.bank_name", "bank_name"}},
+                                .sums = {"in_money", "out_money"}});
     sortRows(t, 0, 2);
     return t;
 }
 
 PrintTable PartnerSummary(Database &db, const CategoryFilter &f)
 {
-    QVariantList params;
-    const QString where = conditions(f, params);
     // Grouped by the partner id alone, so a renamed partner stays one row.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ci.client_id, MAX(c.client_name), %1, %2 %3%4 GROUP BY ci.client_id")
-                              .arg(db.sumMoney(QStringLiteral("ci.in_money")), db.sumMoney(QStringLiteral("ci.out_money")),
-                                   QString::fromLatin1(kFrom), where),
-                          params);
+    PrintTable t = groupedSums(db, f,
+                               {.keys = {{"ci.client_id", "client_id"}, {"MAX(c.client_name)", "client_name"}},
+                                .groupBy = "ci.client_id",
+                                .sums = {"in_money", "out_money"}});
     // Lines without a partner (no id or an empty one) are one row.
-    PrintTable t;
-    t.addField(QStringLiteral("client_id"));
-    t.addField(QStringLiteral("client_name"));
-    t.addField(QStringLiteral("in_money"), PrintFieldKind::Money);
-    t.addField(QStringLiteral("out_money"), PrintFieldKind::Money);
+    const auto unnamed = [](const QVariantList &r) { return r[0].toString().trimmed().isEmpty() || r[1].toString().isEmpty(); };
     Money noneIn, noneOut;
-    bool none = false;
-    while (q.next()) {
-        const QString id = q.value(0).toString();
-        const Money in = Money::fromDb(q.value(2)), out = Money::fromDb(q.value(3));
-        if (id.trimmed().isEmpty() || q.value(1).toString().isEmpty()) {
-            none = true;
-            noneIn += in;
-            noneOut += out;
-            continue;
+    for (const QVariantList &r : std::as_const(t.rows))
+        if (unnamed(r)) {
+            noneIn += Money::fromDb(r[2]);
+            noneOut += Money::fromDb(r[3]);
         }
-        t.rows.append({id, q.value(1).toString(), in.toDb(), out.toDb()});
-    }
+    const bool none = t.rows.removeIf(unnamed) > 0;
     sortRows(t, 1, -1);
     if (none)
         t.rows.append({QString(), QString(), noneIn.toDb(), noneOut.toDb()});
@@ -109,59 +123,33 @@ PrintTable PartnerSummary(Database &db, const CategoryFilter &f)
 
 PrintTable AuxSubjectSummary(Database &db, const CategoryFilter &f)
 {
-    QVariantList params;
-    const QString where = conditions(f, params);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ci.subject, ci.bank_id, b.bank_name, %1 %2%3 "
-                                         "AND ci.subject IS NOT NULL AND ci.subject <> '' "
-                                         "GROUP BY ci.subject, ci.bank_id, b.bank_name")
-                              .arg(db.sumMoney(QStringLiteral("ci.derate_money")), QString::fromLatin1(kFrom), where),
-                          params);
-    PrintTable t;
-    t.addField(QStringLiteral("svalue"));
-    t.addField(QStringLiteral("bank_id"));
-    t.addField(QStringLiteral("bank_name"));
-    t.addField(QStringLiteral("derate_money"), PrintFieldKind::Money);
-    while (q.next())
-        t.rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                       Money::fromDb(q.value(3)).toDb()});
+    PrintTable t = groupedSums(db, f,
+                               {.keys = {{"ci.subject", "svalue"}, {"ci.bank_id", "bank_id"}, {"b.bank_name", "bank_name"}},
+                                .alsoWhere = " AND ci.subject IS NOT NULL AND ci.subject <> ''",
+                                .sums = {"derate_money"}});
     sortRows(t, 0, 2);
     return t;
 }
 
 PrintTable ProjectSummary(Database &db, const CategoryFilter &f)
 {
-    QVariantList params;
-    const QString where = conditions(f, params);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ci.project, %1, %2 %3%4 AND ci.project IS NOT NULL AND ci.project <> '' "
-                                         "GROUP BY ci.project")
-                              .arg(db.sumMoney(QStringLiteral("ci.in_money")), db.sumMoney(QStringLiteral("ci.out_money")),
-                                   QString::fromLatin1(kFrom), where),
-                          params);
-    PrintTable t;
-    t.addField(QStringLiteral("svalue"));
-    t.addField(QStringLiteral("in_money"), PrintFieldKind::Money);
-    t.addField(QStringLiteral("out_money"), PrintFieldKind::Money);
-    while (q.next())
-        t.rows.append({q.value(0).toString(), Money::fromDb(q.value(1)).toDb(),
-                       Money::fromDb(q.value(2)).toDb()});
+    PrintTable t = groupedSums(db, f,
+                               {.keys = {{"ci.project", "svalue"}},
+                                .alsoWhere = " AND ci.project IS NOT NULL AND ci.project <> ''",
+                                .sums = {"in_money", "out_money"}});
     sortRows(t, 0, -1);
     return t;
 }
 
 QList<SubjectSummaryRow> SubjectSummary(Database &db, const CategoryFilter &f)
 {
-    QVariantList params;
-    const QString where = conditions(f, params);
     struct Sums {
         Money in, out;
     };
     QHash<QString, Sums> bySubject;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ci.charge_type, %1, %2 %3%4 GROUP BY ci.charge_type")
-                              .arg(db.sumMoney(QStringLiteral("ci.in_money")), db.sumMoney(QStringLiteral("ci.out_money")),
-                                   QString::fromLatin1(kFrom), where),
-                          params);
-    while (q.next())
-        bySubject.insert(q.value(0).toString(), {Money::fromDb(q.value(1)), Money::fromDb(q.value(2))});
+    const PrintTable sums = groupedSums(db, f, {.keys = {{"ci.charge_type", "svalue"}}, .sums = {"in_money", "out_money"}});
+    for (const QVariantList &r : sums.rows)
+        bySubject.insert(r[0].toString(), {Money::fromDb(r[1]), Money::fromDb(r[2])});
 
     QList<SubjectSummaryRow> rows;
     struct Section {

@@ -204,25 +204,33 @@ QList<ListColumn> TFrm_Stat_Charge3::pageColumns() const
             ListColumn::money(QStringLiteral("out_money"), QStringLiteral("贷方金额"), 130)};
 }
 
-// 按辅助科目汇总
+// The counterpart and handler pickers.
 
-TFrm_Stat_Charge4::TFrm_Stat_Charge4(Database &db, QWidget *parent) : TFrmStatSummary(db, parent)
+TFrmStatByClient::TFrmStatByClient(Database &db, const QString &title, Summary summary, QWidget *parent)
+    : TFrmStatSummary(db, parent), summary_(summary)
 {
-    setWindowTitle(QStringLiteral("按辅助科目汇总"));
+    setWindowTitle(title);
     edtClient = new TStatPickBox(db, TStatPickBox::Kind::AnyPartner, dtFrom->parentWidget());
     addPicker(filterRow(), QStringLiteral("对方单位："), edtClient);
     edtHandler = new TStatPickBox(db, TStatPickBox::Kind::Staff, dtFrom->parentWidget());
     addPicker(filterRow(), QStringLiteral("经 手 人："), edtHandler);
     filterRow()->addStretch(1);
-    clearResult();
 }
 
-PrintTable TFrm_Stat_Charge4::summarise()
+PrintTable TFrmStatByClient::summarise()
 {
     CategoryFilter f = periodOf(dtFrom, dtTo);
     f.clientId = edtClient->id();
     f.busiuserId = edtHandler->id();
-    return AuxSubjectSummary(database(), f);
+    return summary_(database(), f);
+}
+
+// 按辅助科目汇总
+
+TFrm_Stat_Charge4::TFrm_Stat_Charge4(Database &db, QWidget *parent)
+    : TFrmStatByClient(db, QStringLiteral("按辅助科目汇总"), AuxSubjectSummary, parent)
+{
+    clearResult();
 }
 
 QList<ListColumn> TFrm_Stat_Charge4::pageColumns() const
@@ -234,23 +242,10 @@ QList<ListColumn> TFrm_Stat_Charge4::pageColumns() const
 
 // 按核算项目汇总
 
-TFrm_Stat_Charge5::TFrm_Stat_Charge5(Database &db, QWidget *parent) : TFrmStatSummary(db, parent)
+TFrm_Stat_Charge5::TFrm_Stat_Charge5(Database &db, QWidget *parent)
+    : TFrmStatByClient(db, QStringLiteral("按核算项目汇总"), ProjectSummary, parent)
 {
-    setWindowTitle(QStringLiteral("按核算项目汇总"));
-    edtClient = new TStatPickBox(db, TStatPickBox::Kind::AnyPartner, dtFrom->parentWidget());
-    addPicker(filterRow(), QStringLiteral("对方单位："), edtClient);
-    edtHandler = new TStatPickBox(db, TStatPickBox::Kind::Staff, dtFrom->parentWidget());
-    addPicker(filterRow(), QStringLiteral("经 手 人："), edtHandler);
-    filterRow()->addStretch(1);
     clearResult();
-}
-
-PrintTable TFrm_Stat_Charge5::summarise()
-{
-    CategoryFilter f = periodOf(dtFrom, dtTo);
-    f.clientId = edtClient->id();
-    f.busiuserId = edtHandler->id();
-    return ProjectSummary(database(), f);
 }
 
 QList<ListColumn> TFrm_Stat_Charge5::pageColumns() const

@@ -66,30 +66,40 @@ protected:
     QString newTemplateName() const override { return QStringLiteral("按往来单位汇总应收款打印"); }
 };
 
-// "按辅助科目汇总" (auxiliary subject) and "按核算项目汇总" (accounting item).
-class TFrm_Stat_Charge4 : public TFrmStatSummary {
+// The summaries filtered by counterpart and handler only.
+class TFrmStatByClient : public TFrmStatSummary {
     Q_OBJECT
 public:
-    explicit TFrm_Stat_Charge4(Database &db, QWidget *parent = nullptr);
+    using Summary = PrintTable (*)(Database &, const CategoryFilter &);
     TStatPickBox *edtClient;
     TStatPickBox *edtHandler;
 
 protected:
+    TFrmStatByClient(Database &db, const QString &title, Summary summary, QWidget *parent);
     PrintTable summarise() override;
+
+private:
+    Summary summary_;
+};
+
+// "按辅助科目汇总" (auxiliary subject) and "按核算项目汇总" (accounting item).
+class TFrm_Stat_Charge4 : public TFrmStatByClient {
+    Q_OBJECT
+public:
+    explicit TFrm_Stat_Charge4(Database &db, QWidget *parent = nullptr);
+
+protected:
     QList<ListColumn> pageColumns() const override;
     QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge4"); }
     QString newTemplateName() const override { return QStringLiteral("按辅助科目应收款打印"); }
 };
 
-class TFrm_Stat_Charge5 : public TFrmStatSummary {
+class TFrm_Stat_Charge5 : public TFrmStatByClient {
     Q_OBJECT
 public:
     explicit TFrm_Stat_Charge5(Database &db, QWidget *parent = nullptr);
-    TStatPickBox *edtClient;
-    TStatPickBox *edtHandler;
 
 protected:
-    PrintTable summarise() override;
     QList<ListColumn> pageColumns() const override;
     QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge5"); }
     QString newTemplateName() const override { return QStringLiteral("按辅助科目应收款打印"); }

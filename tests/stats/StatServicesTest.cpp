@@ -254,6 +254,59 @@ TEST_P(StatServicesTest, PartnerAndSummarySummariesGroupAndFilter)
     EXPECT_EQ(Money::fromDb(texts.value(0, QStringLiteral("out_money"))), M("5"));
 }
 
+TEST_P(StatServicesTest, AuxiliaryAndProjectSummariesGroupSortAndLeaveOutUntaggedLines)
+{
+    const QString cash = account("现金", "0", "0");
+    const QString bank = account("工行", "1", "0");
+    const QString c1 = partner("北方公司", "2", QVariant());
+    const QDate d(2024, 3, 5);
+    // The auxiliary subject and the accounting item carry the same tag here.
+    auto tagged = [&](const QString &account, const char *in, QVariant tag, const char *derate, const QString &client = QString()) {
+        const QString id = line(account, d.startOfDay(), in, "0", "", "收", client);
+        db->exec(QStringLiteral("UPDATE charge_inout SET subject = ?, project = ?, derate_money = ?, busiuser_id = ? WHERE id = ?"),
+                 {tag, tag, money(derate), client.isEmpty() ? QVariant() : QVariant(QStringLiteral("u1")), id});
+    };
+    tagged(cash, "1", QStringLiteral("乙"), "3");
+    tagged(cash, "4", QStringLiteral("甲"), "1", c1);
+    tagged(bank, "2", QStringLiteral("甲"), "2");
+    tagged(cash, "8", QStringLiteral("甲"), "4");
+    tagged(cash, "16", QString(""), "9");
+    tagged(cash, "32", QVariant(), "9");
+
+    // Each row as text, money as amounts.
+    auto rowsOf = [](const PrintTable &t) {
+        QStringList out;
+        for (const QVariantList &r : t.rows) {
+            QStringList cells;
+            for (int i = 0; i < t.fields.size(); ++i)
+                cells << (t.fields[i].kind == PrintFieldKind::Money ? Money::fromDb(r[i]).toString() : r[i].toString());
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    CategoryFilter all = range(d, d);
+    CategoryFilter ofClient = all;
+    ofClient.clientId = c1;
+    CategoryFilter ofHandler = all;
+    ofHandler.busiuserId = QStringLiteral("u1");
+    const struct {
+        const char *name;
+        PrintTable (*summary)(Database &, const CategoryFilter &);
+        CategoryFilter filter;
+        QStringList rows;
+    } cases[] = {
+        {"aux", AuxSubjectSummary, all,
+         {QStringLiteral("甲|%1|工行|2.00").arg(bank), QStringLiteral("甲|%1|现金|5.00").arg(cash), QStringLiteral("乙|%1|现金|3.00").arg(cash)}},
+        {"aux of a client", AuxSubjectSummary, ofClient, {QStringLiteral("甲|%1|现金|1.00").arg(cash)}},
+        {"aux of a handler", AuxSubjectSummary, ofHandler, {QStringLiteral("甲|%1|现金|1.00").arg(cash)}},
+        {"project", ProjectSummary, all, {QStringLiteral("甲|14.00|0.00"), QStringLiteral("乙|1.00|0.00")}},
+        {"project of a client", ProjectSummary, ofClient, {QStringLiteral("甲|4.00|0.00")}},
+        {"project of a handler", ProjectSummary, ofHandler, {QStringLiteral("甲|4.00|0.00")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rowsOf(c.summary(*db, c.filter)), c.rows) << c.name;
+}
+
 TEST_P(StatServicesTest, RollForwardTreatsItemsAndSettlementsAsDatedEvents)
 {
     const QString p = partner("甲公司", "2", 30);

@@ -11,6 +11,7 @@
 #include "stats/uFrm_Stat_Borrow.h"
 #include "stats/uFrm_Stat_Receive.h"
 #include "stats/uiStatChart.h"
+#include "stats/uiStatPickers.h"
 #include "print/PrintJob.h"
 #include "print/SystemTemplates.h"
 
@@ -139,7 +140,8 @@ TEST_P(StatWindowsTest, DetailListFiltersViewsVouchersWithPreviousAndNext)
     QStringList walked;
     w.openVoucher = [&](QWidget *, Database &, const VoucherWindowParams &p, VoucherCursor *cursor, QObject *) {
         seen = p;
-        walked << cursor->nextVoucherId() << cursor->nextVoucherId() << cursor->previousVoucherId();
+        for (int step : {1, 1, 1, -1, -1, -1})
+            walked << (step > 0 ? cursor->nextVoucherId() : cursor->previousVoucherId());
         return p.VoucherId;
     };
     w.dtFrom->setDate(day);
@@ -152,7 +154,7 @@ TEST_P(StatWindowsTest, DetailListFiltersViewsVouchersWithPreviousAndNext)
     EXPECT_EQ(seen.VoucherId, ids[0]);
     EXPECT_EQ(seen.ViewOnly, QStringLiteral("1"));
     EXPECT_EQ(seen.CallerList, QStringLiteral("Frm_Stat_DetailList"));
-    EXPECT_EQ(walked, (QStringList{ids[1], ids[2], ids[1]}));
+    EXPECT_EQ(walked, (QStringList{ids[1], ids[2], ids[2], ids[1], ids[0], ids[0]})) << "the ends stay";
 
     w.edtSubject->setText(QStringLiteral("销售收入"));
     w.BtnQueryClick();
@@ -248,6 +250,17 @@ TEST_P(StatWindowsTest, CategorySummariesFillTheirGrids)
     ASSERT_TRUE(byProject.BtnSumClick());
     ASSERT_EQ(byProject.model()->rowCount(), 1);
     EXPECT_EQ(byProject.model()->footerSum(QStringLiteral("in_money")), M("200"));
+
+    // Both take the counterpart and the handler from their pickers.
+    db->exec(QStringLiteral("UPDATE charge_inout SET client_id = 'c1', busiuser_id = 'u1' WHERE id = ?"), {ids[0]});
+    for (TFrmStatByClient *w : std::initializer_list<TFrmStatByClient *>{&byAux, &byProject}) {
+        w->edtClient->setChoice(QStringLiteral("c1"), QStringLiteral("甲公司"));
+        ASSERT_TRUE(w->BtnSumClick());
+        EXPECT_EQ(w->model()->rowCount(), 1) << w->windowTitle().toStdString();
+        w->edtHandler->setChoice(QStringLiteral("u2"), QStringLiteral("李四"));
+        ASSERT_TRUE(w->BtnSumClick());
+        EXPECT_EQ(w->model()->rowCount(), 0) << w->windowTitle().toStdString();
+    }
 }
 
 TEST_P(StatWindowsTest, ReceivableSummaryPagesAndOverdueAlarm)
