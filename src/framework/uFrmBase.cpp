@@ -10,6 +10,12 @@ TFrmBase::TFrmBase(QWidget *parent) : QDialog(parent)
     EnableEnterAsTab(this);
 }
 
+void TFrmBase::done(int result)
+{
+    if (mayClose(result, hasUnsavedInput()))
+        QDialog::done(result);
+}
+
 bool TFrmBase::mayClose(int result, bool unsaved)
 {
     return result == Accepted || !unsaved

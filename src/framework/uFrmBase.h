@@ -9,8 +9,13 @@ class TFrmBase : public QDialog {
 public:
     explicit TFrmBase(QWidget *parent = nullptr);
 
+    // Closing other than by saving while hasUnsavedInput() asks first and
+    // stays open when the operator says no.
+    void done(int result) override;
+
 protected:
-    // For done(): closing other than by saving while the input is unsaved
-    // asks first; false when the operator keeps the window open.
+    // Editors say here whether typed input is not saved yet.
+    virtual bool hasUnsavedInput() const { return false; }
+    // For done(): false when the operator keeps the window open.
     bool mayClose(int result, bool unsaved);
 };

@@ -8,6 +8,7 @@
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,14 +77,6 @@ TFrm_ClientInfo::TFrm_ClientInfo(Database &db, QWidget *parent)
     chkInvalid = new QCheckBox(QStringLiteral("无效（不再有业务往来时，可设置为无效）"), basic);
 
     auto *g = new QGridLayout(basic);
-    auto withButton = [](QWidget *input, QPushButton *button) {
-        auto *h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(input, 1);
-        h->addWidget(button);
-        button->setFixedWidth(28);
-        return h;
-    };
     int r = 0;
     g->addWidget(lblName, r, 0);
     g->addWidget(edtName, r, 1, 1, 3);
@@ -91,7 +84,7 @@ TFrm_ClientInfo::TFrm_ClientInfo(Database &db, QWidget *parent)
     g->addWidget(new QLabel(QStringLiteral("拼音码"), basic), r, 0);
     g->addWidget(edtPym, r, 1);
     g->addWidget(new QLabel(QStringLiteral("所属业务员"), basic), r, 2);
-    g->addLayout(withButton(edtBusiuser, btnSelectUser), r, 3);
+    g->addLayout(WithPickerButton(edtBusiuser, btnSelectUser), r, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("开展业务时间"), basic), r, 0);
     g->addWidget(dtLinkDate, r, 1);
@@ -115,7 +108,7 @@ TFrm_ClientInfo::TFrm_ClientInfo(Database &db, QWidget *parent)
     g->addWidget(edtMobile, r, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("所在地区"), basic), r, 0);
-    g->addLayout(withButton(edtRegion, btnSelectRegion), r, 1);
+    g->addLayout(WithPickerButton(edtRegion, btnSelectRegion), r, 1);
     g->addWidget(new QLabel(QStringLiteral("联系人"), basic), r, 2);
     g->addWidget(edtLinkman, r, 3);
     ++r;
@@ -188,9 +181,9 @@ TFrm_ClientInfo::TFrm_ClientInfo(Database &db, QWidget *parent)
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSelectUser, &QPushButton::clicked, this, &TFrm_ClientInfo::BtnSelectUserClick);
     connect(btnSelectRegion, &QPushButton::clicked, this, &TFrm_ClientInfo::BtnSelectRegionClick);
-    edtName->installEventFilter(this);
-    edtBusiuser->installEventFilter(this);
-    edtRegion->installEventFilter(this);
+    edtName->installEventFilter(this); // leaving the name fills in its pinyin code
+    OpenPickerOnDoubleClick(edtBusiuser, [this] { BtnSelectUserClick(); });
+    OpenPickerOnDoubleClick(edtRegion, [this] { BtnSelectRegionClick(); });
 
     for (QLineEdit *e : {edtName, edtPym, edtAddress, edtFax, edtTelephone, edtMobile, edtLinkman,
                          static_cast<QLineEdit *>(edtOpening), edtArtificial, edtAccountNo, edtRegisterMoney, edtBank})
@@ -403,17 +396,5 @@ bool TFrm_ClientInfo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtName && event->type() == QEvent::FocusOut)
         nameLeft();
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == edtBusiuser)
-            BtnSelectUserClick();
-        else if (watched == edtRegion)
-            BtnSelectRegionClick();
-    }
     return TFrmBase::eventFilter(watched, event);
-}
-
-void TFrm_ClientInfo::done(int result)
-{
-    if (mayClose(result, dirty_ && mode_ != Mode::View))
-        TFrmBase::done(result);
 }

@@ -75,7 +75,7 @@ public:
     void BtnSelectRegionClick();
 
 protected:
-    void done(int result) override;
+    bool hasUnsavedInput() const override { return dirty_ && mode_ != Mode::View; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

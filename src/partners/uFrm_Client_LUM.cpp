@@ -6,9 +6,9 @@
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,8 +109,8 @@ TFrm_Client_LUM::TFrm_Client_LUM(Database &db, QWidget *parent) : TFrmQueryBase(
     connect(edtName, &QLineEdit::returnPressed, this, &TFrm_Client_LUM::BtnQueryClick);
     connect(btnBusiuser, &QPushButton::clicked, this, &TFrm_Client_LUM::BtnBusiuserClick);
     connect(btnRegion, &QPushButton::clicked, this, &TFrm_Client_LUM::BtnRegionClick);
-    edtBusiuser->installEventFilter(this);
-    edtRegion->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtBusiuser, [this] { BtnBusiuserClick(); });
+    OpenPickerOnDoubleClick(edtRegion, [this] { BtnRegionClick(); });
 
     QList<ListColumn> columns = {
         ListColumn::recNo(),
@@ -328,15 +328,4 @@ void TFrm_Client_LUM::BtnRegionClick()
                                         PartnerService::kRegionTreeSql, QString());
     regionId_ = c.key;
     edtRegion->setText(c.caption);
-}
-
-bool TFrm_Client_LUM::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == edtBusiuser)
-            BtnBusiuserClick();
-        else if (watched == edtRegion)
-            BtnRegionClick();
-    }
-    return TFrmQueryBase::eventFilter(watched, event);
 }

@@ -49,9 +49,6 @@ public:
     void BtnBusiuserClick();
     void BtnRegionClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void locate(const QString &id); // that row, else the first
     void runAll(const QString &locateId);

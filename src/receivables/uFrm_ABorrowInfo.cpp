@@ -4,16 +4,17 @@
 #include "data/Session.h"
 #include "framework/uFrm_Refcode.h"
 #include "framework/uFrm_SelectUser.h"
+#include "framework/uiBookingQuestions.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "funds/uFrm_ChargeInfo.h"
 #include "print/uFrmPrint.h"
 #include "print/uiPrintButton.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,16 +28,6 @@
 namespace {
 const QString kTemplateGroup = QStringLiteral("TFrm_ABorrowInfo3"); // class name + kind
 
-QHBoxLayout *withButton(QWidget *input, QPushButton *button)
-{
-    auto *h = new QHBoxLayout;
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(input, 1);
-    h->addWidget(button);
-    button->setFixedWidth(28);
-    return h;
-}
-
 QLineEdit *shown(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
@@ -44,6 +35,19 @@ QLineEdit *shown(QWidget *parent)
     return e;
 }
 } // namespace
+
+QList<ListColumn> LoanRepaymentColumns()
+{
+    ListColumn note = ListColumn::text(QStringLiteral("note"), QStringLiteral("摘要"), 160);
+    note.footerText = QStringLiteral("合计：");
+    return {ListColumn::recNo(),
+            ListColumn::of(ColumnKind::Date, QStringLiteral("happen_date"), QStringLiteral("还款日期"), 90, Qt::AlignHCenter),
+            ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("还款方式"), 80),
+            note,
+            ListColumn::money(QStringLiteral("pay_money"), QStringLiteral("本次还款金额"), 100),
+            ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("报销金额"), 100),
+            ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("经手人"), 70)};
+}
 
 TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, QWidget *parent)
     : TFrmBase(parent), db_(db), service_(db), mode_(mode), linesModel_(new ListModel(db, this))
@@ -84,9 +88,9 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     auto *g = new QGridLayout;
     int r = 0;
     g->addWidget(new QLabel(QStringLiteral("借 款 人："), this), r, 0);
-    g->addLayout(withButton(edtBorrower, btnBorrower), r, 1);
+    g->addLayout(WithPickerButton(edtBorrower, btnBorrower), r, 1);
     g->addWidget(new QLabel(QStringLiteral("部    门："), this), r, 2);
-    g->addLayout(withButton(edtDept, btnDept), r, 3);
+    g->addLayout(WithPickerButton(edtDept, btnDept), r, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("借款日期："), this), r, 0);
     g->addWidget(dtLoanDate, r, 1);
@@ -94,12 +98,7 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     g->addWidget(edtMoney, r, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("借款事由："), this), r, 0);
-    auto *reason = new QHBoxLayout;
-    reason->setContentsMargins(0, 0, 0, 0);
-    reason->addWidget(cbReason, 1);
-    reason->addWidget(btnReasons);
-    btnReasons->setFixedWidth(28);
-    g->addLayout(reason, r, 1, 1, 3);
+    g->addLayout(WithPickerButton(cbReason, btnReasons), r, 1, 1, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("出    纳："), this), r, 0);
     g->addWidget(edtCashier, r, 1);
@@ -119,15 +118,7 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(new QLabel(QStringLiteral("核销情况："), pnlLines));
     lines->addWidget(gridLines, 1);
-    ListColumn note = ListColumn::text(QStringLiteral("note"), QStringLiteral("摘要"), 160);
-    note.footerText = QStringLiteral("合计：");
-    linesModel_->setColumns({ListColumn::recNo(),
-                             ListColumn::of(ColumnKind::Date, QStringLiteral("happen_date"), QStringLiteral("还款日期"), 90,
-                                            Qt::AlignHCenter),
-                             ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("还款方式"), 80), note,
-                             ListColumn::money(QStringLiteral("pay_money"), QStringLiteral("本次还款金额"), 100),
-                             ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("报销金额"), 100),
-                             ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("经手人"), 70)});
+    linesModel_->setColumns(LoanRepaymentColumns());
 
     btnSave = new QPushButton(QStringLiteral("保存借款单(&S)"), this);
     btnSaveAndBook = new QPushButton(QStringLiteral("保存并记日记账"), this);
@@ -158,8 +149,8 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     connect(edtMoney, &QLineEdit::textChanged, this, &TFrm_ABorrowInfo::markDirty);
     connect(cbReason, &QComboBox::currentTextChanged, this, &TFrm_ABorrowInfo::markDirty);
     connect(edtNote, &QPlainTextEdit::textChanged, this, &TFrm_ABorrowInfo::markDirty);
-    for (QLineEdit *e : {edtBorrower, edtDept})
-        e->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtBorrower, [this] { BtnBorrowerClick(); });
+    OpenPickerOnDoubleClick(edtDept, [this] { BtnDeptClick(); });
 
     loading_ = true;
     try {
@@ -284,18 +275,8 @@ void TFrm_ABorrowInfo::BtnSaveAndBookClick()
         return;
     try {
         const QString booked = service_.bookedVoucher(loan_.payType);
-        if (!booked.isEmpty()) {
-            if (QMessageBox::warning(this, QStringLiteral("修改日记账？"),
-                                     QStringLiteral("本次个人借款已经记入日记账，是否要修改相应的日记账凭单？"),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                == QMessageBox::Yes)
-                openVoucher(LoanService::EditVoucher(booked));
-            return;
-        }
-        if (QMessageBox::information(this, QStringLiteral("同时记入日记账？"),
-                                     QStringLiteral("您是否要将本次个人借款记入日记账？（点击确定按钮，系统会弹出日记账凭单录入界面）"),
-                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-            != QMessageBox::Ok)
+        if (!AskToBookOrChangeBooked(this, QStringLiteral("本次个人借款"), !booked.isEmpty(),
+                                     [&] { openVoucher(LoanService::EditVoucher(booked)); }))
             return;
         const QString voucherId = openVoucher(LoanService::LoanVoucher(loan_, borrowerName_, deptName_));
         if (voucherId.isEmpty())
@@ -378,21 +359,4 @@ void TFrm_ABorrowInfo::print(const QString &mode)
     } catch (const DbError &e) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
     }
-}
-
-bool TFrm_ABorrowInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick && mode_ != Mode::View) {
-        if (watched == edtBorrower)
-            BtnBorrowerClick();
-        else if (watched == edtDept)
-            BtnDeptClick();
-    }
-    return TFrmBase::eventFilter(watched, event);
-}
-
-void TFrm_ABorrowInfo::done(int result)
-{
-    if (mayClose(result, dirty_ && mode_ != Mode::View))
-        TFrmBase::done(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoanService.h"
+#include "framework/ListColumn.h"
 #include "framework/StaffSearch.h"
 #include "framework/uFrmBase.h"
 #include "framework/uFrm_TreeSelect.h"
@@ -18,6 +19,9 @@ class QPushButton;
 class QToolButton;
 class TListGrid;
 class TMoneyEdit;
+
+// The repayments of one loan as the loan and repayment windows list them.
+QList<ListColumn> LoanRepaymentColumns();
 
 // "借款单信息": one personal loan, new, changed or shown, with its
 // repayments; books the loan into the journal through the voucher window.
@@ -73,8 +77,7 @@ public:
     void print(const QString &mode);
 
 protected:
-    void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool hasUnsavedInput() const override { return dirty_ && mode_ != Mode::View; }
 
 private:
     void display();

@@ -11,12 +11,12 @@
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "partners/uFrm_SelectClient.h"
 #include "print/uFrmPrint.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -188,9 +188,10 @@ void TFrm_AMoneyInfo::buildWindow()
     setMinimumWidth(820);
     EnableEnterAsTab(this);
 
-    // A double click on a picked box opens its picker (not when viewing).
-    for (QLineEdit *e : {edtClient, edtPerson, edtDept})
-        e->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtClient, [this] { chooseClient(); });
+    OpenPickerOnDoubleClick(edtPerson, [this] { choosePerson(); });
+    if (!pay) // payables have no department
+        OpenPickerOnDoubleClick(edtDept, [this] { chooseDept(); });
     connect(btnClient, &QPushButton::clicked, this, &TFrm_AMoneyInfo::chooseClient);
     connect(btnPerson, &QPushButton::clicked, this, &TFrm_AMoneyInfo::choosePerson);
     connect(btnDept, &QPushButton::clicked, this, &TFrm_AMoneyInfo::chooseDept);
@@ -216,19 +217,6 @@ void TFrm_AMoneyInfo::buildWindow()
     connect(edtBillNo, &QLineEdit::textEdited, this, &TFrm_AMoneyInfo::markDirty);
     connect(cbSummary, &QComboBox::currentTextChanged, this, &TFrm_AMoneyInfo::markDirty);
     connect(edtNote, &QPlainTextEdit::textChanged, this, &TFrm_AMoneyInfo::markDirty);
-}
-
-bool TFrm_AMoneyInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick && !viewOnly()) {
-        if (watched == edtClient)
-            chooseClient();
-        else if (watched == edtPerson)
-            choosePerson();
-        else if (watched == edtDept && !payables())
-            chooseDept();
-    }
-    return TFrmBase::eventFilter(watched, event);
 }
 
 void TFrm_AMoneyInfo::fillSummaries()
@@ -478,6 +466,8 @@ void TFrm_AMoneyInfo::setDept(const QString &id, const QString &name)
 
 void TFrm_AMoneyInfo::chooseClient()
 {
+    if (viewOnly())
+        return;
     PartnerChoice c;
     if (SelectPartnerOfType(this, db_, payables() ? QStringLiteral("1") : QStringLiteral("2"), true, c))
         setClient(c.id, c.name);
@@ -485,6 +475,8 @@ void TFrm_AMoneyInfo::chooseClient()
 
 void TFrm_AMoneyInfo::choosePerson()
 {
+    if (viewOnly())
+        return;
     const StaffChoice c = SelectStaff(this, db_);
     if (!c.isEmpty())
         setPerson(c.id, c.userName, c.deptId, c.deptName);
@@ -492,6 +484,8 @@ void TFrm_AMoneyInfo::choosePerson()
 
 void TFrm_AMoneyInfo::chooseDept()
 {
+    if (viewOnly())
+        return;
     const TreeChoice c = SelectDepartment(this, db_);
     if (!c.isEmpty())
         setDept(c.key, c.caption);

@@ -73,9 +73,6 @@ public:
     void setPerson(const QString &id, const QString &name, const QString &deptId, const QString &deptName);
     void setDept(const QString &id, const QString &name);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildWindow();
     void showItem();

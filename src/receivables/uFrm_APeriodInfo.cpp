@@ -4,9 +4,9 @@
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,16 +21,6 @@ namespace {
 QString titleOf(const QString &kind)
 {
     return kind == u"2" ? QStringLiteral("定期应付款信息（支出）") : QStringLiteral("定期应收款信息（收入）");
-}
-
-QHBoxLayout *withButton(QWidget *input, QPushButton *button)
-{
-    auto *h = new QHBoxLayout;
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(input, 1);
-    h->addWidget(button);
-    button->setFixedWidth(28);
-    return h;
 }
 } // namespace
 
@@ -92,7 +82,7 @@ TFrm_APeriodInfo::TFrm_APeriodInfo(Database &db, Mode mode, const QString &id, Q
     g->addLayout(kinds, r, 1, 1, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("往来单位："), this), r, 0);
-    g->addLayout(withButton(edtClient, btnClient), r, 1, 1, 3);
+    g->addLayout(WithPickerButton(edtClient, btnClient), r, 1, 1, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("周    期："), this), r, 0);
     g->addWidget(cbCycle, r, 1);
@@ -105,9 +95,9 @@ TFrm_APeriodInfo::TFrm_APeriodInfo(Database &db, Mode mode, const QString &id, Q
     g->addWidget(edtMoney, r, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("部    门："), this), r, 0);
-    g->addLayout(withButton(edtDept, btnDept), r, 1);
+    g->addLayout(WithPickerButton(edtDept, btnDept), r, 1);
     g->addWidget(new QLabel(QStringLiteral("经 手 人："), this), r, 2);
-    g->addLayout(withButton(edtHandler, btnHandler), r, 3);
+    g->addLayout(WithPickerButton(edtHandler, btnHandler), r, 3);
     ++r;
     g->addWidget(new QLabel(QStringLiteral("摘    要："), this), r, 0);
     g->addWidget(cbSummary, r, 1, 1, 3);
@@ -138,8 +128,9 @@ TFrm_APeriodInfo::TFrm_APeriodInfo(Database &db, Mode mode, const QString &id, Q
         connect(c, &QComboBox::currentTextChanged, this, &TFrm_APeriodInfo::markDirty);
     connect(edtMoney, &QLineEdit::textChanged, this, &TFrm_APeriodInfo::markDirty);
     connect(edtNote, &QPlainTextEdit::textChanged, this, &TFrm_APeriodInfo::markDirty);
-    for (QLineEdit *e : {edtClient, edtDept, edtHandler})
-        e->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtClient, [this] { BtnClientClick(); });
+    OpenPickerOnDoubleClick(edtDept, [this] { BtnDeptClick(); });
+    OpenPickerOnDoubleClick(edtHandler, [this] { BtnHandlerClick(); });
 
     loading_ = true;
     try {
@@ -327,23 +318,4 @@ void TFrm_APeriodInfo::BtnDeptClick()
     def_.deptId = c.key;
     edtDept->setText(c.caption);
     markDirty();
-}
-
-bool TFrm_APeriodInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick && mode_ != Mode::View) {
-        if (watched == edtClient)
-            BtnClientClick();
-        else if (watched == edtHandler)
-            BtnHandlerClick();
-        else if (watched == edtDept)
-            BtnDeptClick();
-    }
-    return TFrmBase::eventFilter(watched, event);
-}
-
-void TFrm_APeriodInfo::done(int result)
-{
-    if (mayClose(result, dirty_ && mode_ != Mode::View))
-        TFrmBase::done(result);
 }

@@ -62,8 +62,7 @@ public:
     void BtnDeptClick();
 
 protected:
-    void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool hasUnsavedInput() const override { return dirty_ && mode_ != Mode::View; }
 
 private:
     void display(const PeriodDefinition &d);

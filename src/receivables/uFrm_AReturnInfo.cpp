@@ -1,8 +1,10 @@
 #include "uFrm_AReturnInfo.h"
 
+#include "uFrm_ABorrowInfo.h"
 #include "app/DesktopTools.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
+#include "framework/uiBookingQuestions.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
@@ -59,15 +61,7 @@ TFrm_AReturnInfo::TFrm_AReturnInfo(Database &db, const QString &loanId, QWidget 
     }
 
     gridLines = new TListGrid(this);
-    ListColumn note = ListColumn::text(QStringLiteral("note"), QStringLiteral("摘要"), 160);
-    note.footerText = QStringLiteral("合计：");
-    linesModel_->setColumns({ListColumn::recNo(),
-                             ListColumn::of(ColumnKind::Date, QStringLiteral("happen_date"), QStringLiteral("还款日期"), 90,
-                                            Qt::AlignHCenter),
-                             ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("还款方式"), 80), note,
-                             ListColumn::money(QStringLiteral("pay_money"), QStringLiteral("本次还款金额"), 100),
-                             ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("报销金额"), 100),
-                             ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("经手人"), 70)});
+    linesModel_->setColumns(LoanRepaymentColumns());
 
     auto *lineBox = new QGroupBox(QStringLiteral("本次还款"), this);
     dtReturnDate = new QDateTimeEdit(lineBox);
@@ -283,17 +277,14 @@ void TFrm_AReturnInfo::book()
 {
     const QString booked = service_.bookedVoucher(line_.voucherId);
     const QDateTime now = db_.ServerNow();
+    const QString what = QStringLiteral("本次个人借款的还款情况");
     if (LoanService::BooksReceipts(db_)) {
         if (!booked.isEmpty()) {
             QMessageBox::warning(this, QStringLiteral("提示信息"),
                                  QStringLiteral("本次个人借款的还款情况已经记入日记账，如有问题请到日记账中修改！"));
             return;
         }
-        if (QMessageBox::information(
-                this, QStringLiteral("同时记入日记账？"),
-                QStringLiteral("您是否要将本次个人借款的还款情况记入日记账？（点击确定按钮，系统会弹出2次日记账凭单录入界面）"),
-                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-            != QMessageBox::Ok)
+        if (!AskToBook(this, what, 2))
             return;
         const QString id = openVoucher(
             LoanService::RepaymentVoucher(loan_, line_, borrowerName_, deptName_, line_.cleared(), now));
@@ -307,19 +298,7 @@ void TFrm_AReturnInfo::book()
         openVoucher(LoanService::ReceiptsVoucher(loan_, line_, borrowerName_, deptName_, now));
         return;
     }
-    if (!booked.isEmpty()) {
-        if (QMessageBox::warning(this, QStringLiteral("修改日记账？"),
-                                 QStringLiteral("本次个人借款的还款情况已经记入日记账，是否要修改相应的日记账凭单？"),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes)
-            openVoucher(LoanService::EditVoucher(booked));
-        return;
-    }
-    if (QMessageBox::information(
-            this, QStringLiteral("同时记入日记账？"),
-            QStringLiteral("您是否要将本次个人借款的还款情况记入日记账？（点击确定按钮，系统会弹出日记账凭单录入界面）"),
-            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-        != QMessageBox::Ok)
+    if (!AskToBookOrChangeBooked(this, what, !booked.isEmpty(), [&] { openVoucher(LoanService::EditVoucher(booked)); }))
         return;
     const QString id = openVoucher(LoanService::RepaymentVoucher(loan_, line_, borrowerName_, deptName_, line_.cash, now));
     if (!id.isEmpty()) {

@@ -7,10 +7,10 @@
 #include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -127,8 +127,8 @@ TFrm_Account_Borrow::TFrm_Account_Borrow(Database &db, QWidget *parent) : TFrmQu
     connect(btnQuery, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnQueryClick);
     connect(btnDept, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnDeptClick);
     connect(btnBorrower, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnBorrowerClick);
-    edtDept->installEventFilter(this);
-    edtBorrower->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtDept, [this] { BtnDeptClick(); });
+    OpenPickerOnDoubleClick(edtBorrower, [this] { BtnBorrowerClick(); });
 
     // The loans above, the current loan's repayments below.
     auto *lower = new QWidget(this);
@@ -415,15 +415,4 @@ void TFrm_Account_Borrow::print(ListPrintAction action)
     r.newTemplateName = QStringLiteral("个人借款列表打印");
     r.model = model();
     PrintList(this, database(), r);
-}
-
-bool TFrm_Account_Borrow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == edtDept)
-            BtnDeptClick();
-        else if (watched == edtBorrower)
-            BtnBorrowerClick();
-    }
-    return TFrmQueryBase::eventFilter(watched, event);
 }

@@ -54,9 +54,6 @@ public:
     void BtnBorrowerClick();
     void print(ListPrintAction action);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void runQuery(const QString &locateId);
     void loadLines();

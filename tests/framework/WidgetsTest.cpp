@@ -14,6 +14,7 @@
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "framework/uiTreeMaker.h"
 
 #include "data/Identifiers.h"
@@ -87,11 +88,9 @@ TEST(CheckTree, ClickingTheBoxTogglesWithCascade)
 class UnsavedDialog : public TFrmBase {
 public:
     bool unsaved = true;
-    void done(int result) override
-    {
-        if (mayClose(result, unsaved))
-            TFrmBase::done(result);
-    }
+
+protected:
+    bool hasUnsavedInput() const override { return unsaved; }
 };
 
 TEST(DialogBase, ClosingUnsavedInputAsksUnlessSavedOrClean)
@@ -117,6 +116,40 @@ TEST(DialogBase, ClosingUnsavedInputAsksUnlessSavedOrClean)
     dlg.reject();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(boxes.seen.isEmpty());
+}
+
+// A picked box that counts the double clicks it receives itself.
+class CountingBox : public QLineEdit {
+public:
+    int doubleClicks = 0;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        ++doubleClicks;
+        QLineEdit::mouseDoubleClickEvent(event);
+    }
+};
+
+TEST(PickerField, OnlyADoubleClickOpensThePickerAndTheBoxStillSeesIt)
+{
+    QWidget form;
+    auto *box = new CountingBox;
+    box->setReadOnly(true);
+    auto *button = new QPushButton(QStringLiteral("..."));
+    auto *row = WithPickerButton(box, button);
+    form.setLayout(row);
+    int picked = 0;
+    OpenPickerOnDoubleClick(box, [&] { ++picked; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(picked, 0);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(box->doubleClicks, 1);
 }
 
 TEST(ListGrid, ContextMenuLinesTriggerRunShareOrGray)

@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 class LoanWindowsTest : public DbTest {
 protected:
@@ -73,7 +74,12 @@ TEST_P(LoanWindowsTest, RepaymentBooksAsTheOptionAsks)
         QString option;
         int vouchers;
         Money firstIn;
-    } cases[] = {{kLoanBooked, 2, M("1000")}, {kLoanNotBooked, 1, M("200")}};
+        QString asked;
+    } cases[] = {
+        {kLoanBooked, 2, M("1000"),
+         QStringLiteral("您是否要将本次个人借款的还款情况记入日记账？（点击确定按钮，系统会弹出2次日记账凭单录入界面）")},
+        {kLoanNotBooked, 1, M("200"),
+         QStringLiteral("您是否要将本次个人借款的还款情况记入日记账？（点击确定按钮，系统会弹出日记账凭单录入界面）")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option.toStdString());
         SetOption(*db, OptionNames::LoanBooking, c.option);
@@ -96,6 +102,7 @@ TEST_P(LoanWindowsTest, RepaymentBooksAsTheOptionAsks)
         BoxAnswerer boxes;
         w.BtnSaveAndBookClick();
         EXPECT_TRUE(notices.contains(QStringLiteral("1:保存本次还款数据成功！")));
+        EXPECT_EQ(boxes.seen, QStringList{c.asked});
         EXPECT_EQ(w.edtRemaining->text(), QStringLiteral("0.00"));
         EXPECT_EQ(LoanService(*db).load(id)->state, QStringLiteral("2"));
         ASSERT_EQ(int(opened.size()), c.vouchers);
@@ -120,6 +127,7 @@ TEST_P(LoanWindowsTest, RepaymentBooksAsTheOptionAsks)
             EXPECT_TRUE(boxes.saw(QStringLiteral("如有问题请到日记账中修改")));
             EXPECT_TRUE(opened.empty());
         } else {
+            EXPECT_TRUE(boxes.saw(QStringLiteral("本次个人借款的还款情况已经记入日记账，是否要修改相应的日记账凭单？")));
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened[0].VoucherId, first);
             EXPECT_EQ(opened[0].EditExisting, QStringLiteral("1"));
@@ -335,4 +343,33 @@ TEST_P(LoanWindowsTest, LoanWindowSavesBooksAndPrints)
     w.edtMoney->setText(QStringLiteral("1600"));
     w.BtnAddNewClick();
     EXPECT_EQ(notices.takeLast(), QStringLiteral("1:当前单据还没有保存，请保存当前单据后再新增！"));
+}
+
+TEST_P(LoanWindowsTest, DoubleClickingAPickedBoxOpensItsPickerUnlessViewing)
+{
+    const QString id = loan(M("800"));
+    const struct {
+        TFrm_ABorrowInfo::Mode mode;
+        int picks;
+    } cases[] = {{TFrm_ABorrowInfo::Mode::Edit, 1}, {TFrm_ABorrowInfo::Mode::View, 0}};
+    for (const auto &c : cases) {
+        TFrm_ABorrowInfo w(*db, c.mode, id);
+        int staff = 0, depts = 0;
+        w.pickStaff = [&] {
+            ++staff;
+            return StaffChoice();
+        };
+        w.pickDept = [&] {
+            ++depts;
+            return TreeChoice();
+        };
+        w.show();
+        QTest::mouseDClick(w.edtBorrower, Qt::LeftButton);
+        QTest::mouseDClick(w.edtDept, Qt::LeftButton);
+        QTest::mouseDClick(w.edtCashier, Qt::LeftButton); // shown only, no picker
+        EXPECT_EQ(staff, c.picks);
+        EXPECT_EQ(depts, c.picks);
+        EXPECT_EQ(w.edtBorrower->text(), QStringLiteral("张三")); // a cancelled picker changes nothing
+        EXPECT_FALSE(w.hasUnsavedChanges());
+    }
 }
