@@ -37,3 +37,23 @@ QHBoxLayout *WithPickerButton(QWidget *input, QPushButton *button)
     button->setFixedWidth(28);
     return h;
 }
+
+QPushButton *NewPickerButton(QWidget *parent, const QString &hint)
+{
+    auto *b = new QPushButton(QStringLiteral("..."), parent);
+    b->setFixedWidth(28);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(hint);
+    return b;
+}
+
+QWidget *PickerCell(QWidget *parent, QWidget *input, QWidget *button)
+{
+    auto *w = new QWidget(parent);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    h->addWidget(input, 1);
+    h->addWidget(button);
+    return w;
+}

@@ -5,6 +5,7 @@
 #include "framework/uiEnterKey.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "funds/Voucher.h"
 #include "partners/uFrm_SelectClient.h"
 
@@ -175,19 +176,12 @@ TFrm_ACheckInfo::TFrm_ACheckInfo(Database &db, const SettlementWindowInput &inpu
     edtAmount = new TMoneyEdit(group);
     edtAmount->setText(input.amount.toPlainString());
     edtAmount->setToolTip(pay ? QStringLiteral("请输入本次付款金额") : QStringLiteral("请输入本次收款金额"));
-    auto dots = [group](const QString &hint) {
-        auto *b = new QPushButton(QStringLiteral("..."), group);
-        b->setFixedWidth(28);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setToolTip(hint);
-        return b;
-    };
     edtClient = new QLineEdit(input.clientName, group);
     edtClient->setReadOnly(true);
-    btnClient = dots(QStringLiteral("选择往来单位"));
+    btnClient = NewPickerButton(group, QStringLiteral("选择往来单位"));
     edtPerson = new QLineEdit(input.busiuserName, group);
     edtPerson->setReadOnly(true);
-    btnPerson = dots(pay ? QStringLiteral("选择经手人") : QStringLiteral("选择业务员"));
+    btnPerson = NewPickerButton(group, pay ? QStringLiteral("选择经手人") : QStringLiteral("选择业务员"));
     edtDept = new QLineEdit(input.deptName, group);
     edtDept->setReadOnly(true);
     chkOnlyPerson = new QCheckBox(QStringLiteral("仅显示当前经手人的相关应收款"), group);
@@ -198,24 +192,14 @@ TFrm_ACheckInfo::TFrm_ACheckInfo(Database &db, const SettlementWindowInput &inpu
     chkLoans->setVisible(!pay);
 
     auto *g = new QGridLayout(group);
-    auto pair = [group](QWidget *edit, QPushButton *button) {
-        auto *w = new QWidget(group);
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(2);
-        h->addWidget(edit, 1);
-        if (button)
-            h->addWidget(button);
-        return w;
-    };
     g->addWidget(new QLabel(pay ? QStringLiteral("付款日期：") : QStringLiteral("收款日期："), group), 0, 0);
     g->addWidget(dtDate, 0, 1);
     g->addWidget(new QLabel(pay ? QStringLiteral("付款金额：") : QStringLiteral("收款金额："), group), 0, 2);
     g->addWidget(edtAmount, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("往来单位："), group), 1, 0);
-    g->addWidget(pair(edtClient, btnClient), 1, 1);
+    g->addWidget(PickerCell(group, edtClient, btnClient), 1, 1);
     g->addWidget(new QLabel(pay ? QStringLiteral("经 手 人：") : QStringLiteral("业 务 员："), group), 1, 2);
-    g->addWidget(pair(edtPerson, btnPerson), 1, 3);
+    g->addWidget(PickerCell(group, edtPerson, btnPerson), 1, 3);
     g->addWidget(new QLabel(QStringLiteral("部    门："), group), 2, 0);
     g->addWidget(edtDept, 2, 1);
     auto *boxes = new QHBoxLayout;

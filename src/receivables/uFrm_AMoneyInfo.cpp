@@ -65,25 +65,9 @@ TFrm_AMoneyInfo::TFrm_AMoneyInfo(Database &db, const QString &kind, Mode mode, c
 void TFrm_AMoneyInfo::buildWindow()
 {
     const bool pay = payables();
-    auto dots = [this](const QString &hint) {
-        auto *b = new QPushButton(QStringLiteral("..."), this);
-        b->setFixedWidth(28);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setToolTip(hint);
-        return b;
-    };
-    auto pair = [this](QWidget *edit, QWidget *button) {
-        auto *w = new QWidget(this);
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(2);
-        h->addWidget(edit, 1);
-        h->addWidget(button);
-        return w;
-    };
     edtClient = new QLineEdit(this);
     edtClient->setReadOnly(true);
-    btnClient = dots(QStringLiteral("选择往来单位"));
+    btnClient = NewPickerButton(this, QStringLiteral("选择往来单位"));
     dtDate = new QDateEdit(this);
     dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtDate->setCalendarPopup(true);
@@ -95,11 +79,11 @@ void TFrm_AMoneyInfo::buildWindow()
     lblPerson = new QLabel(pay ? QStringLiteral("经 手 人：") : QStringLiteral("业 务 员："), this);
     edtPerson = new QLineEdit(this);
     edtPerson->setReadOnly(true);
-    btnPerson = dots(pay ? QStringLiteral("选择经手人") : QStringLiteral("选择业务员"));
+    btnPerson = NewPickerButton(this, pay ? QStringLiteral("选择经手人") : QStringLiteral("选择业务员"));
     lblDept = new QLabel(QStringLiteral("部    门："), this);
     edtDept = new QLineEdit(this);
     edtDept->setReadOnly(true);
-    btnDept = dots(QStringLiteral("选择部门"));
+    btnDept = NewPickerButton(this, QStringLiteral("选择部门"));
     edtBillNo = new QLineEdit(this);
     edtBillNo->setMaxLength(100);
     cbSummary = new QComboBox(this);
@@ -115,7 +99,7 @@ void TFrm_AMoneyInfo::buildWindow()
 
     auto *g = new QGridLayout;
     g->addWidget(new QLabel(pay ? QStringLiteral("往来单位：") : QStringLiteral("客户名称："), this), 0, 0);
-    g->addWidget(pair(edtClient, btnClient), 0, 1);
+    g->addWidget(PickerCell(this, edtClient, btnClient), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("发生日期："), this), 0, 2);
     g->addWidget(dtDate, 0, 3);
     g->addWidget(lblType, 1, 0);
@@ -123,16 +107,16 @@ void TFrm_AMoneyInfo::buildWindow()
     g->addWidget(lblAmount, 1, 2);
     g->addWidget(edtAmount, 1, 3);
     g->addWidget(lblPerson, 2, 0);
-    g->addWidget(pair(edtPerson, btnPerson), 2, 1);
+    g->addWidget(PickerCell(this, edtPerson, btnPerson), 2, 1);
     g->addWidget(lblDept, 2, 2);
-    auto *deptPair = pair(edtDept, btnDept);
+    auto *deptPair = PickerCell(this, edtDept, btnDept);
     g->addWidget(deptPair, 2, 3);
     g->addWidget(new QLabel(QStringLiteral("相关单据编号："), this), 3, 0);
     g->addWidget(edtBillNo, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("制单人："), this), 3, 2);
     g->addWidget(edtMaker, 3, 3);
     g->addWidget(new QLabel(QStringLiteral("摘    要："), this), 4, 0);
-    g->addWidget(pair(cbSummary, btnAddSummary), 4, 1, 1, 3);
+    g->addWidget(PickerCell(this, cbSummary, btnAddSummary), 4, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("备    注："), this), 5, 0, Qt::AlignTop);
     g->addWidget(edtNote, 5, 1, 1, 3);
     g->setColumnStretch(1, 1);
