@@ -1,9 +1,9 @@
 #include "uFrm_BillRunBase.h"
 
-#include "uiBillInputs.h"
 #include "data/Session.h"
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ void TFrmBillRunBase::finishLayout(QGridLayout *grid, QWidget *note)
     edtRegisterUser = new QLineEdit(CurrentSession().OperatorName, this);
     edtRegisterUser->setReadOnly(true);
     edtRegisterUser->setToolTip(QStringLiteral("双击选择经手人"));
-    PickOnDoubleClick(edtRegisterUser, [this] { BtnRegisterUserClick(); });
+    OpenPickerOnDoubleClick(edtRegisterUser, [this] { BtnRegisterUserClick(); });
     btnRegisterUser = new QPushButton(QStringLiteral("选择经手人"), this);
     btnOK = new QPushButton(QStringLiteral("确认登记"), this);
     btnOK->setDefault(true);

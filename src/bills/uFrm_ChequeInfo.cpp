@@ -4,6 +4,7 @@
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "print/uFrmPrint.h"
 
 #include <QAction>
@@ -63,9 +64,9 @@ TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWi
         e->setReadOnly(true);
     for (QLineEdit *e : {edtGetuser, edtClientName, edtRefunduser})
         e->setToolTip(QStringLiteral("双击选择"));
-    PickOnDoubleClick(edtGetuser, [this] { BtnGetuserClick(); });
-    PickOnDoubleClick(edtClientName, [this] { BtnClientNameClick(); });
-    PickOnDoubleClick(edtRefunduser, [this] { BtnRefunduserClick(); });
+    OpenPickerOnDoubleClick(edtGetuser, [this] { BtnGetuserClick(); });
+    OpenPickerOnDoubleClick(edtClientName, [this] { BtnClientNameClick(); });
+    OpenPickerOnDoubleClick(edtRefunduser, [this] { BtnRefunduserClick(); });
     ShowLocked(edtRegisterUser, true);
     ShowLocked(edtRegisterDate, true);
 

@@ -2,12 +2,11 @@
 
 #include "uFrm_ChequeCreate.h"
 #include "uFrm_ChequeInfo.h"
-#include "uiBillInputs.h"
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
-#include "print/uFrmPrint.h"
+#include "framework/uiPickerField.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,13 +36,11 @@ QColor stateColour(const QString &state)
 }
 } // namespace
 
-TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent) : TFrmQueryBase(db, parent)
+TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent)
+    : TFrmBillListBase(db, kGroup, QStringLiteral("支票列表打印模板"), QStringLiteral("state"), parent)
 {
     setWindowTitle(QStringLiteral("支票管理"));
     runDialog = [](QDialog &d) { return d.exec(); };
-    printer = [this](const QString &mode, const PrintTable &rows, const PrintTable &params) {
-        PrintInMode(database(), kGroup, QStringLiteral("支票列表打印模板"), mode, rows, params, this);
-    };
 
     tbAdd->setText(QStringLiteral(" 登记支票 "));
     tbAdd->setToolTip(QStringLiteral("登记新购入的空白支票"));
@@ -57,18 +54,9 @@ TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent) : TFrmQueryBase(
     toolBar()->insertActions(tbView, {tbReceive, tbWriteOff, tbVoid});
     tbClose->setText(QStringLiteral("关 闭"));
 
-    connect(tbAdd, &QAction::triggered, this, &TFrm_ChequeList::BtnAddClick);
-    connect(tbEdit, &QAction::triggered, this, &TFrm_ChequeList::BtnEditClick);
-    connect(tbDel, &QAction::triggered, this, &TFrm_ChequeList::BtnDelClick);
     connect(tbReceive, &QAction::triggered, this, &TFrm_ChequeList::BtnReceiveClick);
     connect(tbWriteOff, &QAction::triggered, this, &TFrm_ChequeList::BtnWriteOffClick);
     connect(tbVoid, &QAction::triggered, this, &TFrm_ChequeList::BtnVoidClick);
-    connect(tbView, &QAction::triggered, this, &TFrm_ChequeList::BtnViewClick);
-    connect(tbQuery, &QAction::triggered, this, &TFrm_ChequeList::BtnQueryClick);
-    connect(tbPrintDirect, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
-    connect(tbPrintPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
-    connect(tbPrintDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
-    connect(grid(), &TListGrid::rowActivated, this, &TFrm_ChequeList::BtnViewClick);
 
     grid()->setContextMenu({{QStringLiteral("登记支票"), tbAdd},
                             {QStringLiteral("修改支票"), tbEdit},
@@ -92,7 +80,7 @@ TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent) : TFrmQueryBase(
     edtChequeNo->setToolTip(edtChequeNo->placeholderText());
     edtGetuser = new QLineEdit(panel);
     edtGetuser->setToolTip(QStringLiteral("双击选择领用人"));
-    PickOnDoubleClick(edtGetuser, [this] { BtnGetuserPick(); });
+    OpenPickerOnDoubleClick(edtGetuser, [this] { BtnGetuserPick(); });
     cbState = new QComboBox(panel);
     cbState->addItems({QStringLiteral("全部"), QStringLiteral("空白"), QStringLiteral("已领用"), QStringLiteral("已核销"),
                        QStringLiteral("已作废")});
@@ -172,7 +160,7 @@ TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent) : TFrmQueryBase(
         ListColumn::text(QStringLiteral("note"), QStringLiteral("备注"), 160),
     };
     columns[1].footerText = QStringLiteral("合计：");
-    setList(columns, ChequeService::ListQueryOf(filter()), kGroup);
+    setList(columns, listQuery(), kGroup);
     runQuery(QString());
 }
 
@@ -187,29 +175,6 @@ ChequeFilter TFrm_ChequeList::filter() const
     f.getuser = edtGetuser->text();
     f.state = codes[qBound(0, cbState->currentIndex(), 4)];
     return f;
-}
-
-void TFrm_ChequeList::runQuery(const QString &locateId)
-{
-    try {
-        model()->setQuery(ChequeService::ListQueryOf(filter()));
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-        return;
-    }
-    if (!grid()->selectKey(locateId) && model()->rowCount() > 0)
-        grid()->selectKey(model()->keyAt(0));
-}
-
-void TFrm_ChequeList::BtnQueryClick()
-{
-    runQuery(grid()->currentKey());
-}
-
-QString TFrm_ChequeList::currentState() const
-{
-    const int row = grid()->currentRow();
-    return row < 0 ? QString() : model()->value(row, QStringLiteral("state")).toString().trimmed();
 }
 
 bool TFrm_ChequeList::allowed(ChequeService::Command command)
@@ -243,20 +208,11 @@ void TFrm_ChequeList::openInfo(ChequeService::Mode mode)
     TFrm_ChequeInfo dlg(database(), id, mode, this);
     if (mode == ChequeService::Mode::View) {
         QPointer<TFrm_ChequeList> self(this);
-        dlg.stepList = [self](int delta) { return self ? self->step(delta) : QString(); };
+        dlg.stepList = [self](int delta) { return self ? self->grid()->moveCurrentRow(delta) : QString(); };
     }
     runDialog(dlg);
     if (mode != ChequeService::Mode::View)
         runQuery(id);
-}
-
-QString TFrm_ChequeList::step(int delta)
-{
-    const int row = grid()->currentRow();
-    const int next = qBound(0, row + delta, model()->rowCount() - 1);
-    if (next >= 0 && next != row)
-        grid()->selectKey(model()->keyAt(next));
-    return grid()->currentKey();
 }
 
 void TFrm_ChequeList::BtnEditClick()
@@ -287,16 +243,12 @@ void TFrm_ChequeList::BtnDelClick()
     const QString id = grid()->currentKey();
     if (id.isEmpty() || !allowed(ChequeService::Command::Delete))
         return;
-    if (QMessageBox::warning(this, QStringLiteral("删除记录？"), QStringLiteral("您真的要删除当前支票吗？"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!confirmed(QStringLiteral("删除记录？"), QStringLiteral("您真的要删除当前支票吗？")))
         return;
-    try {
+    attempt([&] {
         const ChequeService::Result r = ChequeService(database()).remove(id, currentState());
         showResult(r, r.ok() ? QString() : id);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-    }
+    });
 }
 
 void TFrm_ChequeList::BtnVoidClick()
@@ -312,14 +264,8 @@ void TFrm_ChequeList::BtnVoidClick()
         + Database::toDateTime(model()->value(row, QStringLiteral("register_date"))).toString(QStringLiteral("yyyy-MM-dd"))
         + paragraph + QStringLiteral("请您确认要作废支票？") + paragraph
         + QStringLiteral("（作废后，将不能进行修改、领用、核销，请慎重操作！）");
-    if (QMessageBox::warning(this, QStringLiteral("作废支票？"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    try {
-        showResult(ChequeService(database()).voidCheque(id, currentState()), id);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-    }
+    if (confirmed(QStringLiteral("作废支票？"), text))
+        attempt([&] { showResult(ChequeService(database()).voidCheque(id, currentState()), id); });
 }
 
 PrintTable TFrm_ChequeList::printParams() const
@@ -332,15 +278,6 @@ PrintTable TFrm_ChequeList::printParams() const
     p.set(QStringLiteral("busiuser_name"), edtGetuser->text());
     p.set(QStringLiteral("state"), cbState->currentText());
     return p;
-}
-
-void TFrm_ChequeList::print(const QString &mode)
-{
-    try {
-        printer(mode, PrintTable::fromList(*model()), printParams());
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-    }
 }
 
 void TFrm_ChequeList::BtnGetuserPick()

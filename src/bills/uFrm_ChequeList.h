@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChequeService.h"
-#include "framework/uFrmQueryBase.h"
+#include "uFrm_BillListBase.h"
 
 #include <functional>
 
@@ -14,16 +14,13 @@ class TFrm_ChequeInfo;
 
 // "支票管理": the cheques registered in a date range, coloured by state,
 // with registration, editing, receiving, write-off, voiding and deletion.
-class TFrm_ChequeList : public TFrmQueryBase {
+class TFrm_ChequeList : public TFrmBillListBase {
     Q_OBJECT
 public:
     explicit TFrm_ChequeList(Database &db, QWidget *parent = nullptr);
 
     // Runs a dialog modally; tests replace it to drive the dialogs.
     std::function<int(QDialog &)> runDialog;
-    // The list print path (mode "1" prints, "2" previews, "3" the template
-    // manager); tests replace it.
-    std::function<void(const QString &mode, const PrintTable &rows, const PrintTable &params)> printer;
 
     QDateEdit *dtFrom;
     QDateEdit *dtTo;
@@ -37,25 +34,20 @@ public:
     QAction *tbVoid;
 
     ChequeFilter filter() const;
-    void BtnQueryClick();
-    void BtnAddClick();
-    void BtnEditClick();
-    void BtnDelClick();
+    void BtnAddClick() override;
+    void BtnEditClick() override;
+    void BtnDelClick() override;
     void BtnReceiveClick();
     void BtnWriteOffClick();
     void BtnVoidClick();
-    void BtnViewClick();
+    void BtnViewClick() override;
     void BtnGetuserPick();
-    void print(const QString &mode);
-    // The print parameter record: the filter texts.
-    PrintTable printParams() const;
+    PrintTable printParams() const override;
 
 private:
-    void runQuery(const QString &locateId);
-    QString currentState() const;
+    ListQuery listQuery() const override { return ChequeService::ListQueryOf(filter()); }
     // A refusal for the current row, shown; true when the command may go on.
     bool allowed(ChequeService::Command command);
     void openInfo(ChequeService::Mode mode);
     void showResult(const ChequeService::Result &r, const QString &locateId);
-    QString step(int delta);
 };

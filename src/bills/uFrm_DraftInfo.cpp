@@ -1,10 +1,10 @@
 #include "uFrm_DraftInfo.h"
 
-#include "uiBillInputs.h"
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uiDateBox.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "partners/uFrm_SelectClient.h"
 #include "print/uFrmPrint.h"
 #include "print/uiPrintButton.h"
@@ -33,14 +33,13 @@ QLineEdit *pickedInput(int maxLength, const QString &tip, QWidget *parent, std::
     auto *e = new QLineEdit(parent);
     e->setMaxLength(maxLength);
     e->setToolTip(tip);
-    PickOnDoubleClick(e, std::move(pick));
+    OpenPickerOnDoubleClick(e, std::move(pick));
     return e;
 }
 
 QPushButton *pickerButton(const QString &tip, QWidget *parent)
 {
     auto *b = new QPushButton(QStringLiteral("..."), parent);
-    b->setFixedWidth(28);
     b->setToolTip(tip);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -81,14 +80,16 @@ QGridLayout *pairGrid(QGroupBox *group)
     return g;
 }
 
-// An input with its picker button on the right.
-QHBoxLayout *withPicker(QWidget *input, QPushButton *button)
+// A caption and its input (a widget, or a box with its picker) at row r from column c.
+void putPair(QGridLayout *g, int r, int c, QWidget *caption, QWidget *input)
 {
-    auto *h = new QHBoxLayout;
-    h->setSpacing(2);
-    h->addWidget(input, 1);
-    h->addWidget(button);
-    return h;
+    g->addWidget(caption, r, c);
+    g->addWidget(input, r, c + 1);
+}
+void putPair(QGridLayout *g, int r, int c, QWidget *caption, QLayout *input)
+{
+    g->addWidget(caption, r, c);
+    g->addLayout(input, r, c + 1);
 }
 
 struct ModeCaptions {
@@ -141,28 +142,18 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
 
     auto *g = pairGrid(grpDraft);
     auto label = [grpDraft](const char *text) { return new QLabel(QString::fromUtf8(text), grpDraft); };
-    g->addWidget(label("汇票编号："), 0, 0);
-    g->addWidget(edtBillNo, 0, 1);
-    g->addWidget(label("承兑银行："), 0, 2);
-    g->addWidget(cbAcceptBank, 0, 3);
-    g->addWidget(label("原持有(转让)人："), 1, 0);
-    g->addLayout(withPicker(edtHoldUser, btnHoldUser), 1, 1);
-    g->addWidget(label("出 票 人："), 1, 2);
-    g->addLayout(withPicker(edtCreateUser, btnCreateUser), 1, 3);
-    g->addWidget(label("出票日期："), 2, 0);
-    g->addWidget(dtCreateDate, 2, 1);
-    g->addWidget(label("到期日期："), 2, 2);
-    g->addWidget(dtExpireDate, 2, 3);
-    g->addWidget(label("出票金额："), 3, 0);
-    g->addWidget(edtCreateMoney, 3, 1);
-    g->addWidget(label("票面收款人："), 3, 2);
-    g->addLayout(withPicker(edtReceiveUser, btnReceiveUser), 3, 3);
+    putPair(g, 0, 0, label("汇票编号："), edtBillNo);
+    putPair(g, 0, 2, label("承兑银行："), cbAcceptBank);
+    putPair(g, 1, 0, label("原持有(转让)人："), WithPickerButton(edtHoldUser, btnHoldUser));
+    putPair(g, 1, 2, label("出 票 人："), WithPickerButton(edtCreateUser, btnCreateUser));
+    putPair(g, 2, 0, label("出票日期："), dtCreateDate);
+    putPair(g, 2, 2, label("到期日期："), dtExpireDate);
+    putPair(g, 3, 0, label("出票金额："), edtCreateMoney);
+    putPair(g, 3, 2, label("票面收款人："), WithPickerButton(edtReceiveUser, btnReceiveUser));
     g->addWidget(label("背    书："), 4, 0);
     g->addWidget(edtEndorseUser, 4, 1, 1, 3);
-    g->addWidget(label("收票日期："), 5, 0);
-    g->addWidget(dtRegisterDate, 5, 1);
-    g->addWidget(label("经 手 人："), 5, 2);
-    g->addLayout(withPicker(edtRegisterUser, btnRegisterUser), 5, 3);
+    putPair(g, 5, 0, label("收票日期："), dtRegisterDate);
+    putPair(g, 5, 2, label("经 手 人："), WithPickerButton(edtRegisterUser, btnRegisterUser));
     g->addWidget(label("摘    要："), 6, 0);
     g->addWidget(edtSummary, 6, 1, 1, 3);
 
@@ -181,17 +172,13 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     edtNote = new QLineEdit(grpDisposal);
     edtNote->setMaxLength(2000);
 
-    auto *counterparty = withPicker(edtAcceptUser, btnAcceptUser);
+    auto *counterparty = WithPickerButton(edtAcceptUser, btnAcceptUser);
     counterparty->addWidget(cbCollectBank, 1);
     auto *d = pairGrid(grpDisposal);
-    d->addWidget(lblAcceptUser, 0, 0);
-    d->addLayout(counterparty, 0, 1);
-    d->addWidget(lblAcceptDate, 0, 2);
-    d->addWidget(dtAcceptDate, 0, 3);
-    d->addWidget(lblAcceptMoney, 1, 0);
-    d->addWidget(edtAcceptMoney, 1, 1);
-    d->addWidget(new QLabel(QStringLiteral("经 手 人："), grpDisposal), 1, 2);
-    d->addLayout(withPicker(edtHandleUser, btnHandleUser), 1, 3);
+    putPair(d, 0, 0, lblAcceptUser, counterparty);
+    putPair(d, 0, 2, lblAcceptDate, dtAcceptDate);
+    putPair(d, 1, 0, lblAcceptMoney, edtAcceptMoney);
+    putPair(d, 1, 2, new QLabel(QStringLiteral("经 手 人："), grpDisposal), WithPickerButton(edtHandleUser, btnHandleUser));
     d->addWidget(new QLabel(QStringLiteral("备    注："), grpDisposal), 2, 0);
     d->addWidget(edtNote, 2, 1, 1, 3);
 

@@ -3,7 +3,6 @@
 #include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
-#include "print/uFrmPrint.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -42,14 +41,12 @@ QLabel *legend(const QString &text, const QString &code, QWidget *parent)
 }
 } // namespace
 
-TFrm_DraftList::TFrm_DraftList(Database &db, QWidget *parent) : TFrmQueryBase(db, parent)
+TFrm_DraftList::TFrm_DraftList(Database &db, QWidget *parent)
+    : TFrmBillListBase(db, QStringLiteral("TFrm_DraftList"), QStringLiteral("汇票列表打印模板"),
+                       QStringLiteral("state_code"), parent)
 {
     setWindowTitle(QStringLiteral("承兑汇票管理"));
     runDialog = [](TFrm_DraftInfo &dlg) { return dlg.exec(); };
-    printer = [this](const QString &mode, const PrintTable &rows, const PrintTable &params) {
-        PrintInMode(database(), QStringLiteral("TFrm_DraftList"), QStringLiteral("汇票列表打印模板"), mode, rows, params,
-                    this);
-    };
 
     tbAdd->setText(QStringLiteral(" 登记汇票 "));
     tbEdit->setText(QStringLiteral("修改汇票"));
@@ -62,18 +59,9 @@ TFrm_DraftList::TFrm_DraftList(Database &db, QWidget *parent) : TFrmQueryBase(db
     tbView->setToolTip(QStringLiteral("查看汇票详情"));
     tbClose->setText(QStringLiteral("关 闭"));
 
-    connect(tbAdd, &QAction::triggered, this, &TFrm_DraftList::BtnAddClick);
-    connect(tbEdit, &QAction::triggered, this, &TFrm_DraftList::BtnEditClick);
-    connect(tbDel, &QAction::triggered, this, &TFrm_DraftList::BtnDelClick);
     connect(tbTransfer, &QAction::triggered, this, [this] { dispose(DraftMode::Transfer); });
     connect(tbCollect, &QAction::triggered, this, [this] { dispose(DraftMode::Collection); });
     connect(tbDiscount, &QAction::triggered, this, [this] { dispose(DraftMode::Discount); });
-    connect(tbView, &QAction::triggered, this, &TFrm_DraftList::BtnViewClick);
-    connect(tbQuery, &QAction::triggered, this, &TFrm_DraftList::BtnQueryClick);
-    connect(tbPrintDirect, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
-    connect(tbPrintPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
-    connect(tbPrintDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
-    connect(grid(), &TListGrid::rowActivated, this, &TFrm_DraftList::BtnViewClick);
 
     grid()->setContextMenu({{QStringLiteral("登记汇票"), tbAdd},
                             {QStringLiteral("修改汇票"), tbEdit},
@@ -183,38 +171,16 @@ DraftFilter TFrm_DraftList::filter() const
     return f;
 }
 
-void TFrm_DraftList::runQuery(const QString &locateId)
+ListQuery TFrm_DraftList::listQuery() const
 {
-    try {
-        model()->setQuery(DraftService::ListQueryOf(filter(), database().ServerNow().date()));
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, kTitle, e.message());
-        return;
-    }
-    if (!grid()->selectKey(locateId) && model()->rowCount() > 0)
-        grid()->selectKey(model()->keyAt(0));
-}
-
-void TFrm_DraftList::BtnQueryClick()
-{
-    runQuery(grid()->currentKey());
-}
-
-QString TFrm_DraftList::currentStateCode() const
-{
-    const int row = grid()->currentRow();
-    return row < 0 ? QString() : model()->value(row, QStringLiteral("state_code")).toString();
+    return DraftService::ListQueryOf(filter(), database().ServerNow().date());
 }
 
 bool TFrm_DraftList::stillAsShown(const QString &id, const QString &shownState)
 {
     QString stored;
-    try {
-        stored = DraftService(database()).stateOf(id);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, kTitle, e.message());
+    if (!attempt([&] { stored = DraftService(database()).stateOf(id); }))
         return false;
-    }
     if (stored == shownState)
         return true;
     QMessageBox::warning(this, kTitle, DraftService::StaleText());
@@ -241,7 +207,7 @@ void TFrm_DraftList::BtnEditClick()
     const QString id = grid()->currentKey();
     if (id.isEmpty())
         return;
-    const QString state = currentStateCode();
+    const QString state = currentState();
     const QString refusal = DraftService::Refusal(DraftCommand::Edit, state);
     if (!refusal.isEmpty()) {
         QMessageBox::warning(this, kTitle, refusal);
@@ -256,7 +222,7 @@ void TFrm_DraftList::dispose(DraftMode mode)
     const QString id = grid()->currentKey();
     if (id.isEmpty())
         return;
-    const QString state = currentStateCode();
+    const QString state = currentState();
     const QString refusal = DraftService::Refusal(DraftService::CommandOf(mode), state);
     if (!refusal.isEmpty()) {
         QMessageBox::warning(this, kTitle, refusal);
@@ -271,7 +237,7 @@ void TFrm_DraftList::BtnViewClick()
     const QString id = grid()->currentKey();
     if (id.isEmpty())
         return;
-    const QString state = currentStateCode();
+    const QString state = currentState();
     TFrm_DraftInfo dlg(database(), id, ModeOfState(state), true, state, this);
     dlg.setDraftCursor(this);
     runDialog(dlg);
@@ -282,50 +248,27 @@ void TFrm_DraftList::BtnDelClick()
     const QString id = grid()->currentKey();
     if (id.isEmpty())
         return;
-    if (QMessageBox::warning(this, QStringLiteral("删除记录？"),
-                             QStringLiteral("您真的要删除当前汇票吗？删除后将无法恢复，请慎重操作。"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    try {
-        DraftService(database()).remove(id);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, kTitle, e.message());
-        return;
-    }
-    runQuery(QString());
-}
-
-QString TFrm_DraftList::moveBy(int step)
-{
-    const int rows = model()->rowCount();
-    if (rows == 0)
-        return QString();
-    const int row = qBound(0, grid()->currentRow() + step, rows - 1);
-    grid()->selectKey(model()->keyAt(row));
-    return model()->keyAt(row);
+    if (confirmed(QStringLiteral("删除记录？"), QStringLiteral("您真的要删除当前汇票吗？删除后将无法恢复，请慎重操作。"))
+        && attempt([&] { DraftService(database()).remove(id); }))
+        runQuery(QString());
 }
 
 QString TFrm_DraftList::previousDraftId()
 {
-    return moveBy(-1);
+    return grid()->moveCurrentRow(-1);
 }
 
 QString TFrm_DraftList::nextDraftId()
 {
-    return moveBy(1);
+    return grid()->moveCurrentRow(+1);
 }
 
-void TFrm_DraftList::print(const QString &mode)
+PrintTable TFrm_DraftList::printParams() const
 {
     PrintTable params;
     params.set(QStringLiteral("beginDate"), dtFrom->date().toString(QStringLiteral("yyyy-MM-dd")));
     params.set(QStringLiteral("endDate"), dtTo->date().toString(QStringLiteral("yyyy-MM-dd")));
     params.set(QStringLiteral("state"), cbState->currentText());
     params.single = true;
-    try {
-        printer(mode, PrintTable::fromList(*model()), params);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, kTitle, e.message());
-    }
+    return params;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DraftService.h"
-#include "framework/uFrmQueryBase.h"
+#include "uFrm_BillListBase.h"
 #include "uFrm_DraftInfo.h"
 
 #include <functional>
@@ -13,15 +13,13 @@ class QPushButton;
 
 // "承兑汇票管理": the drafts received, their state in colour, and the
 // commands that register, change and dispose of them.
-class TFrm_DraftList : public TFrmQueryBase, private DraftCursor {
+class TFrm_DraftList : public TFrmBillListBase, private DraftCursor {
     Q_OBJECT
 public:
     explicit TFrm_DraftList(Database &db, QWidget *parent = nullptr);
 
     // Runs the draft dialog modally; tests replace it to drive the dialog.
     std::function<int(TFrm_DraftInfo &)> runDialog;
-    // The list's print path (mode "1" prints, "2" previews, "3" the template manager); tests replace it.
-    std::function<void(const QString &mode, const PrintTable &rows, const PrintTable &params)> printer;
 
     QDateEdit *dtFrom;
     QDateEdit *dtTo;
@@ -34,20 +32,17 @@ public:
     QAction *tbDiscount;
 
     DraftFilter filter() const;
-    void BtnQueryClick();
-    void BtnAddClick();
-    void BtnEditClick();
-    void BtnDelClick();
-    void BtnViewClick();
+    void BtnAddClick() override;
+    void BtnEditClick() override;
+    void BtnDelClick() override;
+    void BtnViewClick() override;
     void dispose(DraftMode mode);
-    void print(const QString &mode);
+    PrintTable printParams() const override;
 
 private:
     QString previousDraftId() override;
     QString nextDraftId() override;
-    QString moveBy(int step);
-    void runQuery(const QString &locateId);
-    QString currentStateCode() const;
+    ListQuery listQuery() const override;
     // The shown state still stands; otherwise a refusal and a fresh list.
     bool stillAsShown(const QString &id, const QString &shownState);
     void runCommand(DraftMode mode, const QString &id, const QString &shownState);

@@ -5,7 +5,6 @@
 #include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
-#include "print/uFrmPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,12 +32,10 @@ QColor stateColour(const QString &state)
 } // namespace
 
 TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, const QString &className, QWidget *parent)
-    : TFrmQueryBase(db, parent), ioType_(ioType), className_(className)
+    : TFrmBillListBase(db, className, QStringLiteral("发票列表打印模板"), QStringLiteral("state"), parent), ioType_(ioType),
+      className_(className)
 {
     runDialog = [](QDialog &d) { return d.exec(); };
-    printer = [this](const QString &mode, const PrintTable &rows, const PrintTable &params) {
-        PrintInMode(database(), className_, QStringLiteral("发票列表打印模板"), mode, rows, params, this);
-    };
     const bool sales = ioType_ == Invoice::kSales;
 
     tbEdit->setText(QStringLiteral("  修改发票  "));
@@ -48,16 +45,7 @@ TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, co
     if (sales)
         toolBar()->insertAction(tbView, tbVoid);
     tbClose->setText(QStringLiteral("关 闭"));
-    connect(tbAdd, &QAction::triggered, this, &TFrmInvoiceListBase::BtnAddClick);
-    connect(tbEdit, &QAction::triggered, this, &TFrmInvoiceListBase::BtnEditClick);
-    connect(tbDel, &QAction::triggered, this, &TFrmInvoiceListBase::BtnDelClick);
     connect(tbVoid, &QAction::triggered, this, &TFrmInvoiceListBase::BtnVoidClick);
-    connect(tbView, &QAction::triggered, this, &TFrmInvoiceListBase::BtnViewClick);
-    connect(tbQuery, &QAction::triggered, this, &TFrmInvoiceListBase::BtnQueryClick);
-    connect(tbPrintDirect, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
-    connect(tbPrintPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
-    connect(tbPrintDesign, &QAction::triggered, this, [this] { print(QStringLiteral("3")); });
-    connect(grid(), &TListGrid::rowActivated, this, &TFrmInvoiceListBase::BtnViewClick);
 
     const QDate today = database().ServerNow().date();
     auto *panel = new QWidget(this);
@@ -74,11 +62,7 @@ TFrmInvoiceListBase::TFrmInvoiceListBase(Database &db, const QString &ioType, co
     KeepOwnEnter(edtClient);
     connect(edtClient, &QLineEdit::returnPressed, this, &TFrmInvoiceListBase::BtnQueryClick);
     cbKind = new QComboBox(panel);
-    try {
-        cbKind->addItems(FillRefcodeList(database(), QStringLiteral("发票种类"), true));
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-    }
+    attempt([this] { cbKind->addItems(FillRefcodeList(database(), QStringLiteral("发票种类"), true)); });
     cbState = new QComboBox(panel);
     cbState->addItems({QStringLiteral("全部"), QStringLiteral("空白"), QStringLiteral("已使用"), QStringLiteral("已作废")});
     btnQuery = new QPushButton(QStringLiteral("查询(&Q)"), panel);
@@ -149,7 +133,7 @@ void TFrmInvoiceListBase::setColumns(const QList<ListColumn> &leading)
         text("summary", "业务摘要", 160),
     };
     columns[1].footerText = QStringLiteral("合计：");
-    setList(columns, InvoiceService::ListQueryOf(filter()), className_);
+    setList(columns, listQuery(), className_);
     runQuery(QString());
 }
 
@@ -167,35 +151,12 @@ InvoiceFilter TFrmInvoiceListBase::filter() const
     return f;
 }
 
-void TFrmInvoiceListBase::runQuery(const QString &locateId)
-{
-    try {
-        model()->setQuery(InvoiceService::ListQueryOf(filter()));
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-        return;
-    }
-    if (!grid()->selectKey(locateId) && model()->rowCount() > 0)
-        grid()->selectKey(model()->keyAt(0));
-}
-
-void TFrmInvoiceListBase::BtnQueryClick()
-{
-    runQuery(grid()->currentKey());
-}
-
-QString TFrmInvoiceListBase::currentState() const
-{
-    const int row = grid()->currentRow();
-    return row < 0 ? QString() : model()->value(row, QStringLiteral("state")).toString().trimmed();
-}
-
 void TFrmInvoiceListBase::openInfo(const QString &id, InvoiceService::Mode mode, bool viewOnly)
 {
     TFrm_InvoiceInfo dlg(database(), ioType_, id, mode, viewOnly, this);
     if (viewOnly) {
         QPointer<TFrmInvoiceListBase> self(this);
-        dlg.stepList = [self](int delta) { return self ? self->step(delta) : QString(); };
+        dlg.stepList = [self](int delta) { return self ? self->grid()->moveCurrentRow(delta) : QString(); };
     }
     runDialog(dlg);
     if (!viewOnly)
@@ -215,15 +176,6 @@ void TFrmInvoiceListBase::issueCurrent()
     openInfo(id, InvoiceService::Mode::Issue, false);
 }
 
-QString TFrmInvoiceListBase::step(int delta)
-{
-    const int row = grid()->currentRow();
-    const int next = qBound(0, row + delta, model()->rowCount() - 1);
-    if (next >= 0 && next != row)
-        grid()->selectKey(model()->keyAt(next));
-    return grid()->currentKey();
-}
-
 void TFrmInvoiceListBase::BtnViewClick()
 {
     const QString id = grid()->currentKey();
@@ -236,19 +188,12 @@ void TFrmInvoiceListBase::BtnDelClick()
     const QString id = grid()->currentKey();
     if (id.isEmpty())
         return;
-    if (QMessageBox::warning(this, QStringLiteral("删除记录？"),
-                             QStringLiteral("您真的要删除当前发票吗？删除后将无法恢复，请慎重操作。"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!confirmed(QStringLiteral("删除记录？"), QStringLiteral("您真的要删除当前发票吗？删除后将无法恢复，请慎重操作。")))
         return;
-    try {
+    attempt([&] {
         const InvoiceService::Result r = InvoiceService(database()).remove(id, currentState());
-        if (!r.ok())
-            QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
-        runQuery(r.ok() ? QString() : id);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-    }
+        showResult(r, r.ok() ? QString() : id);
+    });
 }
 
 void TFrmInvoiceListBase::BtnVoidClick()
@@ -256,19 +201,15 @@ void TFrmInvoiceListBase::BtnVoidClick()
     const QString id = grid()->currentKey();
     if (id.isEmpty())
         return;
-    if (QMessageBox::warning(this, QStringLiteral("删除记录？"),
-                             QStringLiteral("您真的要作废当前发票吗？作废后将无法恢复，请慎重操作。"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    try {
-        const InvoiceService::Result r = InvoiceService(database()).voidInvoice(id, currentState());
-        if (!r.ok())
-            QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
-        runQuery(id);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-    }
+    if (confirmed(QStringLiteral("删除记录？"), QStringLiteral("您真的要作废当前发票吗？作废后将无法恢复，请慎重操作。")))
+        attempt([&] { showResult(InvoiceService(database()).voidInvoice(id, currentState()), id); });
+}
+
+void TFrmInvoiceListBase::showResult(const InvoiceService::Result &r, const QString &locateId)
+{
+    if (!r.ok())
+        QMessageBox::warning(this, QStringLiteral("提示信息"), r.message);
+    runQuery(locateId);
 }
 
 PrintTable TFrmInvoiceListBase::printParams() const
@@ -281,11 +222,3 @@ PrintTable TFrmInvoiceListBase::printParams() const
     return p;
 }
 
-void TFrmInvoiceListBase::print(const QString &mode)
-{
-    try {
-        printer(mode, PrintTable::fromList(*model()), printParams());
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
-    }
-}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "InvoiceService.h"
-#include "framework/uFrmQueryBase.h"
+#include "uFrm_BillListBase.h"
 
 #include <functional>
 
@@ -15,16 +15,13 @@ class QGridLayout;
 
 // What the sales and purchase invoice lists share: the filters, the grid
 // coloured by state, deletion, voiding, viewing and printing.
-class TFrmInvoiceListBase : public TFrmQueryBase {
+class TFrmInvoiceListBase : public TFrmBillListBase {
     Q_OBJECT
 public:
     TFrmInvoiceListBase(Database &db, const QString &ioType, const QString &className, QWidget *parent = nullptr);
 
     // Runs a dialog modally; tests replace it to drive the dialogs.
     std::function<int(QDialog &)> runDialog;
-    // The list print path (mode "1" prints, "2" previews, "3" the template
-    // manager); tests replace it.
-    std::function<void(const QString &mode, const PrintTable &rows, const PrintTable &params)> printer;
 
     QCheckBox *chkSetDate; // sales only: the dates apply when ticked
     QDateEdit *dtFrom;
@@ -36,21 +33,15 @@ public:
     QAction *tbVoid;
 
     virtual InvoiceFilter filter() const;
-    // "登记…" and "修改发票", each list its own way.
-    virtual void BtnAddClick() = 0;
-    virtual void BtnEditClick() = 0;
-    void BtnQueryClick();
-    void BtnDelClick();
+    void BtnDelClick() override;
     void BtnVoidClick();
-    void BtnViewClick();
-    void print(const QString &mode);
-    PrintTable printParams() const;
+    void BtnViewClick() override;
+    PrintTable printParams() const override;
 
 protected:
     // The filter panel's grid, for a list's own filters.
     QGridLayout *filterGrid() const { return filters_; }
-    void runQuery(const QString &locateId);
-    QString currentState() const;
+    ListQuery listQuery() const override { return InvoiceService::ListQueryOf(filter()); }
     // Opens the invoice dialog on the current row (or none), re-runs the
     // list and finds the invoice.
     void openInfo(const QString &id, InvoiceService::Mode mode, bool viewOnly);
@@ -64,6 +55,7 @@ protected:
     QString className_;
 
 private:
-    QString step(int delta);
+    // A refusal is shown; the list shows the row as it is now.
+    void showResult(const InvoiceService::Result &r, const QString &locateId);
     QGridLayout *filters_;
 };

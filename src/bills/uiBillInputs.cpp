@@ -5,33 +5,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
 namespace {
 const QDate kBlankDay(1900, 1, 1);
-
-class DoubleClickPicker : public QObject {
-public:
-    DoubleClickPicker(QLineEdit *edit, std::function<void()> pick) : QObject(edit), pick_(std::move(pick))
-    {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        pick_();
-        return true;
-    }
-
-private:
-    std::function<void()> pick_;
-};
-} // namespace
+}
 
 QDateEdit *NewBlankableDate(QWidget *parent)
 {
@@ -56,11 +35,6 @@ void AcceptDigitsOnly(QLineEdit *edit, int maxLength)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     edit->setMaxLength(maxLength);
-}
-
-void PickOnDoubleClick(QLineEdit *edit, std::function<void()> pick)
-{
-    new DoubleClickPicker(edit, std::move(pick));
 }
 
 void ShowLocked(QWidget *input, bool locked)

@@ -2,8 +2,6 @@
 
 #include <QDateTime>
 
-#include <functional>
-
 class Database;
 class QComboBox;
 class QDateEdit;
@@ -21,10 +19,6 @@ QDateTime DateOrBlank(const QDateEdit *edit);
 
 // Only the digits 0-9 can be typed (Backspace, Tab, Enter and Escape still act).
 void AcceptDigitsOnly(QLineEdit *edit, int maxLength = 30);
-
-// A double click on the input runs pick, the picker of what it holds; the
-// click does nothing else.
-void PickOnDoubleClick(QLineEdit *edit, std::function<void()> pick);
 
 // An input the mode does not let change: disabled, on the info background.
 void ShowLocked(QWidget *input, bool locked);
