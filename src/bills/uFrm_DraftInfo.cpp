@@ -37,14 +37,6 @@ QLineEdit *pickedInput(int maxLength, const QString &tip, QWidget *parent, std::
     return e;
 }
 
-QPushButton *pickerButton(const QString &tip, QWidget *parent)
-{
-    auto *b = new QPushButton(QStringLiteral("..."), parent);
-    b->setToolTip(tip);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QComboBox *bankInput(QWidget *parent)
 {
     auto *c = new QComboBox(parent);
@@ -125,9 +117,9 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     edtHoldUser = pickedInput(300, kPartnerTip, grpDraft, [this] { pickPartnerInto(edtHoldUser); });
     edtCreateUser = pickedInput(300, kPartnerTip, grpDraft, [this] { pickPartnerInto(edtCreateUser); });
     edtReceiveUser = pickedInput(300, kPartnerTip, grpDraft, [this] { pickPartnerInto(edtReceiveUser); });
-    btnHoldUser = pickerButton(QStringLiteral("选择原持有(转让)人"), grpDraft);
-    btnCreateUser = pickerButton(QStringLiteral("选择出票人"), grpDraft);
-    btnReceiveUser = pickerButton(QStringLiteral("选择票面收款人"), grpDraft);
+    btnHoldUser = NewPickerButton(grpDraft, QStringLiteral("选择原持有(转让)人"));
+    btnCreateUser = NewPickerButton(grpDraft, QStringLiteral("选择出票人"));
+    btnReceiveUser = NewPickerButton(grpDraft, QStringLiteral("选择票面收款人"));
     dtCreateDate = NewDateBox(QDate(), grpDraft);
     dtExpireDate = NewDateBox(QDate(), grpDraft);
     edtCreateMoney = new TMoneyEdit(grpDraft);
@@ -136,7 +128,7 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     edtEndorseUser->setMaxLength(300);
     dtRegisterDate = NewDateBox(QDate(), grpDraft);
     edtRegisterUser = pickedInput(20, kStaffTip, grpDraft, [this] { pickStaffInto(edtRegisterUser); });
-    btnRegisterUser = pickerButton(QStringLiteral("选择经手人"), grpDraft);
+    btnRegisterUser = NewPickerButton(grpDraft, QStringLiteral("选择经手人"));
     edtSummary = new QLineEdit(grpDraft);
     edtSummary->setMaxLength(500);
 
@@ -160,7 +152,7 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     grpDisposal = new QGroupBox(QStringLiteral(" 汇票处理 "), this);
     lblAcceptUser = new QLabel(grpDisposal);
     edtAcceptUser = pickedInput(300, kPartnerTip, grpDisposal, [this] { pickPartnerInto(edtAcceptUser); });
-    btnAcceptUser = pickerButton(QStringLiteral("选择往来单位"), grpDisposal);
+    btnAcceptUser = NewPickerButton(grpDisposal, QStringLiteral("选择往来单位"));
     cbCollectBank = bankInput(grpDisposal);
     lblAcceptMoney = new QLabel(grpDisposal);
     edtAcceptMoney = new TMoneyEdit(grpDisposal);
@@ -168,7 +160,7 @@ TFrm_DraftInfo::TFrm_DraftInfo(Database &db, const QString &id, DraftMode mode, 
     lblAcceptDate = new QLabel(grpDisposal);
     dtAcceptDate = NewDateBox(QDate(), grpDisposal);
     edtHandleUser = pickedInput(100, kStaffTip, grpDisposal, [this] { pickStaffInto(edtHandleUser); });
-    btnHandleUser = pickerButton(QStringLiteral("选择经手人"), grpDisposal);
+    btnHandleUser = NewPickerButton(grpDisposal, QStringLiteral("选择经手人"));
     edtNote = new QLineEdit(grpDisposal);
     edtNote->setMaxLength(2000);
 
