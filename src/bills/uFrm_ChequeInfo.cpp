@@ -135,23 +135,22 @@ void TFrm_ChequeInfo::display()
     edtRegisterUser->setText(cheque_.registerUser);
     edtRegisterDate->setText(cheque_.registerDate.date().toString(QStringLiteral("yyyy-MM-dd")));
     edtGetuser->setText(cheque_.getuser);
-    // Receiving proposes today; the date may still be cleared or changed.
-    QDateTime getdate = cheque_.getdate;
-    if (mode_ == Mode::Receive && !getdate.isValid())
-        getdate = db_.ServerNow().date().startOfDay();
-    SetDateOrBlank(dtGetdate, getdate);
+    showDate(dtGetdate, cheque_.getdate, Mode::Receive);
     edtClientName->setText(cheque_.clientName);
     cbChequeUse->setCurrentIndex(cbChequeUse->findText(cheque_.chequeUse));
     edtRefunduser->setText(cheque_.refunduser);
-    QDateTime refunddate = cheque_.refunddate;
-    if (mode_ == Mode::WriteOff && !refunddate.isValid())
-        refunddate = db_.ServerNow().date().startOfDay();
-    SetDateOrBlank(dtRefunddate, refunddate);
+    showDate(dtRefunddate, cheque_.refunddate, Mode::WriteOff);
     edtRefundMoney->setMoney(cheque_.refundMoney);
     if (mode_ != Mode::WriteOff && cheque_.refundMoney.isZero())
         edtRefundMoney->clear();
     if (mode_ != Mode::Edit && cheque_.limitMoney.isZero())
         edtLimitMoney->clear();
+}
+
+void TFrm_ChequeInfo::showDate(QDateEdit *edit, const QDateTime &stored, Mode proposing)
+{
+    // Receiving and writing off propose today; the date may still be cleared or changed.
+    SetDateOrBlank(edit, mode_ == proposing && !stored.isValid() ? db_.ServerNow().date().startOfDay() : stored);
 }
 
 void TFrm_ChequeInfo::gather()

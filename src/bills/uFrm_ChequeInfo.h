@@ -65,6 +65,8 @@ private:
     bool isViewing() const override { return mode_ == Mode::View; }
     void load(const QString &id) override;
     void display();
+    // A day the mode fills in shows today while none is stored.
+    void showDate(QDateEdit *edit, const QDateTime &stored, Mode proposing);
     void gather();
     void applyMode();
     // Saves in the dialog's mode with the given texts; true on success.

@@ -83,6 +83,9 @@ TEST_P(ChequeWindowsTest, ARunIsReceivedWrittenOffAndRefusedWhereTheStateForbids
         dlg.pickPartner = [] { return std::optional<PartnerChoice>(PartnerChoice{QStringLiteral("c1"), QStringLiteral("东方公司")}); };
         dlg.BtnGetuserClick();
         dlg.BtnClientNameClick();
+        // Receiving proposes today for the day received, and nothing for the day written off.
+        EXPECT_EQ(dlg.dtGetdate->date(), db->ServerNow().date());
+        EXPECT_EQ(dlg.dtRefunddate->date(), dlg.dtRefunddate->minimumDate());
         dlg.dtGetdate->setDate(dlg.dtGetdate->minimumDate()); // cleared
         EXPECT_FALSE(dlg.BtnReceiveClick());
         EXPECT_EQ(notices.takeLast(), QStringLiteral("0:请填写领用日期，否则无法保存支票数据！"));
@@ -99,6 +102,8 @@ TEST_P(ChequeWindowsTest, ARunIsReceivedWrittenOffAndRefusedWhereTheStateForbids
 
     list.runDialog = [&](QDialog &d) {
         auto &dlg = dynamic_cast<TFrm_ChequeInfo &>(d);
+        EXPECT_EQ(dlg.dtGetdate->date(), QDate(2024, 3, 15));
+        EXPECT_EQ(dlg.dtRefunddate->date(), db->ServerNow().date());
         dlg.pickStaff = [] { return StaffChoice{QStringLiteral("u2"), QStringLiteral("王五"), {}, {}}; };
         dlg.BtnRefunduserClick();
         EXPECT_FALSE(dlg.BtnWriteOffClick());
