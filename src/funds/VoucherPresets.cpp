@@ -100,3 +100,14 @@ VoucherWindowParams ReversalPreset(const Voucher &v, bool bankJournal, const QSt
     p.LockAccountAndDate = true;
     return p;
 }
+
+VoucherWindowParams ViewVoucherParams(const QString &id, const QString &accountKind, const QString &callerList)
+{
+    VoucherWindowParams p;
+    p.VoucherId = id;
+    p.EditExisting = QStringLiteral("1");
+    p.ViewOnly = QStringLiteral("1");
+    p.AccountKind = accountKind;
+    p.CallerList = callerList;
+    return p;
+}

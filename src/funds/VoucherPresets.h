@@ -23,6 +23,10 @@ struct VoucherWindowParams {
     bool LockAccountAndDate = false; // reversal: account and date fixed
 };
 
+// An existing voucher opened to look at, with previous/next through the
+// calling list.
+VoucherWindowParams ViewVoucherParams(const QString &id, const QString &accountKind, const QString &callerList = QString());
+
 // The five "保存并转记" transfers.
 enum class Transfer { None = 0, BankDeposit = 1, BankWithdrawal = 2, CashFromWithdrawal = 3, CashForDeposit = 4, BankToBank = 5 };
 

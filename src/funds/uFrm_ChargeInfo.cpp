@@ -856,17 +856,11 @@ void TFrm_ChargeInfo::showByViewMode(const QString &id)
 {
     if (id.isEmpty())
         return;
-    VoucherWindowParams p;
-    p.VoucherId = id;
-    p.EditExisting = QStringLiteral("1");
-    p.ViewOnly = QStringLiteral("1");
-    p.CallerList = params_.CallerList;
-    p.AccountKind = params_.CallerList == u"Frm_CashList"   ? QStringLiteral("0")
-                    : params_.CallerList == u"Frm_BankList" ? QStringLiteral("1")
-                                                            : params_.AccountKind;
-    if (params_.CallerList == u"Frm_Stat_DetailList")
-        p.AccountKind.clear();
-    open(p);
+    const QString kind = params_.CallerList == u"Frm_CashList"          ? QStringLiteral("0")
+                         : params_.CallerList == u"Frm_BankList"        ? QStringLiteral("1")
+                         : params_.CallerList == u"Frm_Stat_DetailList" ? QString()
+                                                                        : params_.AccountKind;
+    open(ViewVoucherParams(id, kind, params_.CallerList));
 }
 
 void TFrm_ChargeInfo::BtnPriorClick()

@@ -545,13 +545,7 @@ void TFrm_JournalBase::BtnViewClick()
     const QString id = grid()->currentKey();
     if (id.isEmpty())
         return;
-    VoucherWindowParams p;
-    p.VoucherId = id;
-    p.EditExisting = QStringLiteral("1");
-    p.ViewOnly = QStringLiteral("1");
-    p.AccountKind = kind_.isBank();
-    p.CallerList = kind_.callerList();
-    openVoucher(this, database(), p, this, this);
+    openVoucher(this, database(), ViewVoucherParams(id, kind_.isBank(), kind_.callerList()), this, this);
 }
 
 void TFrm_JournalBase::BtnDelClick()

@@ -243,7 +243,7 @@ void TFrm_CheckList_Bank::BtnDelClick()
     }
     if (!r.ok())
         Notice(r.message, 2);
-    runQuery(MoveGridRow(grid(), 1) == id ? MoveGridRow(grid(), -1) : grid()->currentKey());
+    runQuery(grid()->moveCurrentRow(1) == id ? grid()->moveCurrentRow(-1) : grid()->currentKey());
 }
 
 void TFrm_CheckList_Bank::BtnImportClick()
@@ -258,10 +258,10 @@ void TFrm_CheckList_Bank::BtnImportClick()
 
 QString TFrm_CheckList_Bank::previousLineId()
 {
-    return MoveGridRow(grid(), -1);
+    return grid()->moveCurrentRow(-1);
 }
 
 QString TFrm_CheckList_Bank::nextLineId()
 {
-    return MoveGridRow(grid(), 1);
+    return grid()->moveCurrentRow(1);
 }

@@ -94,12 +94,7 @@ TFrm_CheckList_Check::TFrm_CheckList_Check(Database &db, QWidget *parent)
     runSettings = [](TFrm_Check_Prop &dlg) { return dlg.exec(); };
     runLineDialog = [](TFrm_CheckBank &dlg) { return dlg.exec(); };
     openVoucher = [this](const QString &id) {
-        VoucherWindowParams p;
-        p.VoucherId = id;
-        p.EditExisting = QStringLiteral("1");
-        p.ViewOnly = QStringLiteral("1");
-        p.AccountKind = QStringLiteral("1");
-        OpenVoucherWindow(this, database(), p, this, this);
+        OpenVoucherWindow(this, database(), ViewVoucherParams(id, QStringLiteral("1")), this, this);
     };
 
     for (QAction *a : {tbAdd, tbEdit, tbDel, tbSave, tbView, tbPrint, tbExport})

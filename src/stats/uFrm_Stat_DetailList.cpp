@@ -237,12 +237,7 @@ void TFrm_Stat_DetailList::BtnViewClick()
     const QString id = grid()->currentKey();
     if (id.isEmpty())
         return;
-    VoucherWindowParams p;
-    p.VoucherId = id;
-    p.EditExisting = QStringLiteral("1");
-    p.ViewOnly = QStringLiteral("1");
-    p.CallerList = QStringLiteral("Frm_Stat_DetailList");
-    openVoucher(this, database(), p, this, this);
+    openVoucher(this, database(), ViewVoucherParams(id, QString(), QStringLiteral("Frm_Stat_DetailList")), this, this);
 }
 
 QString TFrm_Stat_DetailList::previousVoucherId()
