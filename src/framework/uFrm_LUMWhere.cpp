@@ -3,6 +3,7 @@
 #include "uFrm_SelectUser.h"
 #include "uFrm_TreeSelect.h"
 #include "uiDateBox.h"
+#include "uiPickerField.h"
 
 #include "data/Lookups.h"
 
@@ -87,10 +88,11 @@ TFrm_LUMWhere::TFrm_LUMWhere(Database &db, QWidget *parent, QDate today) : TFrmB
     edtHandler = new QLineEdit(this);
     edtDept = new QLineEdit(this);
     edtClient = new QLineEdit(this);
-    for (QLineEdit *e : {edtHandler, edtDept, edtClient}) {
+    for (QLineEdit *e : {edtHandler, edtDept, edtClient})
         e->setReadOnly(true);
-        e->installEventFilter(this); // a double click opens the picker
-    }
+    OpenPickerOnDoubleClick(edtHandler, [this] { chooseHandler(); });
+    OpenPickerOnDoubleClick(edtDept, [this] { chooseDept(); });
+    OpenPickerOnDoubleClick(edtClient, [this] { chooseClient(); });
 
     auto picker = [this](QLineEdit *edit, const QString &hint, void (TFrm_LUMWhere::*slot)()) {
         auto *row = new QHBoxLayout;
@@ -225,15 +227,3 @@ void TFrm_LUMWhere::chooseChargeType()
     edtChargeType->setText(pickSubject(this));
 }
 
-bool TFrm_LUMWhere::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == edtHandler)
-            chooseHandler();
-        else if (watched == edtDept)
-            chooseDept();
-        else if (watched == edtClient)
-            chooseClient();
-    }
-    return TFrmBase::eventFilter(watched, event);
-}

@@ -38,7 +38,6 @@ public:
     void chooseChargeType();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void dateChoiceChanged();

@@ -12,6 +12,7 @@
 #include "framework/uFrm_TreeSelect.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "funds/uFrm_Account.h"
 #include "funds/uFrm_FileScan.h"
 #include "partners/uFrm_SelectClient.h"
@@ -205,8 +206,11 @@ void TFrm_ChargeInfo::buildWindow()
     edtMaker = readOnlyEdit();
     edtMakeDate = readOnlyEdit();
 
-    for (QLineEdit *e : {edtSubject, edtClient, edtHandler, edtDept})
-        e->installEventFilter(this);
+    // Pickers stay shut while only looking at the voucher.
+    OpenPickerOnDoubleClick(edtSubject, [this] { if (!viewOnly()) chooseSubject(); });
+    OpenPickerOnDoubleClick(edtClient, [this] { if (!viewOnly()) chooseClient(); });
+    OpenPickerOnDoubleClick(edtHandler, [this] { if (!viewOnly()) chooseHandler(); });
+    OpenPickerOnDoubleClick(edtDept, [this] { if (!viewOnly()) chooseDept(); });
 
     auto *g = new QGridLayout;
     int r = 0;
@@ -946,19 +950,6 @@ bool TFrm_ChargeInfo::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::MouseButtonRelease)
             BtnAttachmentsClick();
         return false;
-    }
-    if (event->type() == QEvent::MouseButtonDblClick && !viewOnly()) {
-        if (watched == edtSubject)
-            chooseSubject();
-        else if (watched == edtClient)
-            chooseClient();
-        else if (watched == edtHandler)
-            chooseHandler();
-        else if (watched == edtDept)
-            chooseDept();
-        else
-            return TFrmBase::eventFilter(watched, event);
-        return true;
     }
     return TFrmBase::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "data/Lookups.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "print/uFrmPrint.h"
 
 #include <QComboBox>
@@ -195,7 +196,7 @@ void TFrm_JournalBase::buildFilterBar()
     edtSubject = new QLineEdit(panel);
     edtSubject->setReadOnly(true);
     edtSubject->setMinimumWidth(120);
-    edtSubject->installEventFilter(this); // a double click opens the picker
+    OpenPickerOnDoubleClick(edtSubject, [this] { chooseSubject(); });
     btnSubject = new QPushButton(QStringLiteral("…"), panel);
     btnSubject->setFixedWidth(28);
     btnSubject->setToolTip(QStringLiteral("选择对方科目"));
@@ -337,13 +338,6 @@ void TFrm_JournalBase::buildColumns()
     });
     // The columns only; the first search fills the list.
     setList(cols, ListQuery(), kind_.className());
-}
-
-bool TFrm_JournalBase::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtSubject && event->type() == QEvent::MouseButtonDblClick)
-        chooseSubject();
-    return TFrmQueryBase::eventFilter(watched, event);
 }
 
 void TFrm_JournalBase::chooseSubject()

@@ -105,7 +105,6 @@ public:
     QString nextVoucherId() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildFilterBar();

@@ -6,6 +6,7 @@
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "funds/AccountService.h"
 #include "print/uFrmPrint.h"
 #include "print/uiPrintButton.h"
@@ -60,7 +61,7 @@ TFrm_CheckBank::TFrm_CheckBank(Database &db, const QString &id, bool viewOnly, c
     edtClient = new QLineEdit(this);
     edtClient->setReadOnly(true);
     edtClient->setToolTip(QStringLiteral("双击选择对方单位"));
-    edtClient->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtClient, [this] { BtnClientClick(); });
     btnClient = new QPushButton(QStringLiteral("..."), this);
     btnClient->setFixedWidth(28);
     edtInMoney = new TMoneyEdit(this);
@@ -77,7 +78,7 @@ TFrm_CheckBank::TFrm_CheckBank(Database &db, const QString &id, bool viewOnly, c
     edtHandleUser = new QLineEdit(this);
     edtHandleUser->setReadOnly(true);
     edtHandleUser->setToolTip(QStringLiteral("双击选择经手人"));
-    edtHandleUser->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtHandleUser, [this] { BtnHandleUserClick(); });
     btnHandleUser = new QPushButton(QStringLiteral("..."), this);
     btnHandleUser->setFixedWidth(28);
     btnHandleUser->setToolTip(QStringLiteral("选择经手人"));
@@ -381,18 +382,6 @@ void TFrm_CheckBank::BtnHandleUserClick()
     line_.handleuserId = who.id;
     edtHandleUser->setText(who.userName);
     markEdited();
-}
-
-bool TFrm_CheckBank::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == edtClient || watched == edtHandleUser)) {
-        if (watched == edtClient)
-            BtnClientClick();
-        else
-            BtnHandleUserClick();
-        return true;
-    }
-    return TFrmBase::eventFilter(watched, event);
 }
 
 void TFrm_CheckBank::print(const QString &mode)

@@ -83,7 +83,6 @@ public:
     void print(const QString &mode);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void open(const QString &id);

@@ -5,6 +5,7 @@
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 #include "funds/AccountService.h"
 #include "print/uFrmPrint.h"
 #include "print/uiPrintButton.h"
@@ -82,7 +83,7 @@ TFrm_CheckCash::TFrm_CheckCash(Database &db, const QString &id, bool viewOnly, Q
     edtHandleUser = new QLineEdit(this);
     edtHandleUser->setReadOnly(true);
     edtHandleUser->setToolTip(QStringLiteral("双击选择点验人"));
-    edtHandleUser->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtHandleUser, [this] { BtnHandleUserClick(); });
     btnHandleUser = new QPushButton(QStringLiteral("..."), this);
     btnHandleUser->setFixedWidth(28);
 
@@ -294,15 +295,6 @@ void TFrm_CheckCash::BtnHandleUserClick()
     count_.handleuserId = who.id;
     edtHandleUser->setText(who.userName);
     markEdited();
-}
-
-bool TFrm_CheckCash::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtHandleUser && event->type() == QEvent::MouseButtonDblClick) {
-        BtnHandleUserClick();
-        return true;
-    }
-    return TFrmBase::eventFilter(watched, event);
 }
 
 void TFrm_CheckCash::print(const QString &mode)

@@ -61,7 +61,6 @@ public:
     void print(const QString &mode);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void display();

@@ -5,6 +5,7 @@
 #include "data/Lookups.h"
 #include "framework/uFrm_TreeSelect.h"
 #include "framework/uiNotice.h"
+#include "framework/uiPickerField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ TFrm_UserInfo::TFrm_UserInfo(Database &db, QWidget *parent) : TFrmBase(parent), 
     cbJobRole = pickList(db, QStringLiteral("职务"), basic);
     edtDept = new QLineEdit(basic);
     edtDept->setReadOnly(true);
-    edtDept->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtDept, [this] { BtnDeptClick(); });
     btnDept = new QPushButton(QStringLiteral("..."), basic);
     btnDept->setToolTip(QStringLiteral("选择用户所属部门"));
     btnDept->setFixedWidth(28);
@@ -261,15 +262,6 @@ void TFrm_UserInfo::BtnDeptClick()
     current_ = collect();
     current_.deptId = c.key;
     edtDept->setText(c.caption);
-}
-
-bool TFrm_UserInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtDept && event->type() == QEvent::MouseButtonDblClick) {
-        BtnDeptClick();
-        return true;
-    }
-    return TFrmBase::eventFilter(watched, event);
 }
 
 bool TFrm_UserInfo::BtnSaveClick()

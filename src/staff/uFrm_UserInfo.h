@@ -56,7 +56,6 @@ public:
     QPushButton *btnSave;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void display(const StaffMember &m);

@@ -5,6 +5,7 @@
 #include "uiStatExport.h"
 #include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
+#include "framework/uiPickerField.h"
 #include "funds/uFrm_Account.h"
 #include "print/uFrmPrint.h"
 
@@ -89,7 +90,7 @@ TFrm_Stat_DetailList::TFrm_Stat_DetailList(Database &db, QWidget *parent, Mode m
     cbWord->addItems(FillRefcodeList(database(), QStringLiteral("凭证字"), true));
     edtSubject = new QLineEdit(panel);
     edtSubject->setReadOnly(true);
-    edtSubject->installEventFilter(this);
+    OpenPickerOnDoubleClick(edtSubject, [this] { chooseSubject(); });
     btnSubject = new QPushButton(QStringLiteral("选择收支科目"), panel);
     connect(btnSubject, &QPushButton::clicked, this, &TFrm_Stat_DetailList::chooseSubject);
     auto *btnQuery = new QPushButton(QStringLiteral("查询(&Q)"), panel);
@@ -221,15 +222,6 @@ void TFrm_Stat_DetailList::chooseSubject()
         edtSubject->setText(subject);
     else
         edtSubject->clear();
-}
-
-bool TFrm_Stat_DetailList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtSubject && event->type() == QEvent::MouseButtonDblClick) {
-        chooseSubject();
-        return true;
-    }
-    return TFrmQueryBase::eventFilter(watched, event);
 }
 
 void TFrm_Stat_DetailList::BtnViewClick()

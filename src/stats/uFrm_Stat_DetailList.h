@@ -65,7 +65,6 @@ public:
     QString nextVoucherId() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void run(const DetailFilter &filter);
