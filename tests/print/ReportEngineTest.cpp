@@ -193,6 +193,24 @@ TEST(ReportEngine, ThreePageJournalRepeatsItsHeaderAndSumsOnTheLastPage)
     EXPECT_TRUE(partPages[0].contains(FoldPdfText(QStringLiteral("第2页共3页"))));
 }
 
+// The page texts of the report as laid out in pieces and, with a comment
+// that keeps the body whole, as one document; each report's page count must
+// match its printout.
+std::pair<QStringList, QStringList> PiecedAndWhole(const ReportTemplate &pieced, const PrintSources &src)
+{
+    QTemporaryDir dir;
+    ReportTemplate whole = pieced;
+    whole.body = QStringLiteral("<!-- one document -->") + whole.body;
+    QList<QStringList> texts;
+    for (const ReportTemplate &t : {pieced, whole}) {
+        const auto report = PreparedReport::prepare(t, src);
+        const QString pdf = dir.filePath(QStringLiteral("r%1.pdf").arg(texts.size()));
+        texts.append(report && report->writePdf(pdf) ? PdfPages(pdf) : QStringList());
+        EXPECT_EQ(report ? report->pageCount() : -1, texts.last().size());
+    }
+    return {texts[0], texts[1]};
+}
+
 // A long journal is laid out a few pages at a time. Its pages must come out
 // as the whole table laid out at once would: every row once and in order,
 // the column heads on each page, rows that wrap, the same breaks (the whole
@@ -200,7 +218,6 @@ TEST(ReportEngine, ThreePageJournalRepeatsItsHeaderAndSumsOnTheLastPage)
 // row late on). A comment keeps the second report in one document.
 TEST(ReportEngine, LongJournalPagesAsOneDocumentWould)
 {
-    QTemporaryDir dir;
     PrintSources src;
     src.main = JournalRows(400);
     const int summary = src.main.fieldIndex("summary");
@@ -211,24 +228,13 @@ TEST(ReportEngine, LongJournalPagesAsOneDocumentWould)
                                      QString(), QString()});
     src.company = PrintTable::record({{"licence_name"}}, {QStringLiteral("测试单位")});
     const ReportTemplate pieced = SystemTemplateOf("TFrm_CashList");
-    ReportTemplate whole = pieced;
-    whole.body = QStringLiteral("<!-- one document -->") + whole.body;
-
-    QList<QStringList> texts;
-    for (const ReportTemplate &t : {pieced, whole}) {
-        const auto report = PreparedReport::prepare(t, src);
-        ASSERT_TRUE(report);
-        const QString pdf = dir.filePath(QStringLiteral("j%1.pdf").arg(texts.size()));
-        ASSERT_TRUE(report->writePdf(pdf));
-        texts.append(PdfPages(pdf));
-        EXPECT_EQ(report->pageCount(), texts.last().size());
-    }
-    const QStringList &pages = texts[0];
     ASSERT_TRUE(SplitLongTable(PreparedReport::prepare(pieced, src)->bodyHtml(), 2));
-    ASSERT_GT(texts[1].size(), 10);
-    EXPECT_LE(std::abs(int(pages.size() - texts[1].size())), 1);
+    const auto [pages, whole] = PiecedAndWhole(pieced, src);
+    ASSERT_GT(whole.size(), 10);
+    ASSERT_GE(pages.size(), 5);
+    EXPECT_LE(std::abs(int(pages.size() - whole.size())), 1);
     for (int p = 0; p < 5; ++p)
-        EXPECT_EQ(pages[p].toStdString(), texts[1][p].toStdString()) << "page " << p + 1;
+        EXPECT_EQ(pages[p].toStdString(), whole[p].toStdString()) << "page " << p + 1;
 
     static const QRegularExpression rowNo(QStringLiteral("^(\\d+)基本"), QRegularExpression::MultilineOption);
     QList<int> seen;
@@ -248,7 +254,6 @@ TEST(ReportEngine, LongJournalPagesAsOneDocumentWould)
 // whole book laid out at once.
 TEST(ReportEngine, BookPagesAsOneDocumentWould)
 {
-    QTemporaryDir dir;
     PrintSources src;
     src.main = JournalRows(100);
     src.params = PrintTable::record({{"bank_name"}, {"beginDate"}, {"endDate"}},
@@ -256,22 +261,12 @@ TEST(ReportEngine, BookPagesAsOneDocumentWould)
                                      QStringLiteral("2024-03-31 00:00:00")});
     const ReportTemplate pieced = SystemTemplateOf("TFrm_Book_Bank3");
     ASSERT_GT(pieced.rowsPerPage, 0);
-    ReportTemplate whole = pieced;
-    whole.body = QStringLiteral("<!-- one document -->") + whole.body;
-    QList<QStringList> texts;
-    for (const ReportTemplate &t : {pieced, whole}) {
-        const auto report = PreparedReport::prepare(t, src);
-        ASSERT_TRUE(report);
-        const QString pdf = dir.filePath(QStringLiteral("b%1.pdf").arg(texts.size()));
-        ASSERT_TRUE(report->writePdf(pdf));
-        texts.append(PdfPages(pdf));
-        EXPECT_EQ(report->pageCount(), texts.last().size());
-    }
-    ASSERT_EQ(texts[0].size(), (100 + pieced.rowsPerPage - 1) / pieced.rowsPerPage);
-    EXPECT_EQ(SplitAtPageBreaks(PreparedReport::prepare(pieced, src)->bodyHtml()).size(), texts[0].size());
-    ASSERT_EQ(texts[0].size(), texts[1].size());
-    for (int p = 0; p < texts[0].size(); ++p)
-        EXPECT_EQ(texts[0][p].toStdString(), texts[1][p].toStdString()) << "page " << p + 1;
+    const auto [pages, whole] = PiecedAndWhole(pieced, src);
+    ASSERT_EQ(pages.size(), (100 + pieced.rowsPerPage - 1) / pieced.rowsPerPage);
+    EXPECT_EQ(SplitAtPageBreaks(PreparedReport::prepare(pieced, src)->bodyHtml()).size(), pages.size());
+    ASSERT_EQ(pages.size(), whole.size());
+    for (int p = 0; p < pages.size(); ++p)
+        EXPECT_EQ(pages[p].toStdString(), whole[p].toStdString()) << "page " << p + 1;
 }
 
 TEST(ReportEngine, VoucherPrintsItsAmountInChineseCapitals)
