@@ -71,6 +71,24 @@ ListQuery SettlementLinesQuery(const QString &itemId)
     return q;
 }
 
+QList<ListColumn> LoanRepaymentColumns(bool inRegister)
+{
+    ListColumn note = ListColumn::text(QStringLiteral("note"), QStringLiteral("摘要"), inRegister ? 200 : 160);
+    note.footerText = QStringLiteral("合计：");
+    QList<ListColumn> columns{
+        ListColumn::recNo(),
+        ListColumn::of(ColumnKind::Date, QStringLiteral("happen_date"), QStringLiteral("还款日期"), 90, Qt::AlignHCenter),
+        ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("还款方式"), 80),
+        note,
+        ListColumn::money(QStringLiteral("pay_money"), QStringLiteral("本次还款金额"), 100),
+        ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("报销金额"), 100),
+        ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("经手人"), inRegister ? 80 : 70)};
+    if (inRegister)
+        columns << ListColumn::of(ColumnKind::Date, QStringLiteral("handledate"), QStringLiteral("制单日期"), 90,
+                                  Qt::AlignHCenter);
+    return columns;
+}
+
 QList<ListColumn> SettlementLineColumns(const QString &kind)
 {
     const bool pay = kind == u"2";

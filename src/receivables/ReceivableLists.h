@@ -28,6 +28,9 @@ ListQuery RegisterListQuery(const RegisterFilter &f);
 ListQuery SettlementLinesQuery(const QString &itemId);
 // The columns of the settlement-line grids (register and item window).
 QList<ListColumn> SettlementLineColumns(const QString &kind);
+// The repayments of one loan: narrower in the loan and repayment windows,
+// with the entry date in the loan register.
+QList<ListColumn> LoanRepaymentColumns(bool inRegister = false);
 // The items one voucher settled (the viewer).
 ListQuery VoucherSettlementsQuery(const QString &voucherId);
 

@@ -1,5 +1,6 @@
 #include "uFrm_ABorrowInfo.h"
 
+#include "ReceivableLists.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 #include "framework/uFrm_Refcode.h"
@@ -35,19 +36,6 @@ QLineEdit *shown(QWidget *parent)
     return e;
 }
 } // namespace
-
-QList<ListColumn> LoanRepaymentColumns()
-{
-    ListColumn note = ListColumn::text(QStringLiteral("note"), QStringLiteral("摘要"), 160);
-    note.footerText = QStringLiteral("合计：");
-    return {ListColumn::recNo(),
-            ListColumn::of(ColumnKind::Date, QStringLiteral("happen_date"), QStringLiteral("还款日期"), 90, Qt::AlignHCenter),
-            ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("还款方式"), 80),
-            note,
-            ListColumn::money(QStringLiteral("pay_money"), QStringLiteral("本次还款金额"), 100),
-            ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("报销金额"), 100),
-            ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("经手人"), 70)};
-}
 
 TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, QWidget *parent)
     : TFrmBase(parent), db_(db), service_(db), mode_(mode), linesModel_(new ListModel(db, this))

@@ -20,9 +20,6 @@ class QToolButton;
 class TListGrid;
 class TMoneyEdit;
 
-// The repayments of one loan as the loan and repayment windows list them.
-QList<ListColumn> LoanRepaymentColumns();
-
 // "借款单信息": one personal loan, new, changed or shown, with its
 // repayments; books the loan into the journal through the voucher window.
 class TFrm_ABorrowInfo : public TFrmBase {

@@ -1,5 +1,6 @@
 #include "uFrm_AReturnInfo.h"
 
+#include "ReceivableLists.h"
 #include "uFrm_ABorrowInfo.h"
 #include "app/DesktopTools.h"
 #include "data/Lookups.h"

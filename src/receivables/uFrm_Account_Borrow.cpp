@@ -1,5 +1,6 @@
 #include "uFrm_Account_Borrow.h"
 
+#include "ReceivableLists.h"
 #include "uFrm_ABorrowInfo.h"
 #include "uFrm_AReturnInfo.h"
 #include "data/Lookups.h"
@@ -144,17 +145,7 @@ TFrm_Account_Borrow::TFrm_Account_Borrow(Database &db, QWidget *parent) : TFrmQu
     }
     gridLines = new TListGrid(lower);
     linesModel = new ListModel(database(), this);
-    ListColumn note = ListColumn::text(QStringLiteral("note"), QStringLiteral("摘要"), 200);
-    note.footerText = QStringLiteral("合计：");
-    linesModel->setColumns({ListColumn::recNo(),
-                            ListColumn::of(ColumnKind::Date, QStringLiteral("happen_date"), QStringLiteral("还款日期"), 90,
-                                           Qt::AlignHCenter),
-                            ListColumn::text(QStringLiteral("pay_type"), QStringLiteral("还款方式"), 80), note,
-                            ListColumn::money(QStringLiteral("pay_money"), QStringLiteral("本次还款金额"), 100),
-                            ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("报销金额"), 100),
-                            ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("经手人"), 80),
-                            ListColumn::of(ColumnKind::Date, QStringLiteral("handledate"), QStringLiteral("制单日期"), 90,
-                                           Qt::AlignHCenter)});
+    linesModel->setColumns(LoanRepaymentColumns(true));
     auto *lowerBox = new QVBoxLayout(lower);
     lowerBox->setContentsMargins(4, 2, 4, 0);
     lowerBox->addLayout(legendRow);
