@@ -86,14 +86,14 @@ bool readTable(const QString &html, const QList<HtmlTag> &tags, qsizetype &i, Ca
     return false;
 }
 
-// Every cell of the first row has a width of its own and spans one column.
-bool widthsFixed(const QString &rows)
+// Every cell of the head's first row has a width of its own and spans one column.
+bool widthsFixed(const QString &head)
 {
     static const QRegularExpression row(QStringLiteral("<tr\\b.*?(?:</tr\\s*>|(?=<tr\\b)|$)"),
                                         QRegularExpression::CaseInsensitiveOption
                                             | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression cell(QStringLiteral("<t[dh]\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    const QString first = row.match(rows).captured(0);
+    const QString first = row.match(head).captured(0);
     if (first.isEmpty() || first.contains(QStringLiteral("<table"), Qt::CaseInsensitive))
         return false;
     int cells = 0;
@@ -164,8 +164,9 @@ std::optional<LongTable> SplitLongTable(const QString &html, int minRows)
             return std::nullopt;
     }
     // Pieces laid out apart keep one column layout only when the widths are
-    // the template's, not taken from the rows' text.
-    if (!widthsFixed(t.head.isEmpty() ? t.rows.first() : t.head))
+    // the template's, not taken from the rows' text; the head that carries
+    // them goes into every piece.
+    if (t.head.isEmpty() || !widthsFixed(t.head))
         return std::nullopt;
     t.after = html.mid(best->end);
     t.styles = StyleElementsOf(t.before) + StyleElementsOf(t.after);

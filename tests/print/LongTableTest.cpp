@@ -53,8 +53,6 @@ TEST(LongTable, ReadsLeftOutEndTagsRowGroupsAndTablesInCells)
          table("<thead><tr><th width=\"1\">a</th><th width=\"1\">b</th><tbody>" + rows(4) + "</tbody>"), 4},
         {"a table inside a cell",
          table(kHead + rows(3) + "<tr><td><table><tr><td>x</td></tr><tr><td>y</td></tr></table></td><td>1</td></tr>"), 4},
-        {"no head: the first row's widths",
-         table("<tr><td width=\"30%\">a</td><td width=\"70%\">b</td></tr>" + rows(3)), 4},
     };
     for (const Case &c : cases) {
         const auto t = SplitLongTable(c.html, 2);
@@ -75,6 +73,8 @@ TEST(LongTable, LeavesBodiesWholeWhenCuttingCouldChangeThem)
         {"rows spanning rows", table(kHead + rows(4) + "<tr><td rowspan=\"2\">a</td><td>b</td></tr>")},
         {"a caption", table("<caption>标题</caption>" + kHead + rows(5))},
         {"widths from the text", table("<thead><tr><th>a</th><th>b</th></tr></thead>" + rows(5))},
+        {"no head to carry the widths to every piece",
+         table("<tr><td width=\"30%\">a</td><td width=\"70%\">b</td></tr>" + rows(5))},
         {"a cell over two columns in the first row",
          table("<thead><tr><th width=\"100%\" colspan=\"2\">a</th></tr></thead>" + rows(5))},
         {"an unclosed table", "<table width=\"100%\">" + kHead + rows(5)},
