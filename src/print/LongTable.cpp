@@ -164,9 +164,9 @@ std::optional<LongTable> SplitLongTable(const QString &html, int minRows)
             return std::nullopt;
     }
     // Pieces laid out apart keep one column layout only when the widths are
-    // the template's, not taken from the rows' text; the head that carries
-    // them goes into every piece.
-    if (t.head.isEmpty() || !widthsFixed(t.head))
+    // the template's, not taken from the rows' text: the table's own and its
+    // columns' in the head, which goes into every piece.
+    if (t.head.isEmpty() || !widthsFixed(t.head) || !t.open.contains(QStringLiteral("width"), Qt::CaseInsensitive))
         return std::nullopt;
     t.after = html.mid(best->end);
     t.styles = StyleElementsOf(t.before) + StyleElementsOf(t.after);

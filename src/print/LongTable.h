@@ -23,7 +23,7 @@ struct LongTable {
 
 // The top-level table with the most body rows, when it has at least minRows.
 // Nothing when the body is of a shape that cutting could change: the table
-// inside another element, no head, columns without a width of the
-// template's in the head (they would follow each piece's text), rows
-// spanning rows, a footer or caption, comments.
+// inside another element, no head, a table or columns without a width of
+// the template's (they would follow each piece's text), rows spanning rows,
+// a footer or caption, comments.
 std::optional<LongTable> SplitLongTable(const QString &html, int minRows);

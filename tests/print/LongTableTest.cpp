@@ -73,6 +73,7 @@ TEST(LongTable, LeavesBodiesWholeWhenCuttingCouldChangeThem)
         {"rows spanning rows", table(kHead + rows(4) + "<tr><td rowspan=\"2\">a</td><td>b</td></tr>")},
         {"a caption", table("<caption>标题</caption>" + kHead + rows(5))},
         {"widths from the text", table("<thead><tr><th>a</th><th>b</th></tr></thead>" + rows(5))},
+        {"a table as wide as its text", table(kHead + rows(5), QStringLiteral("<table border=\"1\">"))},
         {"no head to carry the widths to every piece",
          table("<tr><td width=\"30%\">a</td><td width=\"70%\">b</td></tr>" + rows(5))},
         {"a cell over two columns in the first row",
