@@ -72,7 +72,7 @@ TEST(MenuRights, TopMenusNeedAGrantDirectlyBelow)
 
 TEST_P(MainWindowTest, AdminSeesEveryMenuAndTheNavigationPage)
 {
-    const QString admin = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    const QString admin = adminId();
     auto w = makeMain(admin);
     ASSERT_TRUE(w->startUp());
     for (const MenuCommand &c : MenuCatalogue())
@@ -158,7 +158,7 @@ TEST_P(MainWindowTest, NavigationToggleAndSettingsAtStart)
 {
     AppParm::write(QStringLiteral("SysFace"), QStringLiteral("Nav"), QStringLiteral("False"));
     AppParm::write(QStringLiteral("SysFace"), QStringLiteral("Toolbar"), QStringLiteral("False"));
-    const QString admin = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    const QString admin = adminId();
     auto w = makeMain(admin);
     ASSERT_TRUE(w->startUp());
     EXPECT_FALSE(w->children().isOpen(QStringLiteral("TFrm_Nav_LUM")));
@@ -179,7 +179,7 @@ TEST_P(MainWindowTest, NavigationToggleAndSettingsAtStart)
 
 TEST_P(MainWindowTest, ExitAsksStampsTheLogoutAndNoKeepsRunning)
 {
-    const QString admin = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    const QString admin = adminId();
     const QString logId = NewId(*db, QStringLiteral("LogInfo"));
     db->exec(QStringLiteral("INSERT INTO loginfo (id, log_userno, log_username, log_time, log_ip) VALUES (?, 'admin', 'a', ?, '')"),
              {logId, db->ServerNow()});

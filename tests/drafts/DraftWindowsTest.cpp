@@ -1,4 +1,4 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "bills/uFrm_DraftInfo.h"
@@ -6,7 +6,6 @@
 #include "core/MoneyToChinese.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
 #include "print/PrintJob.h"
 
 #include <QApplication>
@@ -19,18 +18,12 @@
 #include <QTest>
 #include <QToolButton>
 
-class DraftWindowsTest : public DbTest {
+class DraftWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
+        WindowTest::SetUp();
         today = db->ServerNow().date();
-    }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
     }
 
     QString draft(const QString &no, int receivedDaysAgo, const QString &state = Draft::kHeld)
@@ -60,7 +53,6 @@ protected:
     }
     static void select(TFrm_DraftList &list, const QString &id) { ASSERT_TRUE(list.grid()->selectKey(id)); }
 
-    QStringList notices;
     QDate today;
 };
 KOVREL_ENGINES(DraftWindowsTest);

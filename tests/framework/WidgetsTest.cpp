@@ -1,5 +1,5 @@
 #include "accountsets/BoxAnswerer.h"
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "framework/RefcodeService.h"
 #include "framework/uFrmBase.h"
@@ -13,7 +13,6 @@
 #include "framework/uiCheckTreeView.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
-#include "framework/uiNotice.h"
 #include "framework/uiPickerField.h"
 #include "framework/uiTreeMaker.h"
 
@@ -221,18 +220,8 @@ TEST(EnterKey, MovesToTheNextInputInDialogsAndStaysInTheListGrid)
     EXPECT_TRUE(grid->view()->hasFocus());
 }
 
-class FrameworkWindowsTest : public DbTest {
+class FrameworkWindowsTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
-    }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
-    }
     void departments(int n)
     {
         // A chain of parents so that collapsing shows.
@@ -241,7 +230,6 @@ protected:
                      {QStringLiteral("D%1").arg(i), i == 2 ? QStringLiteral("财务部") : QStringLiteral("部门%1").arg(i),
                       i == 1 ? QStringLiteral("0") : QStringLiteral("D%1").arg((i + 1) / 3), i});
     }
-    QStringList notices;
 };
 
 TEST_P(FrameworkWindowsTest, ListGridSortsByTitleButNotByRecNo)

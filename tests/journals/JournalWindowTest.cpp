@@ -102,7 +102,7 @@ TEST_P(JournalWindowTest, TreeYearsComeFromTheVouchersAndAMonthNodeSetsTheRange)
     save(cash, at(2008, 11, 3, 9), M("5"));
     const Voucher march = save(cash, at(2009, 3, 10, 9), M("200"));
     save(cash, at(2009, 4, 2, 9), M("7"));
-    const QString idle = addAccount(QStringLiteral("备用金"), "0", Money());
+    const QString idle = addAccount(QStringLiteral("备用金"), false, Money(), opened);
 
     const std::vector<AccountYears> years = JournalAccounts(*db, QStringLiteral("0"));
     ASSERT_EQ(years.size(), 2u);

@@ -9,7 +9,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        op = adminId();
         borrower = NewId(*db, QStringLiteral("UserInfo"));
         db->exec(QStringLiteral("INSERT INTO userinfo (id, user_no, user_name) VALUES (?, 'z01', '张三')"), {borrower});
     }

@@ -1,4 +1,4 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "data/AccountSetOptions.h"
@@ -7,7 +7,6 @@
 #include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
 #include "print/PrintJob.h"
 #include "receivables/uFrm_ABorrowInfo.h"
 #include "receivables/uFrm_AReturnInfo.h"
@@ -19,24 +18,17 @@
 #include <QPushButton>
 #include <QTest>
 
-class LoanWindowsTest : public DbTest {
+class LoanWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
-        CurrentSession().OperatorId = op;
+        WindowTest::SetUp();
+        signInAsAdmin();
         dept = NewId(*db, QStringLiteral("DeptInfo"));
         db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name, tag) VALUES (?, '销售部', 1)"), {dept});
         borrower = NewId(*db, QStringLiteral("UserInfo"));
         db->exec(QStringLiteral("INSERT INTO userinfo (id, user_no, user_name, dept_id) VALUES (?, 'z01', '张三', ?)"),
                  {borrower, dept});
-    }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
     }
 
     QString loan(Money amount)
@@ -63,8 +55,7 @@ protected:
         return db->scalar(QStringLiteral("SELECT rel_io_id FROM account_money_rel WHERE rel_id = ?"), {loanId}).toString();
     }
 
-    QStringList notices;
-    QString op, dept, borrower;
+    QString dept, borrower;
 };
 KOVREL_ENGINES(LoanWindowsTest);
 

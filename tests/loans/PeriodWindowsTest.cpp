@@ -1,10 +1,9 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
 #include "receivables/uFrm_APeriodInfo.h"
 #include "receivables/uFrm_ASelectPeriod.h"
 #include "receivables/uFrm_Account_Period.h"
@@ -18,20 +17,18 @@
 #include <QSqlQuery>
 #include <QTableView>
 
-class PeriodWindowsTest : public DbTest {
+class PeriodWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
+        WindowTest::SetUp();
         CurrentSession().OperatorId = QStringLiteral("OP");
     }
     void TearDown() override
     {
-        SetNoticeSink({});
         RunPeriodPicker = [](TFrm_ASelectPeriod &dlg) { return dlg.exec(); };
         TFrm_Account_Money::batchAddHandler = nullptr;
-        DbTest::TearDown();
+        WindowTest::TearDown();
     }
 
     // Fills and saves a definition through its window.
@@ -52,7 +49,6 @@ protected:
     }
     int items() { return db->scalar(QStringLiteral("SELECT count(*) FROM account_money")).toInt(); }
 
-    QStringList notices;
 };
 KOVREL_ENGINES(PeriodWindowsTest);
 

@@ -1,11 +1,10 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "data/Identifiers.h"
 #include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
 #include "partners/uFrm_ClientInfo.h"
 #include "partners/uFrm_Client_LUM.h"
 #include "partners/uFrm_SelectClient.h"
@@ -18,18 +17,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-class PartnerWindowTest : public DbTest {
+class PartnerWindowTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
+        WindowTest::SetUp();
         CurrentSession().OperatorId = QStringLiteral("OP1");
-    }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
     }
     QString add(const QString &name, const QString &type = Partner::kCustomer, const QString &mobile = QString())
     {
@@ -42,7 +35,6 @@ protected:
         EXPECT_TRUE(s.save(p, true, QString()).ok());
         return p.id;
     }
-    QStringList notices;
 };
 KOVREL_ENGINES(PartnerWindowTest);
 

@@ -12,7 +12,7 @@ KOVREL_ENGINES(ReceivablePrintTest);
 
 TEST_P(ReceivablePrintTest, TheSystemTemplatesPrintAnItemAndTheRegister)
 {
-    const QString op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    const QString op = adminId();
     const QString customer = NewId(*db, QStringLiteral("ClientInfo"));
     db->exec(QStringLiteral("INSERT INTO clientinfo (id, type, client_name) VALUES (?, '2', '华东商贸')"), {customer});
     ReceivableService s(*db);

@@ -9,7 +9,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        op = adminId();
         customer = NewId(*db, QStringLiteral("ClientInfo"));
         db->exec(QStringLiteral("INSERT INTO clientinfo (id, type, client_name) VALUES (?, '2', '华东商贸')"), {customer});
     }

@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        op = adminId();
         customer = NewId(*db, QStringLiteral("ClientInfo"));
         db->exec(QStringLiteral("INSERT INTO clientinfo (id, type, client_name, pay_day) VALUES (?, '2', '华东商贸', 60)"), {customer});
     }
@@ -234,7 +234,7 @@ TEST_P(SettlementTest, AnAmountBelowWhatIsSettledIsRefused)
 
 TEST_P(SettlementTest, ASalespersonsLoanIsClearedWithoutCountingTwice)
 {
-    const QString person = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+    const QString person = adminId();
     const QString loan = NewId(*db, QStringLiteral("Account_Money"));
     db->exec(QStringLiteral("INSERT INTO account_money (id, io_type, client_id, busiuser_id, inout_date, summary, ought_money, "
                             "inout_money, haved_money, state) VALUES (?, '3', '0', ?, ?, '差旅', ?, ?, ?, '1')"),

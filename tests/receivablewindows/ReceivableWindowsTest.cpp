@@ -1,11 +1,10 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "data/Identifiers.h"
 #include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
 #include "funds/VoucherService.h"
 #include "funds/uFrm_ChargeInfo.h"
 #include "receivables/ReceivableService.h"
@@ -23,27 +22,22 @@
 #include <QPushButton>
 #include <QLineEdit>
 
-class ReceivableWindowsTest : public DbTest {
+class ReceivableWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
-        CurrentSession().OperatorId = op;
+        WindowTest::SetUp();
+        signInAsAdmin();
         customer = NewId(*db, QStringLiteral("ClientInfo"));
         db->exec(QStringLiteral("INSERT INTO clientinfo (id, type, client_name) VALUES (?, '2', '华东商贸')"), {customer});
-        bank = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date) VALUES (?, '工行', '1', '1', ?)"),
-                 {bank, QDate(2020, 1, 1)});
+        bank = addAccount(QStringLiteral("工行"), true, Money(), QDate(2020, 1, 1));
         today = db->ServerNow().date();
     }
     void TearDown() override
     {
-        SetNoticeSink({});
         TFrm_ChargeInfo::defaultSettleHook = {};
         TFrm_Account_Money::batchAddHandler = {};
-        DbTest::TearDown();
+        WindowTest::TearDown();
     }
     QString item(const char *amount, int daysAgo, const QString &kind = QStringLiteral("1"))
     {
@@ -91,8 +85,7 @@ protected:
         return dlg.result();
     }
 
-    QStringList notices;
-    QString op, customer, bank;
+    QString customer, bank;
     QDate today;
 };
 KOVREL_ENGINES(ReceivableWindowsTest);

@@ -11,25 +11,13 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
-        cash = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) "
-                                "VALUES (?, '现金', '0', '1', ?, ?)"),
-                 {cash, QDate(2023, 11, 15), QVariant::fromValue(M("300"))});
+        op = adminId();
+        cash = addAccount(QStringLiteral("现金"), false, M("300"), QDate(2023, 11, 15));
     }
 
     Voucher voucher(const QDateTime &when, Money in)
     {
-        VoucherService s(*db);
-        Voucher v = s.newVoucher(op);
-        v.bankId = cash;
-        v.inoutDate = when;
-        v.voucherWord = QStringLiteral("收");
-        v.voucherNo = s.nextVoucherNo(cash, when);
-        v.summary = v.chargeType = QStringLiteral("x");
-        v.inMoney = in;
-        EXPECT_TRUE(s.save(v, false).ok());
-        return v;
+        return saveVoucher(op, cash, when, in);
     }
 
     QString stateOf(const Voucher &v)

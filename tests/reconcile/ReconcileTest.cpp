@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        op = adminId();
         bank = addBank(QStringLiteral("工行"));
         other = addBank(QStringLiteral("建行"));
     }

@@ -1,4 +1,4 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "core/MoneyToChinese.h"
@@ -7,8 +7,6 @@
 #include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
-#include "funds/VoucherService.h"
 #include "print/PrintJob.h"
 #include "reconcile/uFrm_CheckCash.h"
 #include "reconcile/uFrm_CheckList_Cash.h"
@@ -24,38 +22,18 @@
 #include <QTest>
 #include <QToolButton>
 
-class CloseWindowsTest : public DbTest {
+class CloseWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
-        CurrentSession().OperatorId = op;
-        CurrentSession().OperatorName = QStringLiteral("出纳");
-        cash = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) "
-                                "VALUES (?, '现金', '0', '1', ?, ?)"),
-                 {cash, QDate(2023, 11, 15), M("300").toDb()});
-    }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
+        WindowTest::SetUp();
+        signInAsAdmin(QStringLiteral("出纳"));
+        cash = addAccount(QStringLiteral("现金"), false, M("300"), QDate(2023, 11, 15));
     }
 
     QString voucher(const QDateTime &when, Money in)
     {
-        VoucherService s(*db);
-        Voucher v = s.newVoucher(op);
-        v.bankId = cash;
-        v.inoutDate = when;
-        v.voucherWord = QStringLiteral("收");
-        v.voucherNo = s.nextVoucherNo(cash, when);
-        v.summary = v.chargeType = QStringLiteral("x");
-        v.inMoney = in;
-        EXPECT_TRUE(s.save(v, false).ok());
-        return v.id;
+        return saveVoucher(op, cash, when, in).id;
     }
     QVariant scalar(const QString &sql) { return db->scalar(sql, {cash}); }
     int period() { return scalar("SELECT account_year * 100 + account_month FROM bankinfo WHERE id = ?").toInt(); }
@@ -71,8 +49,7 @@ protected:
         w.edtNotOut->setText(QStringLiteral("5"));
     }
 
-    QStringList notices;
-    QString op, cash;
+    QString cash;
     const QDateTime moment{QDate(2023, 12, 1), QTime(10, 0)};
 };
 KOVREL_ENGINES(CloseWindowsTest);

@@ -1,4 +1,4 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "core/MoneyToChinese.h"
@@ -7,7 +7,6 @@
 #include "data/Session.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
 #include "funds/RunningBalance.h"
 #include "funds/uiAccountTree.h"
 #include "print/PrintJob.h"
@@ -32,31 +31,25 @@
 
 #include <memory>
 
-class StatementWindowsTest : public DbTest {
+class StatementWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
-        CurrentSession().OperatorId = op;
-        CurrentSession().OperatorName = QStringLiteral("出纳");
+        WindowTest::SetUp();
+        signInAsAdmin(QStringLiteral("出纳"));
         bank = addBank(QStringLiteral("工行"));
         other = addBank(QStringLiteral("建行"));
     }
     void TearDown() override
     {
-        SetNoticeSink({});
         TFrm_CheckList_Bank::importHandler = nullptr;
-        DbTest::TearDown();
+        WindowTest::TearDown();
     }
 
     QString addBank(const QString &name)
     {
-        const QString id = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money, account_money) "
-                                "VALUES (?, ?, '1', '1', ?, 0, ?)"),
-                 {id, name, QDate(2024, 1, 1), M("1000").toDb()});
+        const QString id = addAccount(name, true, Money(), QDate(2024, 1, 1));
+        db->exec(QStringLiteral("UPDATE bankinfo SET account_money = ? WHERE id = ?"), {M("1000").toDb(), id});
         return id;
     }
     // A saved statement line through the service.
@@ -108,8 +101,7 @@ protected:
         QTest::keyClicks(e, text);
     }
 
-    QStringList notices;
-    QString op, bank, other;
+    QString bank, other;
 };
 KOVREL_ENGINES(StatementWindowsTest);
 

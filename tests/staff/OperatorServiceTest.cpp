@@ -9,7 +9,6 @@
 
 class OperatorServiceTest : public DbTest {
 protected:
-    QString adminId() { return db->scalar("SELECT id FROM userinfo WHERE user_no = 'admin'").toString(); }
     QString person(const QString &no)
     {
         StaffService s(*db);

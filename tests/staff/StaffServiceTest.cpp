@@ -174,17 +174,17 @@ TEST_P(StaffServiceTest, AdminCannotBeDeletedOrRenumbered)
 {
     StaffService s(*db);
     const QString root = s.ensureRoot(QStringLiteral("公司"));
-    const QString adminId = db->scalar("SELECT id FROM userinfo WHERE user_no = 'admin'").toString();
-    EXPECT_EQ(s.deleteStaff(adminId), QStringLiteral("系统管理员为系统默认用户，无法删除！"));
+    const QString id = adminId();
+    EXPECT_EQ(s.deleteStaff(id), QStringLiteral("系统管理员为系统默认用户，无法删除！"));
 
-    StaffMember admin = *s.staff(adminId);
+    StaffMember admin = *s.staff(id);
     admin.deptId = root;
     admin.userNo = QStringLiteral("boss");
     EXPECT_EQ(s.saveStaff(admin).message, QStringLiteral("系统管理员的人员编号不能修改！"));
     admin.userNo = QStringLiteral("admin");
     admin.userName = QStringLiteral("管理员");
     ASSERT_TRUE(s.saveStaff(admin).ok());
-    EXPECT_EQ(db->scalar("SELECT type FROM userinfo WHERE id = ?", {adminId}).toString(), QStringLiteral("1"));
+    EXPECT_EQ(db->scalar("SELECT type FROM userinfo WHERE id = ?", {id}).toString(), QStringLiteral("1"));
 
     // An ordinary member goes, with any grant he held.
     const QString z = person(QStringLiteral("z"), QStringLiteral("张"), root);

@@ -1,4 +1,4 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
 #include "app/MenuRights.h"
@@ -7,7 +7,6 @@
 #include "data/Session.h"
 #include "framework/uiCheckTreeView.h"
 #include "framework/uiListGrid.h"
-#include "framework/uiNotice.h"
 #include "staff/OperatorService.h"
 #include "staff/StaffService.h"
 #include "staff/uFrm_ChangePwd.h"
@@ -29,24 +28,17 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-class StaffWindowsTest : public DbTest {
+class StaffWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
+        WindowTest::SetUp();
         Session &s = CurrentSession();
         s.OperatorId = adminId();
         s.OperatorNo = QStringLiteral("admin");
         s.OperatorName = QStringLiteral("系统管理员");
         s.CompanyName = QStringLiteral("测试公司");
     }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
-    }
-    QString adminId() { return db->scalar("SELECT id FROM userinfo WHERE user_no = 'admin'").toString(); }
     QString object(const QString &name)
     {
         return db->scalar("SELECT id FROM secuobject WHERE objectname = ?", {name}).toString();
@@ -75,7 +67,6 @@ protected:
         out.sort();
         return out;
     }
-    QStringList notices;
 };
 KOVREL_ENGINES(StaffWindowsTest);
 

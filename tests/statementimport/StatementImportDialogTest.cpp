@@ -1,11 +1,10 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "StatementFixtures.h"
 #include "accountsets/BoxAnswerer.h"
 
 #include "data/Identifiers.h"
 #include "data/Session.h"
-#include "framework/uiNotice.h"
 #include "funds/RunningBalance.h"
 #include "reconcile/uFrm_StatementImport.h"
 
@@ -18,26 +17,19 @@
 #include <QTableWidget>
 #include <QTest>
 
-class StatementImportDialogTest : public DbTest {
+class StatementImportDialogTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
-        CurrentSession().OperatorId = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        WindowTest::SetUp();
+        signInAsAdmin();
         bank = NewId(*db, QStringLiteral("BankInfo"));
         db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, account_money) "
                                 "VALUES (?, '工行基本户', '1', '1', ?, 0)"),
                  {bank, QDate(2024, 1, 1)});
     }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
-    }
     int lines() { return db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE bank_id = ?"), {bank}).toInt(); }
 
-    QStringList notices;
     QString bank;
 };
 KOVREL_ENGINES(StatementImportDialogTest);

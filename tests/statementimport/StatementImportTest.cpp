@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        op = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+        op = adminId();
         bank = addBank(QStringLiteral("工行基本户"));
     }
 

@@ -1,8 +1,7 @@
-#include "support/TestDb.h"
+#include "support/WindowTest.h"
 
 #include "data/Identifiers.h"
 #include "framework/uiListGrid.h"
-#include "framework/uiNotice.h"
 #include "stats/uFrm_Stat_BankMoney.h"
 #include "stats/uFrm_Stat_Charge.h"
 #include "stats/uFrm_Stat_DayList.h"
@@ -29,30 +28,16 @@
 #include <QTabBar>
 #include <QTest>
 
-class StatWindowsTest : public DbTest {
+class StatWindowsTest : public WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        SetNoticeSink([this](const QString &text, int) { notices << text; });
-        cash = account("现金", "0", "1000");
-        bank = account("工行", "1", "0");
+        WindowTest::SetUp();
+        cash = addAccount(QStringLiteral("现金"), false, M("1000"), QDate(2020, 1, 1));
+        bank = addAccount(QStringLiteral("工行"), true, Money(), QDate(2020, 1, 1));
         line(cash, QDateTime(day, QTime(9, 0)), "200", "0", "销售收入");
         line(cash, QDateTime(day, QTime(10, 0)), "0", "50", "办公费用");
         line(bank, QDateTime(day.addDays(2), QTime(10, 0)), "300", "0", "销售收入");
-    }
-    void TearDown() override
-    {
-        SetNoticeSink({});
-        DbTest::TearDown();
-    }
-    QString account(const char *name, const char *isBank, const char *opening)
-    {
-        const QString id = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) "
-                                "VALUES (?, ?, ?, '1', ?, ?)"),
-                 {id, QString::fromUtf8(name), QString::fromLatin1(isBank), QDate(2020, 1, 1), M(opening).toDb()});
-        return id;
     }
     QString line(const QString &bankId, const QDateTime &when, const char *in, const char *out, const char *subject)
     {
@@ -66,7 +51,6 @@ protected:
     QDate day{2024, 3, 5};
     QString cash, bank;
     QStringList ids;
-    QStringList notices;
 };
 KOVREL_ENGINES(StatWindowsTest);
 
@@ -98,7 +82,7 @@ TEST_P(StatWindowsTest, JournalSummaryShowsTheReportTheChartAndExports)
     // Without a template nothing is shown and the user is told.
     db->exec(QStringLiteral("DELETE FROM reportinfo WHERE UPPER(class_name) = 'TFRM_STAT_DAYLIST'"));
     EXPECT_FALSE(w.BtnStatClick());
-    EXPECT_TRUE(notices.contains(QStringLiteral("没有设置报表模板，请设置报表后再执行打印操作！")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("1:没有设置报表模板，请设置报表后再执行打印操作！")));
 }
 
 TEST_P(StatWindowsTest, FundReportSwitchesBetweenDailyAndMonthly)
@@ -129,7 +113,7 @@ TEST_P(StatWindowsTest, FundReportSwitchesBetweenDailyAndMonthly)
     db->exec(QStringLiteral("DELETE FROM charge_inout"));
     db->exec(QStringLiteral("DELETE FROM bankinfo"));
     EXPECT_FALSE(w.BtnStatClick());
-    EXPECT_TRUE(notices.contains(QStringLiteral("没有现金和银行账户，请到基础资料->账户管理中增加现金账户和银行账户！")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("1:没有现金和银行账户，请到基础资料->账户管理中增加现金账户和银行账户！")));
 }
 
 TEST_P(StatWindowsTest, DetailListFiltersViewsVouchersWithPreviousAndNext)
@@ -184,7 +168,7 @@ TEST_P(StatWindowsTest, SubjectSummaryDrillsDownAndPrintsOnlyAfterSummarising)
 {
     TFrm_Stat_Charge2 w(*db);
     w.BtnPrintClick(QStringLiteral("0"));
-    EXPECT_EQ(notices.value(0), QStringLiteral("请先汇总数据然后再打印输出！"));
+    EXPECT_EQ(notices.value(0), QStringLiteral("1:请先汇总数据然后再打印输出！"));
     QString subject = QStringLiteral("unset");
     w.openDetail = [&](QDate, QDate, const QString &s) { subject = s; };
     w.dtFrom->setDate(day);
@@ -278,7 +262,7 @@ TEST_P(StatWindowsTest, ReceivableSummaryPagesAndOverdueAlarm)
     w.dtFrom->setDate(today.addDays(-60));
     w.dtTo->setDate(today);
     w.BtnPrintClick(QStringLiteral("0"));
-    EXPECT_TRUE(notices.contains(QStringLiteral("请先汇总数据然后再打印输出！")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("1:请先汇总数据然后再打印输出！")));
     ASSERT_TRUE(w.BtnSumClick());
     ASSERT_EQ(w.model()->rowCount(), 1);
     EXPECT_EQ(w.model()->footerSum(QStringLiteral("add_money")), M("120"));
@@ -307,7 +291,7 @@ TEST_P(StatWindowsTest, LoanSummaryShowsSubtotalsOrTellsThereIsNone)
 {
     TFrm_Stat_Borrow w(*db);
     ASSERT_TRUE(w.BtnSumClick());
-    EXPECT_TRUE(notices.contains(QStringLiteral("当前统计期间没有借款！")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("1:当前统计期间没有借款！")));
     const QString loan = NewId(*db, QStringLiteral("Account_Money"));
     db->exec(QStringLiteral("INSERT INTO account_money (id, io_type, client_id, inout_date, inout_money, haved_money, state) "
                             "VALUES (?, '3', '0', ?, ?, 0, '0')"),

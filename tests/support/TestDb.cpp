@@ -1,6 +1,8 @@
 #include "TestDb.h"
 
 #include "data/AccountSetInit.h"
+#include "data/Identifiers.h"
+#include "funds/VoucherService.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -124,4 +126,36 @@ std::unique_ptr<Database> DbTest::openAnother(const QString &connectionName) con
     if (isPg())
         return Database::openPostgres(pg, connectionName);
     return Database::openSqlite(sqliteFile, connectionName);
+}
+
+QString DbTest::adminId() const
+{
+    return db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+}
+
+QString DbTest::addAccount(const QString &name, bool isBank, Money opening, QDate startDate)
+{
+    const QString id = NewId(*db, QStringLiteral("BankInfo"));
+    db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) "
+                            "VALUES (?, ?, ?, '1', ?, ?)"),
+             {id, name, isBank ? QStringLiteral("1") : QStringLiteral("0"), startDate, opening.toDb()});
+    return id;
+}
+
+Voucher DbTest::saveVoucher(const QString &operatorId, const QString &account, const QDateTime &when, Money in, Money out,
+                            const QString &summary)
+{
+    VoucherService s(*db);
+    Voucher v = s.newVoucher(operatorId);
+    v.bankId = account;
+    v.inoutDate = when;
+    v.voucherWord = in.isZero() ? QStringLiteral("付") : QStringLiteral("收");
+    v.voucherNo = s.nextVoucherNo(account, when);
+    v.summary = summary;
+    v.chargeType = QStringLiteral("销售收入");
+    v.payType = QStringLiteral("转账支票");
+    v.inMoney = in;
+    v.outMoney = out;
+    EXPECT_TRUE(s.save(v, false).ok());
+    return v;
 }

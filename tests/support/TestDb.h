@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/Money.h"
 #include "data/Database.h"
+#include "funds/Voucher.h"
 
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -27,6 +30,15 @@ protected:
     // An empty database (no tables) on the same engine.
     std::unique_ptr<Database> openEmpty(const QString &connectionName);
 
+    // The id of the built-in administrator every new set has.
+    QString adminId() const;
+    // A cash or bank account in use, opened with the given balance on startDate.
+    QString addAccount(const QString &name, bool isBank, Money opening, QDate startDate);
+    // A voucher saved through the voucher rules under the account's next
+    // number: a receipt (收) when money comes in, else a payment (付).
+    Voucher saveVoucher(const QString &operatorId, const QString &account, const QDateTime &when, Money in,
+                        Money out = Money(), const QString &summary = QStringLiteral("摘要"));
+
     std::unique_ptr<Database> db;
     QTemporaryDir dir;
     QString sqliteFile;
@@ -38,7 +50,6 @@ protected:
                              [](const testing::TestParamInfo<std::string> &info) { return info.param; })
 
 // Money literal for tests: M("12.50").
-#include "core/Money.h"
 inline Money M(const char *text)
 {
     return Money::parse(QString::fromLatin1(text)).value();
