@@ -39,11 +39,7 @@ class StatServicesTest : public DbTest {
 protected:
     QString account(const char *name, const char *isBank, const char *opening)
     {
-        const QString id = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) "
-                                "VALUES (?, ?, ?, '1', ?, ?)"),
-                 {id, QString::fromUtf8(name), QString::fromLatin1(isBank), QDate(2020, 1, 1), money(opening)});
-        return id;
+        return addAccount(QString::fromUtf8(name), qstrcmp(isBank, "1") == 0, M(opening), QDate(2020, 1, 1));
     }
     QString line(const QString &bank, const QDateTime &when, const char *in, const char *out,
                  const char *subject = "", const char *word = "收", const QString &client = QString())
