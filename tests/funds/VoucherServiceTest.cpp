@@ -22,31 +22,14 @@ protected:
     {
         DbTest::SetUp();
         operatorId = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
-        cash = addAccount(QStringLiteral("现金"), "0", M("1000"), QDate(2024, 1, 1));
-        bank = addAccount(QStringLiteral("工行"), "1", M("5000"), QDate(2024, 1, 1));
-    }
-
-    QString addAccount(const QString &name, const char *isBank, Money opening, QDate start)
-    {
-        const QString id = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) VALUES (?, ?, ?, '1', ?, ?)"),
-                 {id, name, QString::fromLatin1(isBank), start, QVariant::fromValue(opening)});
-        return id;
+        cash = addAccount(QStringLiteral("现金"), false, M("1000"), QDate(2024, 1, 1));
+        bank = addAccount(QStringLiteral("工行"), true, M("5000"), QDate(2024, 1, 1));
     }
 
     Voucher draft(const QString &account, const QDateTime &when, Money in, Money out = Money())
     {
-        VoucherService s(*db);
-        Voucher v = s.newVoucher(operatorId);
-        v.bankId = account;
-        v.inoutDate = when;
-        v.voucherWord = in.isZero() ? QStringLiteral("付") : QStringLiteral("收");
-        v.voucherNo = s.nextVoucherNo(account, when);
-        v.summary = QStringLiteral("摘要");
-        v.chargeType = QStringLiteral("销售收入");
+        Voucher v = draftVoucher(operatorId, account, when, in, out);
         v.payType = QStringLiteral("现金");
-        v.inMoney = in;
-        v.outMoney = out;
         return v;
     }
 
@@ -225,7 +208,7 @@ TEST_P(VoucherServiceTest, ThePeriodBoundsTheEarliestDate)
     // Empty period fields come from the start date; the check is against the
     // period's first day, not the start date itself.
     SetOption(*db, QStringLiteral("每期结束日期"), QStringLiteral("0"));
-    const QString late = addAccount(QStringLiteral("新账户"), "0", Money(), QDate(2009, 7, 15));
+    const QString late = addAccount(QStringLiteral("新账户"), false, Money(), QDate(2009, 7, 15));
     Voucher v = draft(late, at(2009, 7, 10), M("1"));
     EXPECT_TRUE(VoucherService(*db).save(v, false).ok());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT account_month FROM bankinfo WHERE id = ?"), {late}).toInt(), 7);

@@ -142,8 +142,8 @@ QString DbTest::addAccount(const QString &name, bool isBank, Money opening, QDat
     return id;
 }
 
-Voucher DbTest::saveVoucher(const QString &operatorId, const QString &account, const QDateTime &when, Money in, Money out,
-                            const QString &summary)
+Voucher DbTest::draftVoucher(const QString &operatorId, const QString &account, const QDateTime &when, Money in,
+                             Money out, const QString &summary)
 {
     VoucherService s(*db);
     Voucher v = s.newVoucher(operatorId);
@@ -153,9 +153,17 @@ Voucher DbTest::saveVoucher(const QString &operatorId, const QString &account, c
     v.voucherNo = s.nextVoucherNo(account, when);
     v.summary = summary;
     v.chargeType = QStringLiteral("销售收入");
-    v.payType = QStringLiteral("转账支票");
     v.inMoney = in;
     v.outMoney = out;
-    EXPECT_TRUE(s.save(v, false).ok());
+    return v;
+}
+
+Voucher DbTest::saveVoucher(const QString &operatorId, const QString &account, const QDateTime &when, Money in, Money out,
+                            const QString &summary)
+{
+    Voucher v = draftVoucher(operatorId, account, when, in, out, summary);
+    v.payType = QStringLiteral("转账支票");
+    const VoucherCheck c = VoucherService(*db).save(v, false);
+    EXPECT_TRUE(c.ok()) << c.message.toStdString();
     return v;
 }

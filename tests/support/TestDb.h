@@ -34,8 +34,11 @@ protected:
     QString adminId() const;
     // A cash or bank account in use, opened with the given balance on startDate.
     QString addAccount(const QString &name, bool isBank, Money opening, QDate startDate);
-    // A voucher saved through the voucher rules under the account's next
-    // number: a receipt (收) when money comes in, else a payment (付).
+    // A voucher not yet saved, under the account's next number: a receipt (收)
+    // when money comes in, else a payment (付); no settlement method.
+    Voucher draftVoucher(const QString &operatorId, const QString &account, const QDateTime &when, Money in,
+                         Money out = Money(), const QString &summary = QStringLiteral("摘要"));
+    // That voucher paid by transfer cheque, saved through the voucher rules.
     Voucher saveVoucher(const QString &operatorId, const QString &account, const QDateTime &when, Money in,
                         Money out = Money(), const QString &summary = QStringLiteral("摘要"));
 

@@ -44,20 +44,13 @@ protected:
         SetNoticeSink([this](const QString &text, int kind) { notices << QStringLiteral("%1:%2").arg(kind).arg(text); });
         operatorId = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
         CurrentSession().OperatorId = operatorId;
-        cash = addAccount(QStringLiteral("现金"), "0", M("1000"));
-        bank = addAccount(QStringLiteral("工行"), "1", M("5000"));
+        cash = addAccount(QStringLiteral("现金"), false, M("1000"), QDate(2024, 1, 1));
+        bank = addAccount(QStringLiteral("工行"), true, M("5000"), QDate(2024, 1, 1));
     }
     void TearDown() override
     {
         SetNoticeSink({});
         DbTest::TearDown();
-    }
-    QString addAccount(const QString &name, const char *isBank, Money opening)
-    {
-        const QString id = NewId(*db, QStringLiteral("BankInfo"));
-        db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money) VALUES (?, ?, ?, '1', ?, ?)"),
-                 {id, name, QString::fromLatin1(isBank), QDate(2024, 1, 1), QVariant::fromValue(opening)});
-        return id;
     }
     // Everything a voucher needs but the amounts and the settlement method.
     void fill(TFrm_ChargeInfo &w, const QString &word, const QDateTime &when)
@@ -69,17 +62,8 @@ protected:
     }
     Voucher saveDirect(const QString &account, const QDateTime &when, Money in, Money out = Money())
     {
-        VoucherService s(*db);
-        Voucher v = s.newVoucher(operatorId);
-        v.bankId = account;
-        v.inoutDate = when;
-        v.voucherWord = in.isZero() ? QStringLiteral("付") : QStringLiteral("收");
-        v.voucherNo = s.nextVoucherNo(account, when);
-        v.summary = QStringLiteral("摘要");
-        v.chargeType = QStringLiteral("销售收入");
-        v.inMoney = in;
-        v.outMoney = out;
-        EXPECT_TRUE(s.save(v, false).ok());
+        Voucher v = draftVoucher(operatorId, account, when, in, out);
+        EXPECT_TRUE(VoucherService(*db).save(v, false).ok());
         return v;
     }
     int vouchers() { return db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(); }
