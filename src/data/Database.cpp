@@ -253,10 +253,10 @@ QString Database::sumMoney(const QString &expr) const
     return QStringLiteral("CAST(COALESCE(SUM(%1), 0) AS BIGINT)").arg(expr);
 }
 
-Transaction::Transaction(Database &db) : db_(db)
+Transaction::Transaction(Database &db, Lock lock) : db_(db)
 {
     if (db_.txDepth_ == 0) {
-        db_.exec(db_.isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        db_.exec(db_.isPostgres() || lock == Lock::TempOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
         outermost_ = true;
         db_.rollbackOnly_ = false;
     }

@@ -105,7 +105,11 @@ private:
 // commit() rolls the whole transaction back.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    // TempOnly: the transaction writes only the connection's temporary
+    // tables, so on SQLite it takes no write lock on the set (other
+    // workstations need not wait).
+    enum class Lock { Write, TempOnly };
+    explicit Transaction(Database &db, Lock lock = Lock::Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -3,6 +3,7 @@
 #include "ExcelExport.h"
 #include "uiEnterKey.h"
 #include "uiListGrid.h"
+#include "uiXlsxFile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -44,7 +45,7 @@ TFrmQueryBase::TFrmQueryBase(Database &db, QWidget *parent)
     tbExport = toolBar_->addAction(QStringLiteral("导出Excel"));
     toolBar_->addSeparator();
     tbClose = toolBar_->addAction(QStringLiteral("关闭(&C)"));
-    connect(tbExport, &QAction::triggered, this, &TFrmQueryBase::BtnExportClick);
+    connect(tbExport, &QAction::triggered, this, [this] { BtnExportClick(); });
     connect(tbClose, &QAction::triggered, this, &TFrmQueryBase::closeWindow);
 
     auto *statusBar = new QStatusBar(this);
@@ -87,21 +88,11 @@ QString TFrmQueryBase::exportTo(const QString &file)
     return ExportListToXlsx(file, *model_, grid_->visibleColumns());
 }
 
-void TFrmQueryBase::BtnExportClick()
+void TFrmQueryBase::BtnExportClick(const QString &caption)
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("请输入导出Excel文件名"), QString(),
-                                                QStringLiteral("Excel 文件 (*.xlsx)"));
-    if (file.isEmpty())
-        return;
-    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        file += QStringLiteral(".xlsx");
-    const QString error = exportTo(file);
-    if (!error.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), error);
-        return;
-    }
-    QCoreApplication::processEvents();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    const QString file = AskXlsxPath(this, caption);
+    if (!file.isEmpty())
+        ShowXlsxExport(this, file, exportTo(file), QStringLiteral("提示信息"));
 }
 
 void TFrmQueryBase::closeWindow()

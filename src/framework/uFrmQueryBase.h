@@ -49,7 +49,7 @@ protected:
     // The list: columns and statement; the grid keeps its layout under
     // layoutKey (the window's class name).
     void setList(const QList<ListColumn> &columns, const ListQuery &query, const QString &layoutKey);
-    void BtnExportClick();
+    void BtnExportClick(const QString &caption = QStringLiteral("请输入导出Excel文件名"));
 
 private:
     Database &db_;

@@ -3,6 +3,7 @@
 #include "uiAccountTree.h"
 #include "data/Session.h"
 #include "framework/uiNotice.h"
+#include "framework/uiXlsxFile.h"
 #include "print/TemplateStore.h"
 #include "print/uFrmPrint.h"
 #include "print/uiPrintPreview.h"
@@ -294,19 +295,10 @@ void TFrm_BookBase::BtnExportClick(const QString &file)
         Notice(QStringLiteral("请在左边的账户导航中选择账户（或年份、月份）后再导出账簿！"), 1);
         return;
     }
-    QString path = file;
-    if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("导出为Excel文件"), kind_.title() + QStringLiteral(".xlsx"),
-                                            QStringLiteral("Excel文件(*.xlsx)"));
-        if (path.isEmpty())
-            return;
-        if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-            path += QStringLiteral(".xlsx");
-    }
-    const QString error = ExportBookToXlsx(path, kind_, lines_, params_);
-    if (!error.isEmpty())
-        QMessageBox::critical(this, kTitle, error);
-    else if (file.isEmpty())
+    const QString path = file.isEmpty() ? AskXlsxPath(this, QStringLiteral("导出为Excel文件"), kind_.title() + QStringLiteral(".xlsx")) : file;
+    if (path.isEmpty())
+        return;
+    if (ShowXlsxExport(this, path, ExportBookToXlsx(path, kind_, lines_, params_), kTitle, false) && file.isEmpty())
         Notice(QStringLiteral("账簿已导出到 %1").arg(path), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
 #include "framework/uiPickerField.h"
+#include "framework/uiXlsxFile.h"
 #include "print/uFrmPrint.h"
 
 #include <QComboBox>
@@ -689,24 +690,9 @@ void TFrm_JournalBase::BtnReverseClick()
 
 void TFrm_JournalBase::BtnExportClick(const QString &file)
 {
-    QString path = file;
-    if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("导出为Excel文件"), kind_.caption() + QStringLiteral(".xlsx"),
-                                            QStringLiteral("Excel文件(*.xlsx)"));
-        if (path.isEmpty())
-            return;
-        if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-            path += QStringLiteral(".xlsx");
-    }
-    const QString error = exportTo(path);
-    if (!error.isEmpty()) {
-        QMessageBox::critical(this, kTitle, error);
-        return;
-    }
-    if (file.isEmpty()) {
-        QCoreApplication::processEvents();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    }
+    const QString path = file.isEmpty() ? AskXlsxPath(this, QStringLiteral("导出为Excel文件"), kind_.caption() + QStringLiteral(".xlsx")) : file;
+    if (!path.isEmpty())
+        ShowXlsxExport(this, path, exportTo(path), kTitle, file.isEmpty());
 }
 
 void TFrm_JournalBase::BtnBookClick()

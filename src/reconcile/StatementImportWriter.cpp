@@ -129,7 +129,7 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
         earliest = std::min(earliest, l.date);
         insert.run({ids[fresh.size() - 1 - i], accountId, l.date.startOfDay(), l.summary,
                     l.payType.isEmpty() ? fallbackPayType : l.payType, l.settlementNo,
-                    partners.value(l.counterparty), l.counterparty,
+                    partners.value(l.counterparty.simplified()), l.counterparty,
                     QVariant::fromValue(l.bankDebit), QVariant::fromValue(l.bankCredit), operatorId, now,
                     l.transactionId.isEmpty() ? QVariant() : QVariant(l.transactionId)});
     }

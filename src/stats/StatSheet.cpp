@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <optional>
-
 StatSheet::StatSheet(Database &db, const QString &name) : db_(db)
 {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,30}$"));
@@ -92,28 +90,8 @@ ListQuery StatSheet::publish(const PrintTable &rows)
     db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table_));
     db_.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(table_, defs.join(QStringLiteral(", "))));
     created_ = true;
-    // One commit for all rows. On SQLite a savepoint opens a deferred
-    // transaction that touches only the connection's temporary file, so no
-    // write lock on the shared set is taken (BEGIN IMMEDIATE would make
-    // other workstations wait).
-    std::optional<Transaction> tx;
-    const bool savepoint = !db_.isPostgres();
-    if (savepoint)
-        db_.exec(QStringLiteral("SAVEPOINT stat_sheet"));
-    else
-        tx.emplace(db_);
-    try {
-        insertRows(db_, table_, names, marks, rows);
-    } catch (...) {
-        if (savepoint) {
-            db_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT stat_sheet"));
-            db_.exec(QStringLiteral("RELEASE SAVEPOINT stat_sheet"));
-        }
-        throw;
-    }
-    if (savepoint)
-        db_.exec(QStringLiteral("RELEASE SAVEPOINT stat_sheet"));
-    else
-        tx->commit();
+    Transaction tx(db_, Transaction::Lock::TempOnly); // one commit for all rows
+    insertRows(db_, table_, names, marks, rows);
+    tx.commit();
     return query();
 }

@@ -4,6 +4,7 @@
 #include "uiStatChart.h"
 #include "framework/ExcelExport.h"
 #include "framework/uiNotice.h"
+#include "framework/uiXlsxFile.h"
 #include "print/PrintJob.h"
 #include "print/ReportEngine.h"
 #include "print/uFrmPrint.h"
@@ -172,15 +173,9 @@ void TFrmStatReport::BtnDesignClick()
 
 QString TFrmStatReport::BtnExportClick(const QString &file)
 {
-    QString path = file;
-    if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("导出为Excel文件"), QString(),
-                                            QStringLiteral("Excel 文件 (*.xlsx)"));
-        if (path.isEmpty())
-            return QStringLiteral("cancelled");
-        if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-            path += QStringLiteral(".xlsx");
-    }
+    const QString path = file.isEmpty() ? AskXlsxPath(this, QStringLiteral("导出为Excel文件")) : file;
+    if (path.isEmpty())
+        return QStringLiteral("cancelled");
     QString error;
     try {
         StatSheet sheet(db_, QStringLiteral("export"));
@@ -194,15 +189,8 @@ QString TFrmStatReport::BtnExportClick(const QString &file)
     } catch (const DbError &e) {
         error = e.message();
     }
-    if (!error.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), error);
-        return error;
-    }
-    if (file.isEmpty()) {
-        QCoreApplication::processEvents();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    }
-    return {};
+    ShowXlsxExport(this, path, error, QStringLiteral("提示信息"), file.isEmpty());
+    return error;
 }
 
 void TFrmStatReport::closeWindow()

@@ -1,7 +1,6 @@
 #include "uFrm_StatSummary.h"
 
 #include "StatPeriod.h"
-#include "uiStatExport.h"
 #include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiNotice.h"
@@ -28,7 +27,7 @@ TFrmStatSummary::TFrmStatSummary(Database &db, QWidget *parent) : TFrmQueryBase(
     tbClose->setText(QStringLiteral("关 闭"));
     connect(tbQuery, &QAction::triggered, this, [this] { BtnSumClick(); });
     disconnect(tbExport, &QAction::triggered, this, nullptr);
-    connect(tbExport, &QAction::triggered, this, [this] { ExportStatGrid(this); });
+    connect(tbExport, &QAction::triggered, this, [this] { BtnExportClick(QStringLiteral("导出为Excel文件")); });
     connect(tbPrint, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("0")); });
     connect(tbPrintPreview, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("0")); });
     connect(tbPrintDirect, &QAction::triggered, this, [this] { BtnPrintClick(QStringLiteral("1")); });

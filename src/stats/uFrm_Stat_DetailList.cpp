@@ -2,7 +2,6 @@
 
 #include "data/Lookups.h"
 #include "funds/uiVoucherCondition.h"
-#include "uiStatExport.h"
 #include "framework/uiDateBox.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiPickerField.h"
@@ -72,7 +71,7 @@ TFrm_Stat_DetailList::TFrm_Stat_DetailList(Database &db, QWidget *parent, Mode m
 
     connect(tbQuery, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnQueryClick);
     disconnect(tbExport, &QAction::triggered, this, nullptr);
-    connect(tbExport, &QAction::triggered, this, [this] { ExportStatGrid(this); });
+    connect(tbExport, &QAction::triggered, this, [this] { BtnExportClick(QStringLiteral("导出为Excel文件")); });
     connect(tbAdvanced, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnAdvancedClick);
     connect(tbView, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnViewClick);
     connect(tbSettlement, &QAction::triggered, this, &TFrm_Stat_DetailList::BtnSettlementClick);

@@ -412,4 +412,13 @@ TEST_P(StatServicesTest, SheetShowsComputedRowsThroughTheListGrid)
     t.rows.removeLast();
     m.setQuery(sheet.publish(t));
     EXPECT_EQ(m.rowCount(), 2);
+
+    // Filling a sheet writes only the connection's own temporary table: it
+    // neither waits for nor blocks another workstation writing the set.
+    auto other = openAnother(QStringLiteral("other"));
+    Transaction writing(*other);
+    other->exec(QStringLiteral("UPDATE bankinfo SET bank_name = bank_name"));
+    m.setQuery(sheet.publish(t));
+    EXPECT_EQ(m.rowCount(), 2);
+    writing.commit();
 }
