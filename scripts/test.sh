@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
+scripts/check-packages.sh build
 KOVREL_TEST_PG=$(scripts/start-test-postgres.sh)
 export KOVREL_TEST_PG
 export QT_QPA_PLATFORM=offscreen
