@@ -4,9 +4,12 @@
 # and every voucher that `voucher add` reported must be there.
 # Usage: bench/crash.sh [KILLS]            embedded set
 #        KOVREL_CRASH_PG="host=… dbname=… user=…" bench/crash.sh   server set
+#        KOVREL_CRASH_WRITERS=4 bench/crash.sh   four writers at once on the
+#        account, moving and deleting each other's vouchers too
 set -uo pipefail
 cd "$(dirname "$0")/.."
 KILLS=${1:-300}
+WRITERS=${KOVREL_CRASH_WRITERS:-1}
 if [ -n "${KOVREL_CLI:-}" ]; then
   CLI=$KOVREL_CLI # an already built kovrel-cli
 else
@@ -31,30 +34,36 @@ deleting=$work/deleting
 : >"$confirmed"
 : >"$deleting"
 kills=0
+writer() {
+  for i in $(seq 50); do
+    day=$(( RANDOM % 28 + 1 )); hour=$(( RANDOM % 24 ))
+    when=$(printf '2024-03-%02d %02d:00:00' "$day" "$hour")
+    case $(( RANDOM % 4 )) in
+      0|1) id=$("$CLI" "${target[@]}" voucher add --account 现金 --date "$when" --word 收 --summary 压力 --subject 销售收入 --in "$(( RANDOM % 900 + 1 )).$(( RANDOM % 100 ))" 2>/dev/null) && echo "$id" >>"$confirmed" ;;
+      2) id=$(shuf -n1 "$confirmed" 2>/dev/null); [ -n "$id" ] && "$CLI" "${target[@]}" voucher move "$id" --date "$when" >/dev/null 2>&1 ;;
+      # Any writer may delete any voucher: the id is noted before the delete runs.
+      3) id=$(shuf -n1 "$confirmed" 2>/dev/null); [ -n "$id" ] && echo "$id" >>"$deleting" && "$CLI" "${target[@]}" voucher delete "$id" >/dev/null 2>&1 ;;
+    esac
+  done
+}
 for round in $(seq "$KILLS"); do
-  (
-    for i in $(seq 50); do
-      day=$(( RANDOM % 28 + 1 )); hour=$(( RANDOM % 24 ))
-      when=$(printf '2024-03-%02d %02d:00:00' "$day" "$hour")
-      case $(( RANDOM % 4 )) in
-        0|1) id=$("$CLI" "${target[@]}" voucher add --account 现金 --date "$when" --word 收 --summary 压力 --subject 销售收入 --in "$(( RANDOM % 900 + 1 )).$(( RANDOM % 100 ))" 2>/dev/null) && echo "$id" >>"$confirmed" ;;
-        2) id=$(shuf -n1 "$confirmed" 2>/dev/null); [ -n "$id" ] && "$CLI" "${target[@]}" voucher move "$id" --date "$when" >/dev/null 2>&1 ;;
-        3) id=$(shuf -n1 "$confirmed" 2>/dev/null); [ -n "$id" ] && echo "$id" >>"$deleting" && "$CLI" "${target[@]}" voucher delete "$id" >/dev/null 2>&1 && sed -i "/^$id\$/d" "$confirmed" ;;
-      esac
-    done
-  ) &
-  worker=$!
+  workers=()
+  for w in $(seq "$WRITERS"); do
+    ( writer ) &
+    workers+=($!)
+  done
   sleep "0.$(( RANDOM % 9 + 1 ))"
-  pkill -KILL -P "$worker" 2>/dev/null
-  kill -KILL "$worker" 2>/dev/null
-  wait "$worker" 2>/dev/null
+  for worker in "${workers[@]}"; do
+    pkill -KILL -P "$worker" 2>/dev/null
+    kill -KILL "$worker" 2>/dev/null
+    wait "$worker" 2>/dev/null
+  done
   kills=$((kills + 1))
   if ! problems=$("$CLI" "${target[@]}" check); then
     echo "round $round: check failed:"; echo "$problems"; exit 1
   fi
 done
-# A delete killed after its commit but before the list was updated leaves an
-# id that is rightly gone: only confirmed ids never sent to delete must stay.
+# Only confirmed ids never sent to delete must stay.
 found=0; missing=0; deleted=0
 ids=$("$CLI" "${target[@]}" journal --account 现金 --format csv | tail -n +2 | cut -d, -f1)
 while read -r id; do
@@ -62,6 +71,6 @@ while read -r id; do
   if grep -qx "$id" <<<"$ids"; then found=$((found + 1));
   elif grep -qx "$id" "$deleting"; then deleted=$((deleted + 1));
   else missing=$((missing + 1)); fi
-done <"$confirmed"
-echo "kills $kills, vouchers confirmed $(wc -l <"$confirmed"), found $found, deleted by a killed delete $deleted, missing $missing"
+done < <(sort -u "$confirmed")
+echo "writers $WRITERS, kills $kills, vouchers confirmed $(wc -l <"$confirmed"), found $found, deleted by a killed delete $deleted, missing $missing"
 [ "$missing" -eq 0 ]

@@ -7,6 +7,7 @@
 #include "core/PasswordCipher.h"
 #include "data/AccountSetManager.h"
 #include "data/AppSettings.h"
+#include "framework/uiCommandGuard.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -37,7 +38,7 @@ void EnsureDefaultAccountSet()
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationVersion(QStringLiteral(KOVREL_VERSION));
@@ -74,9 +75,11 @@ int main(int argc, char *argv[])
         }
         login.reset();
         {
+            SetGuardedDatabase(&dm.db());
             TFrm_Main w(dm.db());
             w.showMaximized();
             result = app.exec();
+            SetGuardedDatabase(nullptr);
         }
         dm.close();
     }

@@ -27,14 +27,18 @@ QString stateClause(const QStringList &expected, QVariantList &params)
 } // namespace
 
 bool UpdateBillInState(Database &db, BillTable table, const QString &id, const QStringList &expected,
-                       const QStringList &columns, const QVariantList &values)
+                       const QStringList &columns, const QVariantList &values, std::optional<int> stamp)
 {
     Q_ASSERT(columns.size() == values.size() && !columns.isEmpty());
     QVariantList params = values;
     params << id;
-    const QString where = stateClause(expected, params);
-    return db.execCount(QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?%3")
-                            .arg(tableName(table), columns.join(QStringLiteral(" = ?, ")), where),
+    QString where = stateClause(expected, params);
+    if (stamp) {
+        where += QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(kRowVersionColumn);
+        params << *stamp;
+    }
+    return db.execCount(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + 1 WHERE id = ?%4")
+                            .arg(tableName(table), columns.join(QStringLiteral(" = ?, ")), kRowVersionColumn, where),
                         params)
         > 0;
 }

@@ -4,16 +4,19 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The three registers of bills. Their life cycles are states kept in the
 // row; a state changes only from the state the operator saw, so a change
 // made meanwhile at another workstation is never overwritten.
 enum class BillTable { Cheque, Draft, Invoice };
 
 // Writes the columns of one register row, but only while its state is one
-// of `expected` (any state when empty). False when the row is gone or its
-// state moved on meanwhile: nothing was written.
+// of `expected` (any state when empty) and, when given, its change stamp is
+// still `stamp` (an editor's copy). False when the row is gone or moved on
+// meanwhile: nothing was written. Every write raises the stamp.
 bool UpdateBillInState(Database &db, BillTable table, const QString &id, const QStringList &expected,
-                       const QStringList &columns, const QVariantList &values);
+                       const QStringList &columns, const QVariantList &values, std::optional<int> stamp = std::nullopt);
 
 // Sets the state of one row from one of the expected states.
 bool ChangeBillState(Database &db, BillTable table, const QString &id, const QStringList &expected,

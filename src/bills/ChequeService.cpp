@@ -1,5 +1,7 @@
 #include "ChequeService.h"
 
+#include "data/RowWriter.h"
+
 #include "RunNumbering.h"
 #include "core/MoneyToChinese.h"
 #include "data/Identifiers.h"
@@ -120,7 +122,7 @@ std::optional<Cheque> ChequeService::load(const QString &id)
     QSqlQuery q = db_.exec(QStringLiteral(
         "SELECT id, bank_id, bank_name, currency_name, opening_bank, account_name, bank_no, register_date, register_user, "
         "cheque_type, indate, cheque_no, getuser, getdate, client_name, cheque_use, limit_money, refunduser, refunddate, "
-        "refund_money, rel_id, state, note FROM cheque WHERE id = ?"),
+        "refund_money, rel_id, state, note, row_version FROM cheque WHERE id = ?"),
         {id});
     if (!q.next())
         return std::nullopt;
@@ -153,6 +155,7 @@ std::optional<Cheque> ChequeService::load(const QString &id)
     c.relId = text();
     c.state = text().trimmed();
     c.note = text();
+    c.rowVersion = RowVersionOf(q.value(i++));
     return c;
 }
 
@@ -203,9 +206,10 @@ ChequeService::Result ChequeService::save(Cheque &c, Mode mode)
     }
     if (!refusal.isEmpty())
         return {Input::None, refusal};
-    if (!UpdateBillInState(db_, BillTable::Cheque, c.id, {c.state}, columns, values))
+    if (!UpdateBillInState(db_, BillTable::Cheque, c.id, {c.state}, columns, values, c.rowVersion))
         return {Input::None, StaleBillMessage(BillTable::Cheque), Shown::Stale};
     c.state = next;
+    ++c.rowVersion;
     return {};
 }
 

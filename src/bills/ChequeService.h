@@ -36,6 +36,7 @@ struct Cheque {
     QString relId;
     QString state = kBlank; // as read: later writes are conditional on it
     QString note;
+    int rowVersion = 0; // change stamp as read; a save from a stale copy is refused
 
     // "空白", "已领用", "已核销", "已作废".
     static QString StateWord(const QString &state);

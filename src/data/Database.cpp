@@ -17,7 +17,64 @@ QString describe(const QSqlError &e)
         text = e.text().trimmed();
     return text;
 }
+
+bool isBusy(const QSqlError &e)
+{
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), primary or extended codes.
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    if (ok && ((code & 0xff) == 5 || (code & 0xff) == 6))
+        return true;
+    return describe(e).contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+}
+
+bool isConnectionLost(const QSqlError &e)
+{
+    // SQLSTATE class 08 (connection exception) and the server shutting down (57P0x).
+    const QString state = e.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0")))
+        return true;
+    const QString text = describe(e) + u' ' + e.text();
+    for (const char *sign : {"server closed the connection", "no connection to the server", "connection to server",
+                             "terminating connection", "could not send data to server", "could not receive data"})
+        if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 } // namespace
+
+DbError Database::failure(const QSqlError &error, const QString &what, const QString &sql)
+{
+    const QString detail = QStringLiteral("%1：%2 [%3]").arg(what, describe(error), sql);
+    if (isPostgres() && (isConnectionLost(error) || !handle().isOpen())) {
+        connectionLost_ = true;
+        return DbError(QStringLiteral("与数据库服务器的连接已断开，本次操作未完成。\n%1").arg(detail), DbError::Kind::ConnectionLost);
+    }
+    if (!isPostgres() && isBusy(error))
+        return DbError(QStringLiteral("帐套正被其他程序写入，请稍后重试。\n%1").arg(detail), DbError::Kind::Busy);
+    return DbError(detail);
+}
+
+void Database::reconnect()
+{
+    QSqlDatabase db = handle();
+    db.close();
+    if (!db.open())
+        throw DbError(QStringLiteral("无法重新连接数据库服务器：%1").arg(describe(db.lastError())), DbError::Kind::ConnectionLost);
+    connectionLost_ = false;
+    txDepth_ = 0;
+    rollbackOnly_ = false;
+    if (isPostgres())
+        exec(QStringLiteral("SET client_min_messages TO warning"));
+}
+
+void Database::reopenIfLost()
+{
+    // Inside a transaction the work so far is gone with the connection: the
+    // guard must fail it; only a fresh command may start on a new connection.
+    if (connectionLost_ && txDepth_ == 0)
+        reconnect();
+}
 
 PgParams PgParams::fromConnInfo(const QString &conninfo)
 {
@@ -123,6 +180,7 @@ QVariant Database::bindable(const QVariant &value) const
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
+    reopenIfLost();
     QSqlQuery q(handle());
     // On a server a forward-only result is streamed row by row, and any other
     // statement on the connection would discard the rest; read it whole.
@@ -130,22 +188,23 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
     if (params.isEmpty()) {
         // Utility statements (BEGIN, SET, CREATE …) cannot be prepared on a server.
         if (!q.exec(sql))
-            throw DbError(QStringLiteral("语句执行失败：%1 [%2]").arg(describe(q.lastError()), sql));
+            throw failure(q.lastError(), QStringLiteral("语句执行失败"), sql);
         return q;
     }
     if (!q.prepare(sql))
-        throw DbError(QStringLiteral("语句准备失败：%1 [%2]").arg(describe(q.lastError()), sql));
+        throw failure(q.lastError(), QStringLiteral("语句准备失败"), sql);
     for (const QVariant &v : params)
         q.addBindValue(bindable(v));
     if (!q.exec())
-        throw DbError(QStringLiteral("语句执行失败：%1 [%2]").arg(describe(q.lastError()), sql));
+        throw failure(q.lastError(), QStringLiteral("语句执行失败"), sql);
     return q;
 }
 
-Database::Prepared::Prepared(Database &db, const QString &sql) : db_(db), query_(db.handle()), sql_(sql)
+Database::Prepared::Prepared(Database &db, const QString &sql)
+    : db_(db), query_((db.reopenIfLost(), db.handle())), sql_(sql)
 {
     if (!query_.prepare(sql))
-        throw DbError(QStringLiteral("语句准备失败：%1 [%2]").arg(describe(query_.lastError()), sql));
+        throw db.failure(query_.lastError(), QStringLiteral("语句准备失败"), sql);
 }
 
 void Database::Prepared::run(const QVariantList &params)
@@ -153,7 +212,7 @@ void Database::Prepared::run(const QVariantList &params)
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, db_.bindable(params[i]));
     if (!query_.exec())
-        throw DbError(QStringLiteral("语句执行失败：%1 [%2]").arg(describe(query_.lastError()), sql_));
+        throw db_.failure(query_.lastError(), QStringLiteral("语句执行失败"), sql_);
 }
 
 Database::Prepared Database::prepare(const QString &sql)
@@ -269,6 +328,8 @@ Transaction::~Transaction()
         return;
     --db_.txDepth_;
     if (outermost_) {
+        if (db_.connectionLost_)
+            return; // the server ended the transaction with the connection
         try {
             db_.exec(QStringLiteral("ROLLBACK"));
         } catch (const DbError &) {

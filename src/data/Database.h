@@ -14,8 +14,19 @@ enum class Dialect { Sqlite, Postgres };
 // A database statement that failed; the text says which and why.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    // Busy: another program held the set's write lock past the wait.
+    // ConnectionLost: the server connection is gone (reopened before the next statement).
+    // Stale: an editor's copy was changed or deleted meanwhile (RowWriter.h).
+    enum class Kind { Statement, Busy, ConnectionLost, Stale };
+    explicit DbError(const QString &message, Kind kind = Kind::Statement)
+        : std::runtime_error(message.toStdString()), kind_(kind)
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
 };
 
 // Connection values of a server account set.
@@ -87,16 +98,26 @@ public:
     // Transaction state, driven by Transaction only.
     int transactionDepth() const { return txDepth_; }
 
+    // True after a statement found the server connection gone; the next
+    // statement outside a transaction reopens it first.
+    bool connectionLost() const { return connectionLost_; }
+    // Closes and reopens the connection (server sets); throws DbError when it cannot.
+    void reconnect();
+
 private:
     friend class Transaction;
     Database(Dialect dialect, const QString &connectionName);
     QVariant bindable(const QVariant &value) const;
+    // The error to throw for a failed statement, by what the engine said.
+    DbError failure(const class QSqlError &error, const QString &what, const QString &sql);
+    void reopenIfLost();
 
     Dialect dialect_;
     QString connectionName_;
     QString databaseName_;
     int txDepth_ = 0;
     bool rollbackOnly_ = false;
+    bool connectionLost_ = false;
 };
 
 // RAII transaction guard. The outermost guard begins (SQLite: BEGIN

@@ -26,3 +26,46 @@ int UpdateRow(Database &db, const QString &table, const QString &id, const QStri
                             .arg(table, columns.join(QStringLiteral(" = ?, ")), keyColumn),
                         values + QVariantList{id});
 }
+
+QString StaleRecord::DefaultMessage()
+{
+    return QStringLiteral("该记录已被其他操作员修改或删除，请刷新后重试。");
+}
+
+int RowVersionOf(const QVariant &stored)
+{
+    return stored.isNull() ? 0 : stored.toInt();
+}
+
+int CurrentRowVersion(Database &db, const QString &table, const QString &id, const QString &keyColumn)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(kRowVersionColumn, table, keyColumn), {id});
+    return q.next() ? RowVersionOf(q.value(0)) : -1;
+}
+
+int UpdateStampedRow(Database &db, const QString &table, const QString &id, int stamp, const QStringList &columns,
+                     const QVariantList &values, const QString &what, const QString &keyColumn)
+{
+    Q_ASSERT(columns.size() == values.size());
+    QString assignments;
+    for (const QString &c : columns)
+        assignments += c + QStringLiteral(" = ?, ");
+    const int changed = db.execCount(QStringLiteral("UPDATE %1 SET %2%3 = COALESCE(%3, 0) + 1 WHERE %4 = ? AND COALESCE(%3, 0) = ?")
+                                         .arg(table, assignments, kRowVersionColumn, keyColumn),
+                                     values + QVariantList{id, stamp});
+    if (changed == 0)
+        throw StaleRecord(what.isEmpty() ? StaleRecord::DefaultMessage() : what);
+    return stamp + 1;
+}
+
+void TouchRow(Database &db, const QString &table, const QString &id, const QString &keyColumn)
+{
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 WHERE %3 = ?").arg(table, kRowVersionColumn, keyColumn), {id});
+}
+
+void RequireRowVersion(Database &db, const QString &table, const QString &id, int stamp, const QString &what,
+                       const QString &keyColumn)
+{
+    if (CurrentRowVersion(db, table, id, keyColumn) != stamp)
+        throw StaleRecord(what.isEmpty() ? StaleRecord::DefaultMessage() : what);
+}

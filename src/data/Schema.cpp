@@ -177,6 +177,13 @@ std::vector<Table> build()
     t.push_back(table("mobile",
         {"beginno:bigint", "endno:bigint", "area:v100", "city:v100", "type:v100", "areano:v10"}, "beginno"));
     t.push_back(table("idcard", {"bm:v6", "dq:v200"}, "bm"));
+    // Records an operator edits in a window carry a change stamp, so a copy
+    // another workstation changed meanwhile is refused (RowWriter.h).
+    const QStringList stamped = {"bankinfo", "charge_inout", "check_bank", "check_cash", "account_money", "account_period",
+                                 "clientinfo", "cheque", "draft", "invoiceinfo", "userinfo"};
+    for (Table &x : t)
+        if (stamped.contains(x.name))
+            x.columns.push_back(col("row_version:int"));
     return t;
 }
 

@@ -30,7 +30,7 @@ struct Table {
 };
 
 // Version written into a new set ("数据库版本"); raised by each schema change.
-inline constexpr int kVersion = 20261215; // check_bank.trans_id: the bank's own id of an imported line
+inline constexpr int kVersion = 20261216; // row_version: the change stamp of editable records
 
 const std::vector<Table> &AccountSetTables();
 const Table *FindTable(const QString &name);

@@ -2,6 +2,7 @@
 
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
+#include "data/RowLocks.h"
 #include "data/RowWriter.h"
 
 #include <QSqlRecord>
@@ -11,7 +12,7 @@ namespace {
 const QString kSelect = QStringLiteral(
     "SELECT id, bank_name, is_bank, state, begin_date, begin_money, begin_inmoney, begin_outmoney, account_money, "
     "currency_name, account_name, opening_bank, bank_no, account_year, account_month, account_year_last, "
-    "account_month_last, last_date FROM bankinfo");
+    "account_month_last, last_date, row_version FROM bankinfo");
 
 FundAccount fromRow(const QSqlQuery &q)
 {
@@ -34,6 +35,7 @@ FundAccount fromRow(const QSqlQuery &q)
     a.accountYearLast = q.value(15).toInt();
     a.accountMonthLast = q.value(16).toInt();
     a.lastDate = Database::toDateTime(q.value(17));
+    a.rowVersion = RowVersionOf(q.value(18));
     return a;
 }
 
@@ -135,29 +137,44 @@ AccountService::Result AccountService::save(FundAccount &a)
         next.state = QStringLiteral("1");
 
     std::optional<FundAccount> stored;
-    if (!next.id.trimmed().isEmpty())
+    if (!next.id.trimmed().isEmpty()) {
+        LockFundAccounts(db_, {next.id});
         stored = load(next.id);
+    }
+    const QString changedElsewhere = QStringLiteral("该资金账户已被其他操作员修改或删除，请刷新后重试。");
+    if (stored && stored->rowVersion != a.rowVersion)
+        return {Input::None, changedElsewhere};
     if (stored && AccountHasVouchers(db_, next.id)
         && (stored->beginMoney != next.beginMoney || stored->beginInMoney != next.beginInMoney
             || stored->beginOutMoney != next.beginOutMoney || stored->accountMoney != next.accountMoney))
         return {Input::Opening, QStringLiteral("（日记账中已有凭证记录，无法修改期初余额）")};
 
-    const QVariantList values = {next.bankName, next.isBank, next.state, next.beginDate.isValid() ? QVariant(next.beginDate) : QVariant(),
-                                 QVariant::fromValue(next.beginMoney), QVariant::fromValue(next.beginInMoney),
-                                 QVariant::fromValue(next.beginOutMoney), QVariant::fromValue(next.accountMoney),
-                                 next.currencyName, next.accountName, next.openingBank, next.bankNo,
-                                 nullableInt(next.accountYear), nullableInt(next.accountMonth)};
-    const QStringList columns = {QStringLiteral("bank_name"), QStringLiteral("is_bank"), QStringLiteral("state"),
-                                 QStringLiteral("begin_date"), QStringLiteral("begin_money"), QStringLiteral("begin_inmoney"),
-                                 QStringLiteral("begin_outmoney"), QStringLiteral("account_money"), QStringLiteral("currency_name"),
-                                 QStringLiteral("account_name"), QStringLiteral("opening_bank"), QStringLiteral("bank_no"),
-                                 QStringLiteral("account_year"), QStringLiteral("account_month")};
+    QStringList columns = {QStringLiteral("bank_name"), QStringLiteral("is_bank"), QStringLiteral("begin_date"),
+                           QStringLiteral("begin_money"), QStringLiteral("begin_inmoney"), QStringLiteral("begin_outmoney"),
+                           QStringLiteral("account_money"), QStringLiteral("currency_name"), QStringLiteral("account_name"),
+                           QStringLiteral("opening_bank"), QStringLiteral("bank_no")};
+    QVariantList values = {next.bankName, next.isBank, next.beginDate.isValid() ? QVariant(next.beginDate) : QVariant(),
+                           QVariant::fromValue(next.beginMoney), QVariant::fromValue(next.beginInMoney),
+                           QVariant::fromValue(next.beginOutMoney), QVariant::fromValue(next.accountMoney),
+                           next.currencyName, next.accountName, next.openingBank, next.bankNo};
     if (!stored) {
         if (next.id.trimmed().isEmpty())
             next.id = NewId(db_, QStringLiteral("BankInfo"));
+        // The period and the enabled state start here; afterwards they belong
+        // to closing and to enabling, never to the account dialog.
+        columns << QStringLiteral("state") << QStringLiteral("account_year") << QStringLiteral("account_month");
+        values << next.state << nullableInt(next.accountYear) << nullableInt(next.accountMonth);
         InsertRow(db_, QStringLiteral("bankinfo"), next.id, columns, values);
+        next.rowVersion = 0;
     } else {
-        UpdateRow(db_, QStringLiteral("bankinfo"), next.id, columns, values);
+        next.rowVersion = UpdateStampedRow(db_, QStringLiteral("bankinfo"), next.id, stored->rowVersion, columns, values,
+                                           changedElsewhere);
+        next.state = stored->state;
+        next.accountYear = stored->accountYear;
+        next.accountMonth = stored->accountMonth;
+        next.accountYearLast = stored->accountYearLast;
+        next.accountMonthLast = stored->accountMonthLast;
+        next.lastDate = stored->lastDate;
     }
     tx.commit();
     a = next;

@@ -26,6 +26,7 @@ struct FundAccount {
     int accountYearLast = 0;
     int accountMonthLast = 0;
     QDateTime lastDate;
+    int rowVersion = 0; // change stamp as read; a save from a stale copy is refused
 
     bool isBankAccount() const { return isBank == u"1"; }
     bool isEnabled() const { return state == u"1"; }

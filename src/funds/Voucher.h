@@ -40,6 +40,7 @@ struct Voucher {
     QString checkUser;
     QString checkId;
     QString note;
+    int rowVersion = 0; // change stamp as read; a save from a stale copy is refused
 
     bool isSaved() const { return !id.isEmpty() && state != u"0"; }
     bool isAudited() const { return state == u"2"; }

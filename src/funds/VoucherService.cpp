@@ -3,6 +3,7 @@
 #include "AccountPeriod.h"
 #include "data/Identifiers.h"
 #include "data/Numbering.h"
+#include "data/RowLocks.h"
 #include "data/RowWriter.h"
 #include "receivables/SettlementService.h"
 
@@ -70,6 +71,7 @@ Voucher fromRecord(const QSqlQuery &q)
     v.checkUser = s("check_user");
     v.checkId = s("check_id");
     v.note = s("note");
+    v.rowVersion = RowVersionOf(q.value(r.indexOf(QLatin1String("row_version"))));
     return v;
 }
 
@@ -98,7 +100,14 @@ Voucher VoucherService::newVoucher(const QString &operatorId)
     v.handleDate = now;
     v.handleuserId = operatorId;
     v.busiuserId = operatorId;
-    v.billNo = NewBillNo(db_, NumberedTable::ChargeInout, {}, QStringLiteral("TFrm_Charge"));
+    try {
+        v.billNo = NewBillNo(db_, NumberedTable::ChargeInout, {}, QStringLiteral("TFrm_Charge"));
+    } catch (const DbError &) {
+        // A set busy with another writer: the number stays empty, as with no
+        // numbering rule, and the voucher window still opens.
+        if (db_.transactionDepth() > 0)
+            throw;
+    }
     return v;
 }
 
@@ -139,6 +148,8 @@ VoucherCheck periodCheck(const QString &bankName, const AccountPeriod &period, c
 const QString kNoAccount = QStringLiteral("请选择账户，否则无法保存凭证！");
 // A reconciled voucher is settled against the bank; untick it first.
 const QString kTickedNoEdit = QStringLiteral("当前凭证已勾对（已对账），无法进行修改！如需修改请先取消勾对。");
+const QString kChangedElsewhere = QStringLiteral("该凭证已被其他操作员修改，请刷新后重试。");
+const QString kDeletedElsewhere = QStringLiteral("该凭证已被其他操作员删除，无法保存！");
 const QString kTickedNoDelete = QStringLiteral("当前凭证已勾对（已对账），无法进行删除！如需删除请先取消勾对。");
 } // namespace
 
@@ -187,6 +198,10 @@ VoucherCheck VoucherService::check(const Voucher &v, bool bankLayout)
 std::pair<int, VoucherCheck> VoucherService::saveNew(std::vector<Voucher> &vouchers, bool bankLayout)
 {
     Transaction tx(db_);
+    QStringList accountIds;
+    for (const Voucher &v : vouchers)
+        accountIds << v.bankId;
+    LockFundAccounts(db_, accountIds);
     struct AccountInfo {
         QString name;
         AccountPeriod period;
@@ -212,10 +227,6 @@ std::pair<int, VoucherCheck> VoucherService::saveNew(std::vector<Voucher> &vouch
             return {i, fields};
         it->second.earliest = qMin(it->second.earliest, v.inoutDate);
     }
-    QStringList accountIds;
-    for (const auto &a : accounts)
-        accountIds << a.first;
-    lockAccounts(accountIds);
 
     const QStringList ids = NewIds(db_, QStringLiteral("Charge_Inout"), int(vouchers.size()));
     Database::Prepared insert = db_.prepare(QStringLiteral("INSERT INTO charge_inout (id, %1) VALUES (%2)")
@@ -243,29 +254,27 @@ bool VoucherService::voucherNoTaken(const Voucher &v)
                       {v.bankId, v.voucherNo.trimmed(), first, first.addMonths(1), v.id}).toInt() > 0;
 }
 
-void VoucherService::lockAccounts(QStringList accountIds)
-{
-    if (!db_.isPostgres())
-        return; // BEGIN IMMEDIATE already holds the write lock
-    accountIds.removeDuplicates();
-    accountIds.sort(); // one order, so two savers cannot deadlock
-    for (const QString &id : accountIds)
-        db_.exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ? FOR UPDATE"), {id});
-}
-
 VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
 {
     Transaction tx(db_);
+    // Lock first, then read: what the checks and the chain repair see is what is stored now.
+    std::optional<Voucher> stored;
+    if (v.id.isEmpty())
+        LockFundAccounts(db_, {v.bankId});
+    else if (LockRowAndItsAccount(db_, QStringLiteral("charge_inout"), v.id, {v.bankId}))
+        stored = load(v.id);
+    auto refuse = [](const QString &text) {
+        return VoucherCheck::fail(VoucherInput::None, text, VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
+    };
+    if (!stored && v.isSaved())
+        return refuse(kDeletedElsewhere); // never bring back what another workstation deleted
+    if (stored && stored->rowVersion != v.rowVersion)
+        return VoucherCheck::fail(VoucherInput::None, kChangedElsewhere, VoucherCheck::Show::Stale, QStringLiteral("提示信息"));
     VoucherCheck failed = check(v, bankLayout);
     if (!failed.ok())
         return failed;
-
-    std::optional<Voucher> stored;
-    if (!v.id.isEmpty())
-        stored = load(v.id);
-    lockAccounts(stored ? QStringList{v.bankId, stored->bankId} : QStringList{v.bankId});
     if (const QString refusal = stored ? EditRefusal(*stored) : QString(); !refusal.isEmpty())
-        return VoucherCheck::fail(VoucherInput::None, refusal, VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
+        return refuse(refusal);
 
     QString notice;
     Voucher next = v;
@@ -287,8 +296,10 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Charge_Inout"));
         InsertRow(db_, QStringLiteral("charge_inout"), next.id, kColumns, valuesOf(next));
+        next.rowVersion = 0;
     } else {
-        UpdateRow(db_, QStringLiteral("charge_inout"), next.id, kColumns, valuesOf(next));
+        next.rowVersion = UpdateStampedRow(db_, QStringLiteral("charge_inout"), next.id, stored->rowVersion, kColumns,
+                                           valuesOf(next), kChangedElsewhere);
     }
 
     const LedgerPlace place{next.bankId, next.inoutDate, next.id};
@@ -335,13 +346,16 @@ QString VoucherService::DeleteRefusal(const Voucher &stored)
     return {};
 }
 
-QString VoucherService::remove(const QString &id)
+QString VoucherService::remove(const QString &id, std::optional<int> shownVersion)
 {
     Transaction tx(db_);
-    const std::optional<Voucher> v = load(id);
+    std::optional<Voucher> v;
+    if (LockRowAndItsAccount(db_, QStringLiteral("charge_inout"), id, {}))
+        v = load(id);
     if (!v)
         return QStringLiteral("凭证不存在，可能已被删除！");
-    lockAccounts({v->bankId});
+    if (shownVersion && *shownVersion != v->rowVersion)
+        return kChangedElsewhere;
     if (const QString refusal = DeleteRefusal(*v); !refusal.isEmpty())
         return refusal;
     if (v->inoutDate.isValid())

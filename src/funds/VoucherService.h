@@ -20,7 +20,8 @@ std::optional<BalanceMismatch> VerifyRunningBalances(Database &db, const QString
 enum class VoucherInput { None, Account, Date, VoucherWord, VoucherNo, Summary, Subject, PayType, Handler, Amount };
 
 struct VoucherCheck {
-    enum class Show { ErrorNotice, InfoNotice, WarningBox };
+    // Stale: the stored voucher changed since the window read it; the window offers to reload.
+    enum class Show { ErrorNotice, InfoNotice, WarningBox, Stale };
     VoucherInput input = VoucherInput::None;
     QString message;
     Show show = Show::ErrorNotice;
@@ -71,8 +72,10 @@ public:
     static QString DeleteRefusal(const Voucher &stored);
 
     // Deletes an unaudited voucher with its linked rows and repairs the balances.
+    // shownVersion: the change stamp of the copy the operator looked at, when
+    // one was shown; a voucher changed since is not deleted.
     // Returns the refusal message, empty on success.
-    QString remove(const QString &id);
+    QString remove(const QString &id, std::optional<int> shownVersion = std::nullopt);
 
     // Marks saved vouchers audited; returns how many changed.
     int audit(const QString &id);
@@ -80,7 +83,6 @@ public:
     int auditRange(const QString &accountId, const QDateTime &from, const QDateTime &to);
 
 private:
-    void lockAccounts(QStringList accountIds);
     bool voucherNoTaken(const Voucher &v);
     Database &db_;
 };

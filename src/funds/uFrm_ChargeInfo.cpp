@@ -585,7 +585,11 @@ void TFrm_ChargeInfo::accountChanged()
         edtDirection->clear();
         return;
     }
-    edtVoucherNo->setText(service_.nextVoucherNo(id, dtInoutDate->dateTime()));
+    try {
+        edtVoucherNo->setText(service_.nextVoucherNo(id, dtInoutDate->dateTime()));
+    } catch (const DbError &) {
+        edtVoucherNo->clear(); // the operator types one, as with no numbering
+    }
     refreshBalance();
 }
 
@@ -684,6 +688,16 @@ bool TFrm_ChargeInfo::saveRow()
         case VoucherCheck::Show::ErrorNotice: Notice(c.message, 0); break;
         case VoucherCheck::Show::InfoNotice: Notice(c.message, 1); break;
         case VoucherCheck::Show::WarningBox: QMessageBox::warning(this, c.title, c.message); break;
+        case VoucherCheck::Show::Stale:
+            if (QMessageBox::question(this, c.title, c.message + QStringLiteral("\n\n是否重新读取该凭证？（本窗口中的修改将放弃）"))
+                == QMessageBox::Yes) {
+                if (const auto stored = service_.load(voucher_.id)) {
+                    voucher_ = *stored;
+                    showVoucher(voucher_);
+                    dirty_ = false;
+                }
+            }
+            return false;
         }
         focusInput(c.input);
         return false;

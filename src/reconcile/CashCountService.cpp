@@ -40,7 +40,7 @@ CashCount CashCountService::newCount(const QString &operatorId)
 std::optional<CashCount> CashCountService::load(const QString &id)
 {
     QSqlQuery q = db_.exec(QStringLiteral("SELECT id, bank_id, check_date, check_endmoney, notin_money, notout_money, "
-                                          "ought_money, end_money, handleuser_id, handledate, state, note, %1 "
+                                          "ought_money, end_money, handleuser_id, handledate, state, note, row_version, %1 "
                                           "FROM check_cash WHERE id = ?").arg(columnList()),
                            {id});
     if (!q.next())
@@ -58,8 +58,9 @@ std::optional<CashCount> CashCountService::load(const QString &id)
     c.handleDate = Database::toDateTime(q.value(9));
     c.state = q.value(10).toString();
     c.note = q.value(11).toString();
+    c.rowVersion = RowVersionOf(q.value(12));
     for (size_t i = 0; i < c.pieces.size(); ++i)
-        c.pieces[i] = q.value(12 + int(i)).toInt();
+        c.pieces[i] = q.value(13 + int(i)).toInt();
     return c;
 }
 
@@ -97,14 +98,15 @@ CashCountService::Result CashCountService::save(CashCount &c)
     const QStringList columns = (QStringLiteral("bank_id, check_date, check_endmoney, notin_money, notout_money, ought_money, "
                                                 "end_money, handleuser_id, handledate, state, note, ") + columnList())
                                     .split(QStringLiteral(", "));
-    const bool exists = !next.id.isEmpty()
-        && db_.scalar(QStringLiteral("SELECT count(*) FROM check_cash WHERE id = ?"), {next.id}).toInt() > 0;
-    if (exists) {
-        UpdateRow(db_, QStringLiteral("check_cash"), next.id, columns, values);
+    if (!next.id.isEmpty()) {
+        // A count read from the set: written only over what was read, never
+        // re-created once another workstation deleted it.
+        next.rowVersion = UpdateStampedRow(db_, QStringLiteral("check_cash"), next.id, c.rowVersion, columns, values,
+                                           QStringLiteral("该现金盘点记录已被其他操作员修改或删除，请刷新后重试。"));
     } else {
-        if (next.id.isEmpty())
-            next.id = NewId(db_, QStringLiteral("Check_Cash"));
+        next.id = NewId(db_, QStringLiteral("Check_Cash"));
         InsertRow(db_, QStringLiteral("check_cash"), next.id, columns, values);
+        next.rowVersion = 0;
     }
     tx.commit();
     c = next;

@@ -28,6 +28,7 @@ struct CashCount {
     QDateTime handleDate;
     QString state = QStringLiteral("1");
     QString note;
+    int rowVersion = 0; // change stamp as read; a save from a stale copy is refused
 
     // Exact: whole pieces times whole cents.
     Money counted() const;

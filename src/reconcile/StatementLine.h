@@ -28,6 +28,8 @@ struct StatementLine {
     QString checkUser;
     QString checkId;
     QString note;
+    int rowVersion = 0; // change stamp as read; a save from a stale copy is refused
 
+    bool isSaved() const { return !id.isEmpty() && state != u"0"; }
     bool isTicked() const { return checkState == u"1"; }
 };

@@ -2,6 +2,7 @@
 
 #include "core/MoneyToChinese.h"
 #include "data/Identifiers.h"
+#include "data/RowLocks.h"
 #include "data/RowWriter.h"
 #include "framework/SqlLike.h"
 
@@ -48,18 +49,12 @@ StatementLine fromRecord(const QSqlQuery &q)
     l.checkUser = s("check_user");
     l.checkId = s("check_id");
     l.note = s("note");
+    l.rowVersion = RowVersionOf(q.value(r.indexOf(QLatin1String("row_version"))));
     return l;
 }
 
-void lockAccounts(Database &db, QStringList ids)
-{
-    if (!db.isPostgres())
-        return;
-    ids.removeDuplicates();
-    ids.sort();
-    for (const QString &id : ids)
-        db.exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ? FOR UPDATE"), {id});
-}
+const QString kChangedElsewhere = QStringLiteral("该对账单记录已被其他操作员修改，请刷新后重试。");
+const QString kDeletedElsewhere = QStringLiteral("该对账单记录已被其他操作员删除，无法保存！");
 } // namespace
 
 Money StatementBalanceBefore(Database &db, const QString &accountId, const QDateTime &moment)
@@ -130,10 +125,16 @@ StatementService::Result StatementService::save(StatementLine &line)
     Transaction tx(db_);
     StatementLine next = line;
     next.inoutDate = next.inoutDate.date().startOfDay(); // a settlement day
+    // Lock first, then read what is stored now.
     std::optional<StatementLine> stored;
-    if (!next.id.isEmpty())
+    if (next.id.isEmpty())
+        LockFundAccounts(db_, {next.bankId});
+    else if (LockRowAndItsAccount(db_, QStringLiteral("check_bank"), next.id, {next.bankId}))
         stored = load(next.id);
-    lockAccounts(db_, stored ? QStringList{next.bankId, stored->bankId} : QStringList{next.bankId});
+    if (!stored && line.isSaved())
+        return {Input::None, kDeletedElsewhere}; // never re-create a line deleted elsewhere
+    if (stored && stored->rowVersion != line.rowVersion)
+        return {Input::None, kChangedElsewhere};
     // Ticked meanwhile (another workstation reconciled it): refuse, keep the tick.
     if (stored && stored->isTicked())
         return {Input::None, QStringLiteral("当前记录已对账，无法进行修改！")};
@@ -145,11 +146,13 @@ StatementService::Result StatementService::save(StatementLine &line)
     if (stored) {
         RemoveFromChain(db_, Ledger::StatementLines, {stored->bankId, stored->inoutDate, stored->id},
                         stored->inMoney - stored->outMoney);
-        UpdateRow(db_, QStringLiteral("check_bank"), next.id, kColumns, valuesOf(next));
+        next.rowVersion = UpdateStampedRow(db_, QStringLiteral("check_bank"), next.id, stored->rowVersion, kColumns,
+                                           valuesOf(next), kChangedElsewhere);
     } else {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Check_Bank"));
         InsertRow(db_, QStringLiteral("check_bank"), next.id, kColumns, valuesOf(next));
+        next.rowVersion = 0;
     }
     PlaceInChain(db_, Ledger::StatementLines, {next.bankId, next.inoutDate, next.id}, next.inMoney - next.outMoney);
     QSqlQuery q = db_.exec(QStringLiteral("SELECT end_money, io_type FROM check_bank WHERE id = ?"), {next.id});
@@ -165,10 +168,11 @@ StatementService::Result StatementService::save(StatementLine &line)
 StatementService::Result StatementService::remove(const QString &id)
 {
     Transaction tx(db_);
-    const std::optional<StatementLine> l = load(id);
+    std::optional<StatementLine> l;
+    if (LockRowAndItsAccount(db_, QStringLiteral("check_bank"), id, {}))
+        l = load(id);
     if (!l)
         return {Input::None, QStringLiteral("对账单不存在，可能已被删除！")};
-    lockAccounts(db_, {l->bankId});
     if (l->inoutDate.isValid())
         RemoveFromChain(db_, Ledger::StatementLines, {l->bankId, l->inoutDate, l->id}, l->inMoney - l->outMoney);
     db_.exec(QStringLiteral("DELETE FROM check_bank WHERE id = ?"), {id});

@@ -300,3 +300,20 @@ TEST_P(ChequeServiceTest, TheListFiltersByDaysAccountNumberRecipientAndState)
     EXPECT_EQ(m.value(0, QStringLiteral("state_name")).toString(), QStringLiteral("已领用"));
     EXPECT_EQ(m.value(2, QStringLiteral("state_name")).toString(), QStringLiteral("空白"));
 }
+
+TEST_P(ChequeServiceTest, TwoEditsOfOneBlankChequeDoNotOverwriteEachOther)
+{
+    ChequeService s(*db);
+    const QString id = registerOne();
+    Cheque mine = s.load(id).value();
+    Cheque theirs = s.load(id).value();
+    theirs.limitMoney = M("800");
+    ASSERT_TRUE(s.save(theirs, ChequeService::Mode::Edit).ok());
+    mine.limitMoney = M("50000");
+    EXPECT_TRUE(s.save(mine, ChequeService::Mode::Edit).stale()) << "same state, but changed since it was read";
+    EXPECT_EQ(s.load(id)->limitMoney, M("800"));
+    // The copy that saved goes on saving.
+    theirs.limitMoney = M("900");
+    EXPECT_TRUE(s.save(theirs, ChequeService::Mode::Edit).ok());
+    EXPECT_EQ(s.load(id)->limitMoney, M("900"));
+}

@@ -69,3 +69,29 @@ TEST_P(AccountServiceTest, UsedAccountsKeepOpeningsAndCannotBeDeleted)
     EXPECT_TRUE(s.remove(a.id).ok());
     EXPECT_FALSE(s.load(a.id).has_value());
 }
+
+TEST_P(AccountServiceTest, TheAccountDialogWritesOnlyWhatItEditsAndRefusesAStaleCopy)
+{
+    AccountService s(*db);
+    FundAccount a = s.newAccount(true, QString());
+    a.bankName = QStringLiteral("工行");
+    a.accountName = QStringLiteral("测试单位");
+    a.beginDate = QDate(2024, 1, 1);
+    ASSERT_TRUE(s.save(a).ok());
+    FundAccount open = *s.load(a.id); // a dialog opened in period 2024/1
+
+    // Meanwhile another workstation closes January and disables the account.
+    db->exec(QStringLiteral("UPDATE bankinfo SET account_year = 2024, account_month = 2, state = '0' WHERE id = ?"), {a.id});
+    open.bankNo = QStringLiteral("6222 0000");
+    ASSERT_TRUE(s.save(open).ok());
+    FundAccount stored = *s.load(a.id);
+    EXPECT_EQ(stored.bankNo, QStringLiteral("6222 0000"));
+    EXPECT_EQ(stored.accountMonth, 2) << "the closing stands";
+    EXPECT_EQ(stored.state, QStringLiteral("0"));
+    EXPECT_EQ(open.accountMonth, 2) << "the dialog's copy follows what is stored";
+
+    FundAccount stale = a; // read before the edit above
+    stale.openingBank = QStringLiteral("旧窗口");
+    EXPECT_EQ(s.save(stale).message, QStringLiteral("该资金账户已被其他操作员修改或删除，请刷新后重试。"));
+    EXPECT_EQ(s.load(a.id)->openingBank, stored.openingBank);
+}

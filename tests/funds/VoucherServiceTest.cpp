@@ -5,6 +5,9 @@
 #include "funds/AccountPeriod.h"
 #include "funds/VoucherService.h"
 
+#include <QThread>
+
+#include <barrier>
 #include <functional>
 #include <random>
 #include <thread>
@@ -263,6 +266,120 @@ TEST_P(VoucherServiceTest, TwoWorkstationsSavingTheSameAccountKeepBalancesRight)
     EXPECT_EQ(errors[0], QString());
     EXPECT_EQ(errors[1], QString());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 2 * kEach);
+    expectConsistent(cash);
+}
+
+// Holds the account's write lock on a connection of its own (PostgreSQL: the
+// account row; SQLite: the set), so writers started meanwhile queue behind it.
+static void HoldAccount(Database &gate, const QString &account)
+{
+    if (gate.isPostgres()) {
+        gate.exec(QStringLiteral("BEGIN"));
+        gate.exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ? FOR UPDATE"), {account});
+    } else {
+        gate.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+TEST_P(VoucherServiceTest, TwoWorkstationsChangingOneVoucherAtOnceKeepTheChainRight)
+{
+    // Both read the middle voucher, then write it while the account is held:
+    // the second must see what the first did, never its own stale copy.
+    enum class Op { Delete, Move, Edit };
+    struct Case {
+        Op first, second;
+        bool onlyOne; // the second writer must be refused
+    };
+    const Case cases[] = {{Op::Delete, Op::Delete, true}, {Op::Move, Op::Move, true}, {Op::Edit, Op::Edit, true},
+                          {Op::Move, Op::Edit, true},     {Op::Delete, Op::Move, false}};
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(round++);
+        db->exec(QStringLiteral("DELETE FROM charge_inout"));
+        saved(cash, at(2024, 3, 1, 9), M("100"));
+        const Voucher middle = saved(cash, at(2024, 3, 2, 9), M("100"));
+        const Voucher last = saved(cash, at(2024, 3, 3, 9), M("100"));
+        auto gate = openAnother(QStringLiteral("gate"));
+        HoldAccount(*gate, cash);
+        std::barrier bothRead(2);
+        QString outcome[2]; // empty when the write was done
+        auto writer = [&](int n, Op op) {
+            try {
+                auto conn = openAnother(QStringLiteral("writer%1").arg(n));
+                VoucherService s(*conn);
+                Voucher copy = *s.load(middle.id);
+                bothRead.arrive_and_wait();
+                switch (op) {
+                case Op::Delete: outcome[n] = s.remove(middle.id); break;
+                case Op::Move:
+                    copy.inoutDate = at(2024, 3, 4 + n, 9);
+                    outcome[n] = s.save(copy, false).message;
+                    break;
+                case Op::Edit:
+                    copy.inMoney = n ? M("30") : M("20");
+                    outcome[n] = s.save(copy, false).message;
+                    break;
+                }
+            } catch (const DbError &e) {
+                outcome[n] = QStringLiteral("DbError ") + e.message();
+            }
+        };
+        std::thread a(writer, 0, c.first), b(writer, 1, c.second);
+        QThread::msleep(300); // both queue behind the held account
+        gate->exec(QStringLiteral("COMMIT"));
+        a.join();
+        b.join();
+        const int done = int(outcome[0].isEmpty()) + int(outcome[1].isEmpty());
+        if (c.onlyOne)
+            EXPECT_EQ(done, 1) << outcome[0].toStdString() << " | " << outcome[1].toStdString();
+        else
+            EXPECT_GE(done, 1) << outcome[0].toStdString() << " | " << outcome[1].toStdString();
+        for (const QString &o : outcome)
+            EXPECT_FALSE(o.startsWith(QStringLiteral("DbError"))) << o.toStdString();
+        expectConsistent(cash);
+        const Money left = Money::fromDb(db->scalar(QStringLiteral("SELECT %1 FROM charge_inout WHERE bank_id = ?")
+                                                        .arg(db->sumMoney(QStringLiteral("in_money - out_money"))),
+                                                    {cash}));
+        const QString newest = db->scalar(QStringLiteral("SELECT id FROM charge_inout WHERE bank_id = ? "
+                                                         "ORDER BY inout_date DESC, id DESC"),
+                                          {cash}).toString();
+        EXPECT_EQ(balanceOf(newest), M("1000") + left);
+        EXPECT_TRUE(newest == last.id || c.first == Op::Move || c.second == Op::Move);
+    }
+}
+
+TEST_P(VoucherServiceTest, AStaleCopyIsRefusedAndADeletedVoucherNeverComesBack)
+{
+    VoucherService s(*db);
+    const Voucher v = saved(cash, at(2024, 3, 1, 9), M("100"));
+    const Voucher later = saved(cash, at(2024, 3, 2, 9), M("50"));
+    Voucher mine = *s.load(v.id);
+    Voucher theirs = *s.load(v.id);
+    theirs.summary = QStringLiteral("另一台电脑改过");
+    ASSERT_TRUE(s.save(theirs, false).ok());
+
+    mine.inMoney = M("999");
+    EXPECT_EQ(s.save(mine, false).message, QStringLiteral("该凭证已被其他操作员修改，请刷新后重试。"));
+    EXPECT_EQ(s.remove(v.id, mine.rowVersion), QStringLiteral("该凭证已被其他操作员修改，请刷新后重试。"));
+    EXPECT_EQ(s.load(v.id)->summary, QStringLiteral("另一台电脑改过"));
+    EXPECT_EQ(balanceOf(later.id), M("1150"));
+
+    // Reloaded, the same edit goes through.
+    mine = *s.load(v.id);
+    mine.inMoney = M("999");
+    ASSERT_TRUE(s.save(mine, false).ok());
+    EXPECT_EQ(balanceOf(later.id), M("2049"));
+
+    // Deleted elsewhere with its settlement link and attachment: a window
+    // still showing it cannot bring it back.
+    db->exec(QStringLiteral("INSERT INTO charge_inout_rel (ci_id, pay_money) VALUES (?, 100)"), {v.id});
+    db->exec(QStringLiteral("INSERT INTO filedata (id, rel_id) VALUES ('F1', ?)"), {v.id});
+    ASSERT_EQ(s.remove(v.id), QString());
+    mine.summary = QStringLiteral("还开着的窗口");
+    EXPECT_EQ(s.save(mine, false).message, QStringLiteral("该凭证已被其他操作员删除，无法保存！"));
+    for (const char *table : {"charge_inout WHERE id = ?", "charge_inout_rel WHERE ci_id = ?", "filedata WHERE rel_id = ?"})
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table), {v.id}).toInt(), 0) << table;
+    EXPECT_EQ(balanceOf(later.id), M("1050"));
     expectConsistent(cash);
 }
 

@@ -2,6 +2,7 @@
 
 #include "accountsets/BoxAnswerer.h"
 #include "framework/uFrm_LUMWhere.h"
+#include "framework/uiCommandGuard.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
 #include "funds/uFrm_BankList.h"
@@ -9,6 +10,7 @@
 #include "funds/uFrm_CashList.h"
 #include "funds/uiAccountTree.h"
 #include "print/PrintJob.h"
+#include "support/DeliveryGuard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -367,4 +370,45 @@ TEST_P(JournalWindowTest, ANewYearJoinsTheTreeAndTheBookOpensWhereTheJournalStan
     ASSERT_TRUE(book->selection().range.has_value());
     EXPECT_EQ(book->selection().range->start, QDate(2009, 3, 1));
     EXPECT_EQ(book->lines().rows.size(), 1);
+}
+
+TEST_P(JournalWindowTest, ACommandMeetingABusySetIsReportedAndTheProgramGoesOn)
+{
+    if (isPg())
+        GTEST_SKIP() << "another program holding the set's write lock is SQLite's";
+    SetDeliveryGuard(&DeliverGuarded);
+    struct Unguard {
+        ~Unguard() { SetDeliveryGuard(nullptr); }
+    } unguard;
+    const Voucher v = save(cash, at(2024, 3, 5, 9), M("200"));
+    auto w = journal(*db, false);
+    w->tvAccount->setCurrentItem(FindAccountNode(w->tvAccount, cash));
+    db->exec(QStringLiteral("PRAGMA busy_timeout = 200")); // not the quarter minute a workstation waits
+    auto otherProgram = openAnother(QStringLiteral("other program"));
+    otherProgram->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    BoxAnswerer boxes;
+    auto waitFor = [](const std::function<bool()> &done) {
+        for (int i = 0; i < 250 && !done(); ++i)
+            QTest::qWait(20);
+    };
+
+    // 增加 still opens the voucher window; the serial number stays empty.
+    QString billNo = QStringLiteral("not opened");
+    w->openVoucher = [&](QWidget *parent, Database &d, const VoucherWindowParams &p, VoucherCursor *, QObject *) {
+        TFrm_ChargeInfo c(d, p, parent);
+        billNo = c.edtBillNo->text();
+        return QString();
+    };
+    QTimer::singleShot(0, w.get(), [&] { w->BtnAddClick(); });
+    waitFor([&] { return billNo != QStringLiteral("not opened"); });
+    EXPECT_EQ(billNo, QString());
+
+    // A command whose statement fails reaches the guard: shown, not fatal.
+    QTimer::singleShot(0, w.get(), [&] { VoucherService(*db).remove(v.id); });
+    waitFor([&] { return boxes.saw(QStringLiteral("帐套正被其他程序写入，请稍后重试。")); });
+    EXPECT_TRUE(boxes.saw(QStringLiteral("帐套正被其他程序写入，请稍后重试。"))) << boxes.seen.join(u'\n').toStdString();
+
+    otherProgram->exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout WHERE id = ?"), {v.id}).toInt(), 1);
+    EXPECT_EQ(VoucherService(*db).remove(v.id), QString()) << "the set is usable again";
 }

@@ -241,3 +241,24 @@ TEST_P(ReconcileTest, ManyPairsAreWrittenInBatchesEachPairPointingAtTheOther)
                   .toInt(),
               kPairs);
 }
+
+TEST_P(ReconcileTest, AStatementLineChangedOrDeletedElsewhereIsNotWrittenBack)
+{
+    StatementService s(*db);
+    const StatementLine l = line(bank, day(5, 4), M("300"), Money());
+    const StatementLine later = line(bank, day(5, 6), M("100"), Money());
+    StatementLine mine = *s.load(l.id);
+    StatementLine theirs = *s.load(l.id);
+    theirs.summary = QStringLiteral("他处修改");
+    ASSERT_TRUE(s.save(theirs).ok());
+    mine.inMoney = M("999");
+    EXPECT_EQ(s.save(mine).message, QStringLiteral("该对账单记录已被其他操作员修改，请刷新后重试。"));
+
+    ASSERT_TRUE(s.remove(l.id).ok());
+    mine = theirs;
+    mine.summary = QStringLiteral("旧窗口");
+    EXPECT_EQ(s.save(mine).message, QStringLiteral("该对账单记录已被其他操作员删除，无法保存！"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE id = ?"), {l.id}).toInt(), 0);
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = ?"), {later.id})),
+              M("1100")) << "statement opening 1,000.00 plus the line that is left";
+}

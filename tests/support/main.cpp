@@ -1,3 +1,5 @@
+#include "support/DeliveryGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,6 +7,26 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+namespace {
+DeliveryGuard deliveryGuard = nullptr;
+
+class TestApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (deliveryGuard)
+            return deliveryGuard([&] { return QApplication::notify(receiver, event); });
+        return QApplication::notify(receiver, event);
+    }
+};
+} // namespace
+
+void SetDeliveryGuard(DeliveryGuard guard)
+{
+    deliveryGuard = guard;
+}
 
 int main(int argc, char **argv)
 {
@@ -17,7 +39,7 @@ int main(int argc, char **argv)
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kovrel-test-home-XXXXXX"));
     if (home.isValid())
         qputenv("HOME", QFile::encodeName(home.path()));
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     // Settings go to a throw-away test location, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);
