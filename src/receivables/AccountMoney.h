@@ -27,6 +27,7 @@ struct AccountMoney {
     QString handleuserId;
     QDateTime handleDate;
     QString note;
+    int rowVersion = 0; // change stamp as read; a save from a stale copy is refused
 
     Money remainder() const { return inoutMoney - havedMoney; }
 };

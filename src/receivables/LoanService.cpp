@@ -188,6 +188,8 @@ LoanService::Result LoanService::save(AccountMoney &loan)
         db_.exec(QStringLiteral("SELECT id FROM account_money WHERE id = ?") + db_.forUpdate(), {next.id});
         stored = load(next.id);
     }
+    if (stored && stored->rowVersion != loan.rowVersion)
+        return {Input::None, StaleRecord::DefaultMessage()};
     if (stored) {
         const QString refusal = EditRefusal(stored->state);
         if (!refusal.isEmpty())
@@ -195,9 +197,10 @@ LoanService::Result LoanService::save(AccountMoney &loan)
         next.havedMoney = cleared(next.id);
         next.state = settleState(next.inoutMoney, next.havedMoney);
         next.payType = stored->payType;
-        UpdateRow(db_, kLoanTable, next.id, kEdited,
-                  {next.busiuserId, next.deptId, MomentOrNull(next.inoutDate), next.summary, money(next.oughtMoney),
-                   money(next.inoutMoney), money(next.havedMoney), next.state, next.note});
+        next.rowVersion = UpdateStampedRow(db_, kLoanTable, next.id, stored->rowVersion, kEdited,
+                                           {next.busiuserId, next.deptId, MomentOrNull(next.inoutDate), next.summary,
+                                            money(next.oughtMoney), money(next.inoutMoney), money(next.havedMoney),
+                                            next.state, next.note});
     } else {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Account_Money"));
@@ -205,6 +208,7 @@ LoanService::Result LoanService::save(AccountMoney &loan)
             next.clientId = QStringLiteral("0");
         next.state = QStringLiteral("0");
         next.havedMoney = Money();
+        next.rowVersion = 0;
         InsertRow(db_, kLoanTable, next.id, kNewColumns,
                   {next.ioType, next.clientId, next.busiuserId, next.deptId, next.payType, MomentOrNull(next.inoutDate),
                    next.summary, money(next.oughtMoney), money(next.inoutMoney), money(next.havedMoney), next.state,

@@ -55,7 +55,7 @@ AccountMoney ReceivableService::newItem(const QString &kind, int typeIndex, cons
 
 std::optional<AccountMoney> ReceivableService::load(const QString &id, bool lock)
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT id, %1 FROM account_money WHERE id = ?").arg(kColumns.join(QStringLiteral(", ")))
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT id, %1, row_version FROM account_money WHERE id = ?").arg(kColumns.join(QStringLiteral(", ")))
                                + (lock ? db_.forUpdate() : QString()),
                            {id});
     if (!q.next())
@@ -85,6 +85,7 @@ std::optional<AccountMoney> ReceivableService::load(const QString &id, bool lock
     a.handleuserId = s();
     a.handleDate = d();
     a.note = s();
+    a.rowVersion = RowVersionOf(q.value(i++));
     return a;
 }
 
@@ -117,6 +118,8 @@ ReceivableService::Result ReceivableService::save(AccountMoney &item, const QStr
 
     Transaction tx(db_);
     const std::optional<AccountMoney> stored = next.id.isEmpty() ? std::nullopt : load(next.id, true);
+    if (stored && stored->rowVersion != item.rowVersion)
+        return {Input::None, StaleRecord::DefaultMessage(), {}};
     if (stored) {
         const QString refusal = editRefusal(*stored);
         if (!refusal.isEmpty())
@@ -131,17 +134,19 @@ ReceivableService::Result ReceivableService::save(AccountMoney &item, const QStr
                         .arg(isReceivable(next) ? QStringLiteral("应收款") : QStringLiteral("应付款"), next.havedMoney.toString()),
                     {}};
         next.state = settleState(next.inoutMoney, next.havedMoney);
-        db_.exec(QStringLiteral("UPDATE account_money SET client_id = ?, client_name = ?, busiuser_id = ?, dept_id = ?, "
-                                "bill_type = ?, bill_no = ?, inout_date = ?, summary = ?, ought_money = ?, inout_money = ?, "
-                                "state = ?, note = ? WHERE id = ?"),
-                 {next.clientId, next.clientName, next.busiuserId, next.deptId, next.billType, next.billNo,
-                  MomentOrNull(next.inoutDate), next.summary, QVariant::fromValue(next.oughtMoney),
-                  QVariant::fromValue(next.inoutMoney), next.state, next.note, next.id});
+        next.rowVersion = UpdateStampedRow(
+            db_, QStringLiteral("account_money"), next.id, stored->rowVersion,
+            QStringLiteral("client_id client_name busiuser_id dept_id bill_type bill_no inout_date summary ought_money "
+                           "inout_money state note").split(u' '),
+            {next.clientId, next.clientName, next.busiuserId, next.deptId, next.billType, next.billNo,
+             MomentOrNull(next.inoutDate), next.summary, QVariant::fromValue(next.oughtMoney),
+             QVariant::fromValue(next.inoutMoney), next.state, next.note});
     } else {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Account_Money"));
         if (next.state.isEmpty())
             next.state = QStringLiteral("0");
+        next.rowVersion = 0;
         InsertRow(db_, QStringLiteral("account_money"), next.id, kColumns,
                   {next.ioType, next.clientId, next.clientName, next.busiuserId, next.deptId, next.payType,
                   next.billType, next.relBillId, next.billNo, MomentOrNull(next.inoutDate), next.summary,

@@ -73,3 +73,28 @@ TEST_P(DatabaseTest, FailedWorkLeavesTheSetAsItWas)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM deptinfo")).toInt(), before + 1);
     EXPECT_EQ(db->transactionDepth(), 0);
 }
+
+TEST_P(DatabaseTest, ALostServerConnectionFailsItsCommandAndTheNextOneReconnects)
+{
+    if (!isPg())
+        GTEST_SKIP() << "an embedded set has no connection to lose";
+    const int pid = db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    auto admin = openAnother(QStringLiteral("admin"));
+    {
+        Transaction tx(*db);
+        db->exec(QStringLiteral("UPDATE bankinfo SET bank_name = 'lost' WHERE 1 = 0"));
+        admin->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        try {
+            db->exec(QStringLiteral("SELECT 1"));
+            ADD_FAILURE() << "a statement on a closed connection worked";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost) << e.message().toStdString();
+            EXPECT_TRUE(db->connectionLost());
+        }
+        // Inside the transaction nothing reconnects: its work is gone.
+        EXPECT_THROW(db->exec(QStringLiteral("SELECT 1")), DbError);
+    } // the guard rolls back without touching the dead connection
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT 1")).toInt(), 1) << "the next command reconnected";
+    EXPECT_FALSE(db->connectionLost());
+    EXPECT_NE(db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt(), pid);
+}

@@ -301,3 +301,23 @@ TEST_P(LoanServiceTest, DeletingTheBookingVoucherKeepsTheRepayment)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money_rel WHERE rel_id = 'R1'")).toInt(), 0);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT state FROM account_money WHERE id = 'R1'")).toString(), QStringLiteral("0"));
 }
+
+TEST_P(LoanServiceTest, TwoEditorsOfOneLoanDoNotOverwriteEachOther)
+{
+    LoanService s(*db);
+    const QString id = loan(M("1000"));
+    AccountMoney mine = *s.load(id);
+    AccountMoney theirs = *s.load(id);
+    theirs.summary = QStringLiteral("会议借款");
+    ASSERT_TRUE(s.save(theirs).ok());
+    mine.inoutMoney = M("5000");
+    EXPECT_EQ(s.save(mine).message, QStringLiteral("该记录已被其他操作员修改或删除，请刷新后重试。"));
+    const AccountMoney stored = *s.load(id);
+    EXPECT_EQ(stored.inoutMoney, M("1000"));
+    EXPECT_EQ(stored.summary, QStringLiteral("会议借款"));
+    // A repayment in between is no edit of the loan: the editor's copy still saves.
+    ASSERT_TRUE(repay(id, M("100"), Money()).ok());
+    theirs.summary = QStringLiteral("会议借款（改）");
+    EXPECT_TRUE(s.save(theirs).ok());
+    EXPECT_EQ(s.load(id)->havedMoney, M("100"));
+}
