@@ -77,3 +77,35 @@ QString StaleBillMessage(BillTable table)
     }
     return {};
 }
+
+QStringList TakenBillNumbers(Database &db, BillTable table, const QString &numberColumn, const SqlCondition &scope,
+                             const QStringList &numbers, const QString &exceptId)
+{
+    QStringList taken;
+    constexpr int kChunk = 500;
+    for (int from = 0; from < numbers.size(); from += kChunk) {
+        const QStringList part = numbers.mid(from, kChunk);
+        SqlCondition c{QStringLiteral("%1 IN (%2) AND id <> ?").arg(numberColumn, Placeholders(part.size())), {}};
+        for (const QString &n : part)
+            c.params << n;
+        c.params << exceptId;
+        c = c && scope;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(numberColumn, tableName(table)) + c.where()
+                                  + QStringLiteral(" ORDER BY %1").arg(numberColumn),
+                              c.params);
+        while (q.next())
+            taken << q.value(0).toString();
+    }
+    return taken;
+}
+
+QString TakenNumbersMessage(BillTable table, const QStringList &taken)
+{
+    constexpr int kShown = 10;
+    QString list = QStringList(taken.mid(0, kShown)).join(QStringLiteral("、"));
+    if (taken.size() > kShown)
+        list += QStringLiteral(" 等%1个").arg(taken.size());
+    const QString what = table == BillTable::Cheque ? QStringLiteral("支票") : table == BillTable::Draft ? QStringLiteral("汇票")
+                                                                                                        : QStringLiteral("发票");
+    return QStringLiteral("以下%1号码已经存在：%2，同一号码不能登记两次，请修改！").arg(what, list);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "data/SqlCondition.h"
 
 #include <QStringList>
 
@@ -30,3 +31,12 @@ QString StoredBillState(Database &db, BillTable table, const QString &id);
 
 // The refusal when the row changed or went meanwhile.
 QString StaleBillMessage(BillTable table);
+
+// The numbers among `numbers` already given to another row of the register
+// within `scope` (a cheque's bank account; an invoice's kind and code);
+// `exceptId` is the row being edited. Empty when all are free.
+QStringList TakenBillNumbers(Database &db, BillTable table, const QString &numberColumn, const SqlCondition &scope,
+                             const QStringList &numbers, const QString &exceptId = QString());
+
+// The refusal naming numbers that already exist.
+QString TakenNumbersMessage(BillTable table, const QStringList &taken);

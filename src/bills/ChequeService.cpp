@@ -1,10 +1,10 @@
 #include "ChequeService.h"
 
-#include "data/RowWriter.h"
-
 #include "RunNumbering.h"
 #include "core/MoneyToChinese.h"
 #include "data/Identifiers.h"
+#include "data/RowLocks.h"
+#include "data/RowWriter.h"
 #include "framework/SqlLike.h"
 
 namespace {
@@ -95,6 +95,7 @@ ChequeService::Result ChequeService::registerRun(const ChequeRun &run, QStringLi
         validity = 10;
 
     Transaction tx(db_);
+    LockFundAccounts(db_, {run.bankId});
     QSqlQuery bank = db_.exec(QStringLiteral("SELECT bank_name, currency_name, opening_bank, account_name, bank_no "
                                              "FROM bankinfo WHERE id = ? AND is_bank = '1'"),
                               {run.bankId});
@@ -104,6 +105,10 @@ ChequeService::Result ChequeService::registerRun(const ChequeRun &run, QStringLi
                                  bank.value(3).toString(), bank.value(4).toString()};
     const QDate day = run.registerDate.isValid() ? run.registerDate : db_.ServerNow().date();
     const QStringList numbers = RunNumbers(run.prefix.trimmed(), start, count);
+    if (const QStringList taken = TakenBillNumbers(db_, BillTable::Cheque, QStringLiteral("cheque_no"),
+                                                   {QStringLiteral("bank_id = ?"), {run.bankId}}, numbers);
+        !taken.isEmpty())
+        return {Input::Start, TakenNumbersMessage(BillTable::Cheque, taken)};
     const QStringList keys = NewIds(db_, QStringLiteral("Cheque"), count);
     Database::Prepared insert = db_.prepare(QStringLiteral(
         "INSERT INTO cheque (id, bank_id, bank_name, currency_name, opening_bank, account_name, bank_no, register_date, "
@@ -197,6 +202,8 @@ ChequeService::Result ChequeService::save(Cheque &c, Mode mode)
             return {Input::Refunddate, QStringLiteral("请填写报销日期，否则无法保存支票数据！")};
         if (c.refundMoney.isZero())
             return {Input::RefundMoney, QStringLiteral("请填写报销金额，否则无法保存支票数据！")};
+        if (!c.refundMoney.isWholeFen())
+            return {Input::RefundMoney, QStringLiteral("报销金额只能精确到分（最多两位小数），请修改！")};
         refusal = Refusal(Command::WriteOff, c.state);
         next = Cheque::kWrittenOff;
         columns = {QStringLiteral("refunduser"), QStringLiteral("refunddate"), QStringLiteral("refund_money"),
@@ -206,8 +213,17 @@ ChequeService::Result ChequeService::save(Cheque &c, Mode mode)
     }
     if (!refusal.isEmpty())
         return {Input::None, refusal};
+    Transaction tx(db_);
+    if (mode == Mode::Edit) {
+        LockFundAccounts(db_, {c.bankId}); // two runs or edits of one account's numbers queue
+        if (const QStringList taken = TakenBillNumbers(db_, BillTable::Cheque, QStringLiteral("cheque_no"),
+                                                       {QStringLiteral("bank_id = ?"), {c.bankId}}, {c.chequeNo.trimmed()}, c.id);
+            !taken.isEmpty())
+            return {Input::Number, TakenNumbersMessage(BillTable::Cheque, taken)};
+    }
     if (!UpdateBillInState(db_, BillTable::Cheque, c.id, {c.state}, columns, values, c.rowVersion))
         return {Input::None, StaleBillMessage(BillTable::Cheque), Shown::Stale};
+    tx.commit();
     c.state = next;
     ++c.rowVersion;
     return {};

@@ -66,6 +66,11 @@ InvoiceService::Result InvoiceService::registerRun(const InvoiceRun &run, QStrin
     Transaction tx(db_);
     const QDate day = run.registerDate.isValid() ? run.registerDate : db_.ServerNow().date();
     const QStringList numbers = RunNumbers(QString(), start, count);
+    if (const QStringList taken = TakenBillNumbers(db_, BillTable::Invoice, QStringLiteral("invoice_no"),
+                                                   {QStringLiteral("io_type = ? AND invoice_word = ?"), {Invoice::kSales, word}},
+                                                   numbers);
+        !taken.isEmpty())
+        return {Input::Start, TakenNumbersMessage(BillTable::Invoice, taken)};
     const QStringList keys = NewIds(db_, QStringLiteral("InvoiceInfo"), count);
     Database::Prepared insert = db_.prepare(QStringLiteral(
         "INSERT INTO invoiceinfo (id, io_type, get_year, get_month, invoice_type, invoice_word, invoice_no, "
@@ -162,6 +167,8 @@ InvoiceService::Result InvoiceService::save(Invoice &inv, Mode mode)
             return {Input::Client, QStringLiteral("请填写往来单位名称，否则无法保存汇票数据！")};
         if (inv.billMoney.isZero())
             return {Input::BillMoney, QStringLiteral("出票金额不能为零，请填写！")};
+        if (!inv.billMoney.isWholeFen())
+            return {Input::BillMoney, QStringLiteral("出票金额只能精确到分（最多两位小数），请修改！")};
         if (!inv.setDate.isValid())
             return {Input::SetDate, QStringLiteral("开票日期必须填写！")};
         const QString refusal = IssueRefusal(inv.state);
@@ -183,8 +190,14 @@ InvoiceService::Result InvoiceService::save(Invoice &inv, Mode mode)
                << inv.summary << next;
     }
 
+    Transaction tx(db_);
+    if (const QStringList taken = TakenBillNumbers(db_, BillTable::Invoice, QStringLiteral("invoice_no"),
+                                                   {QStringLiteral("io_type = ? AND invoice_word = ?"),
+                                                    {inv.ioType, inv.invoiceWord.trimmed()}},
+                                                   {inv.invoiceNo.trimmed()}, inv.id);
+        !taken.isEmpty())
+        return {Input::Number, TakenNumbersMessage(BillTable::Invoice, taken)};
     if (inv.id.isEmpty()) {
-        Transaction tx(db_);
         const QString id = NewId(db_, QStringLiteral("InvoiceInfo"));
         columns << QStringLiteral("io_type") << QStringLiteral("get_year") << QStringLiteral("get_month")
                 << QStringLiteral("register_date") << QStringLiteral("register_user");
@@ -195,11 +208,11 @@ InvoiceService::Result InvoiceService::save(Invoice &inv, Mode mode)
             values << next;
         }
         InsertRow(db_, QStringLiteral("invoiceinfo"), id, columns, values);
-        tx.commit();
         inv.id = id;
     } else if (!UpdateBillInState(db_, BillTable::Invoice, inv.id, {inv.state}, columns, values)) {
         return {Input::None, StaleBillMessage(BillTable::Invoice), Shown::Stale};
     }
+    tx.commit();
     inv.state = next;
     return {};
 }

@@ -29,6 +29,8 @@ public:
 
     constexpr int64_t units() const { return units_; }
     constexpr bool isZero() const { return units_ == 0; }
+    // Money that changes hands is counted in whole fen (分).
+    constexpr bool isWholeFen() const { return units_ % 100 == 0; }
     constexpr bool isNegative() const { return units_ < 0; }
     constexpr Money abs() const { return fromUnits(units_ < 0 ? -units_ : units_); }
 

@@ -1,5 +1,6 @@
 #include "BookCheck.h"
 
+#include "AccountPeriod.h"
 #include "RunningBalance.h"
 #include "data/Schema.h"
 
@@ -53,6 +54,42 @@ QStringList CheckBooks(Database &db)
         QSqlQuery q = db.exec(QString::fromLatin1(r.sql));
         while (q.next())
             problems << QStringLiteral("dangling: %1 %2").arg(QString::fromLatin1(r.what), q.value(0).toString());
+    }
+
+    // Money rules the services keep; a row breaking one came from outside them.
+    const Reference rules[] = {
+        {"a statement line claimed by two vouchers",
+         "SELECT check_id FROM charge_inout WHERE check_state = '1' AND check_id <> '' GROUP BY check_id HAVING count(*) > 1"},
+        {"a voucher claimed by two statement lines",
+         "SELECT check_id FROM check_bank WHERE check_state = '1' AND check_id <> '' GROUP BY check_id HAVING count(*) > 1"},
+        {"a voucher's pair that does not pair back",
+         "SELECT c.id FROM charge_inout c LEFT JOIN check_bank b ON b.id = c.check_id WHERE c.check_state = '1' "
+         "AND c.check_id <> '' AND (b.id IS NULL OR b.check_state IS NULL OR b.check_state <> '1' OR b.check_id IS NULL "
+         "OR b.check_id <> c.id)"},
+        {"a statement line's pair that does not pair back",
+         "SELECT b.id FROM check_bank b LEFT JOIN charge_inout c ON c.id = b.check_id WHERE b.check_state = '1' "
+         "AND b.check_id <> '' AND (c.id IS NULL OR c.check_state IS NULL OR c.check_state <> '1' OR c.check_id IS NULL "
+         "OR c.check_id <> b.id)"},
+        {"a voucher settling more than its amount",
+         "SELECT r.rel_io_id FROM account_money_rel r JOIN charge_inout c ON c.id = r.rel_io_id "
+         "GROUP BY r.rel_io_id, c.in_money, c.out_money "
+         "HAVING abs(sum(COALESCE(r.pay_money, 0))) > COALESCE(c.in_money, 0) + COALESCE(c.out_money, 0)"},
+    };
+    for (const Reference &r : rules) {
+        QSqlQuery q = db.exec(QString::fromLatin1(r.sql));
+        while (q.next())
+            problems << QStringLiteral("rule: %1 %2").arg(QString::fromUtf8(r.what), q.value(0).toString());
+    }
+    // Nothing stays unaudited before an account's current period.
+    const int endDay = PeriodEndDay(db);
+    QSqlQuery periods = db.exec(QStringLiteral("SELECT id, account_year, account_month FROM bankinfo "
+                                               "WHERE account_year > 0 AND account_month > 0 ORDER BY id"));
+    while (periods.next()) {
+        const PeriodRange current = PeriodOf(periods.value(1).toInt(), periods.value(2).toInt(), endDay);
+        QSqlQuery open = db.exec(QStringLiteral("SELECT id FROM charge_inout WHERE bank_id = ? AND state = '1' AND inout_date < ?"),
+                                 {periods.value(0), current.startMoment()});
+        while (open.next())
+            problems << QStringLiteral("rule: an unaudited voucher in a closed period %1").arg(open.value(0).toString());
     }
     return problems;
 }

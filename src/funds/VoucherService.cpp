@@ -179,7 +179,20 @@ VoucherCheck VoucherService::checkFields(const Voucher &v, bool bankLayout)
     if (!v.inMoney.isZero() && !v.outMoney.isZero())
         return VoucherCheck::fail(In::Amount, QStringLiteral("借方金额和贷方金额不能同时都有数值，请调整后再保存凭证！"),
                                   VoucherCheck::Show::InfoNotice);
+    if (!v.inMoney.isWholeFen() || !v.outMoney.isWholeFen())
+        return VoucherCheck::fail(In::Amount, QStringLiteral("金额只能精确到分（最多两位小数），请修改后再保存凭证！"),
+                                  VoucherCheck::Show::InfoNotice);
     return {};
+}
+
+VoucherCheck VoucherService::periodCheckOf(const Voucher &stored)
+{
+    if (!stored.inoutDate.isValid())
+        return {};
+    QSqlQuery acc = db_.exec(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), {stored.bankId});
+    if (!acc.next())
+        return {}; // an account that is gone has no period left to keep
+    return periodCheck(acc.value(0).toString(), AccountPeriodRange(db_, stored.bankId), stored.inoutDate);
 }
 
 VoucherCheck VoucherService::check(const Voucher &v, bool bankLayout)
@@ -275,6 +288,14 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
         return failed;
     if (const QString refusal = stored ? EditRefusal(*stored) : QString(); !refusal.isEmpty())
         return refuse(refusal);
+    if (stored) {
+        // Leaving a closed period is as closed as entering one.
+        if (const VoucherCheck left = periodCheckOf(*stored); !left.ok())
+            return left;
+        if (const QString refusal = VoucherSettlementRefusal(SettledByVoucher(db_, stored->id), v.inMoney + v.outMoney);
+            !refusal.isEmpty())
+            return VoucherCheck::fail(VoucherInput::Amount, refusal, VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
+    }
 
     QString notice;
     Voucher next = v;
@@ -358,6 +379,8 @@ QString VoucherService::remove(const QString &id, std::optional<int> shownVersio
         return kChangedElsewhere;
     if (const QString refusal = DeleteRefusal(*v); !refusal.isEmpty())
         return refusal;
+    if (const VoucherCheck closed = periodCheckOf(*v); !closed.ok())
+        return closed.message;
     if (v->inoutDate.isValid())
         RemoveFromChain(db_, Ledger::Vouchers, {v->bankId, v->inoutDate, v->id}, v->inMoney - v->outMoney);
     db_.exec(QStringLiteral("DELETE FROM charge_inout WHERE id = ?"), {id});

@@ -84,5 +84,7 @@ public:
 
 private:
     bool voucherNoTaken(const Voucher &v);
+    // The period check for a stored voucher's own date and account.
+    VoucherCheck periodCheckOf(const Voucher &stored);
     Database &db_;
 };

@@ -2,6 +2,7 @@
 
 #include "ReceivableService.h"
 #include "data/Identifiers.h"
+#include "data/RowLocks.h"
 #include "data/RowWriter.h"
 
 #include <QSet>
@@ -138,7 +139,9 @@ SettlementResult SettlementService::check(const std::vector<OpenItem> &rows, con
             continue;
         ++r.count;
         r.total += rows[i].payMoney;
-        const QString refusal = rowRefusal(input.kind, int(i) + 1, rows[i]);
+        QString refusal = rowRefusal(input.kind, int(i) + 1, rows[i]);
+        if (refusal.isEmpty() && !rows[i].payMoney.isWholeFen())
+            refusal = QStringLiteral("第%1行记录的本次金额只能精确到分（最多两位小数），请修改！").arg(i + 1);
         if (!refusal.isEmpty())
             errors += refusal + u'\n';
     }
@@ -153,12 +156,45 @@ SettlementResult SettlementService::check(const std::vector<OpenItem> &rows, con
     return r;
 }
 
+Money SettledByVoucher(Database &db, const QString &voucherId)
+{
+    return Money::fromDb(db.scalar(QStringLiteral("SELECT %1 FROM account_money_rel WHERE rel_io_id = ?")
+                                       .arg(db.sumMoney(QStringLiteral("pay_money"))),
+                                   {voucherId}));
+}
+
+QString VoucherSettlementRefusal(Money settled, Money voucherAmount)
+{
+    if (settled.abs() <= voucherAmount.abs())
+        return {};
+    return QStringLiteral("凭证金额为%1，核销金额合计为%2，一张凭证核销的金额不能超过凭证金额！\n\n"
+                          "如需调整，请先在相应应收（应付）款的窗口中删除该凭证的核销记录。")
+        .arg(voucherAmount.abs().toGroupedString(), settled.abs().toGroupedString());
+}
+
+namespace {
+// Locks the voucher and its account, then checks that it carries what it
+// already settles plus `adding`. Empty when it does (or there is no voucher).
+QString checkVoucherCarries(Database &db, const QString &voucherId, Money adding)
+{
+    if (voucherId.isEmpty() || !LockRowAndItsAccount(db, QStringLiteral("charge_inout"), voucherId, {}))
+        return {};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT in_money, out_money FROM charge_inout WHERE id = ?"), {voucherId});
+    if (!q.next())
+        return {};
+    const Money amount = Money::fromDb(q.value(0)) + Money::fromDb(q.value(1));
+    return VoucherSettlementRefusal(SettledByVoucher(db, voucherId) + adding, amount);
+}
+} // namespace
+
 SettlementResult SettlementService::commit(const std::vector<OpenItem> &rows, const SettlementInput &input)
 {
     SettlementResult result = check(rows, input);
     if (!result.ok())
         return result;
     Transaction tx(db_);
+    if (const QString refusal = checkVoucherCarries(db_, input.voucherId, result.total); !refusal.isEmpty())
+        return {refusal, {}, 0, Money()};
     const QDateTime today = db_.ServerNow().date().startOfDay();
     for (size_t i = 0; i < rows.size(); ++i) {
         const OpenItem &row = rows[i];
@@ -214,6 +250,12 @@ QString SettlementService::linkVoucher(const QStringList &lineIds, const QString
     QVariantList params{voucherId};
     for (const QString &id : lineIds)
         params << id;
+    const Money adding = Money::fromDb(db_.scalar(QStringLiteral("SELECT %1 FROM account_money_rel WHERE id IN (%2) "
+                                                                 "AND (rel_io_id IS NULL OR rel_io_id <> ?)")
+                                                      .arg(db_.sumMoney(QStringLiteral("pay_money")), Placeholders(lineIds.size())),
+                                                  QVariantList(params.begin() + 1, params.end()) + QVariantList{voucherId}));
+    if (const QString refusal = checkVoucherCarries(db_, voucherId, adding); !refusal.isEmpty())
+        return refusal;
     const int tied = db_.execCount(
         QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id IN (%1)").arg(Placeholders(lineIds.size())), params);
     if (tied != lineIds.size())

@@ -72,6 +72,11 @@ private:
     Database &db_;
 };
 
+// What the voucher's settlement lines settle, together (refunds count against).
+Money SettledByVoucher(Database &db, const QString &voucherId);
+// Why a voucher of this amount cannot carry what it settles; empty when it can.
+QString VoucherSettlementRefusal(Money settled, Money voucherAmount);
+
 // Deleting a voucher takes its settlement lines with it and restores the
 // items they settled; lines on personal loans stay, unlinked. Joins the
 // caller's transaction.

@@ -86,7 +86,12 @@ CashCountService::Result CashCountService::save(CashCount &c)
 
     Transaction tx(db_);
     CashCount next = c;
+    const std::optional<CashCount> stored = next.id.isEmpty() ? std::nullopt : load(next.id);
     recalculate(next);
+    // The journal balance is a snapshot of when the count was made: only a
+    // new account or moment takes it again, never an edit of the rest.
+    if (stored && stored->bankId == next.bankId && stored->checkDate == next.checkDate)
+        next.endMoney = stored->endMoney;
     if (next.state.isEmpty() || next.state == u"0")
         next.state = QStringLiteral("1");
     QVariantList values = {next.bankId, next.checkDate, QVariant::fromValue(next.checkEndMoney),

@@ -1,6 +1,7 @@
 #include "ClosingService.h"
 
 #include "data/Identifiers.h"
+#include "data/RowLocks.h"
 
 QString ClosingService::PeriodNumber(int year, int month)
 {
@@ -53,14 +54,16 @@ bool ClosingService::movePeriod(const QString &accountId, const AccountPeriod &s
     return db_.execCount(sql, params) > 0;
 }
 
-ClosingService::Outcome ClosingService::closeAccount(const QString &accountId, const AccountPeriod &shown, bool auditAll,
+ClosingService::Outcome ClosingService::closeAccount(const QString &accountId, const AccountPeriod &shown,
                                                      const QString &operatorName)
 {
     const QString name = db_.scalar(QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), {accountId}).toString();
     try {
         Transaction tx(db_);
-        if (auditAll)
-            db_.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
+        // Under the account's lock no voucher can be saved into the period
+        // between the audit and the move: whatever is there now is audited.
+        LockFundAccounts(db_, {accountId});
+        db_.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
                      {accountId, shown.range.endExclusive()});
         db_.exec(QStringLiteral("INSERT INTO checkout (id, bank_id, checkout_date, checkout_user, account_year, account_month, "
                                 "account_date) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -87,6 +90,7 @@ ClosingService::Outcome ClosingService::closeAll(const QString &)
     try {
         for (const QString &id : ids) {
             Transaction tx(db_);
+            LockFundAccounts(db_, {id});
             const AccountPeriod p = AccountPeriodRange(db_, id);
             db_.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
                      {id, p.range.endExclusive()});

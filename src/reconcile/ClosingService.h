@@ -24,9 +24,10 @@ public:
     // Saved, unaudited vouchers of the account in the period (the question's n).
     int unauditedInPeriod(const QString &accountId, const AccountPeriod &period);
 
-    // Closes the account's period as shown (year, month); auditAll audits its
-    // saved vouchers up to the period end. Refused when the period moved meanwhile.
-    Outcome closeAccount(const QString &accountId, const AccountPeriod &shown, bool auditAll, const QString &operatorName);
+    // Closes the account's period as shown (year, month), auditing its saved
+    // vouchers up to the period end under the account's lock, in one
+    // transaction. Refused when the period moved meanwhile.
+    Outcome closeAccount(const QString &accountId, const AccountPeriod &shown, const QString &operatorName);
     // Every account, each in its own transaction, auditing without asking.
     Outcome closeAll(const QString &operatorName);
     Outcome reopen(const QString &accountId, const AccountPeriod &shown);

@@ -103,7 +103,8 @@ ReconcileService::Outstanding ReconcileService::outstanding(Side side, const QSt
 
 bool ReconcileService::tick(Side side, const QString &id, const QString &operatorName)
 {
-    return db_.execCount(QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ? "
+    // A tick by hand pairs with nothing: a link left from an old pair goes.
+    return db_.execCount(QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ?, check_id = NULL "
                                         "WHERE id = ? AND (check_state IS NULL OR check_state <> '1')")
                              .arg(tableOf(side)),
                          {db_.ServerNow(), operatorName, id}) > 0;
@@ -111,10 +112,26 @@ bool ReconcileService::tick(Side side, const QString &id, const QString &operato
 
 bool ReconcileService::untick(Side side, const QString &id)
 {
-    return db_.execCount(QStringLiteral("UPDATE %1 SET check_state = '0', check_date = NULL, check_user = NULL "
-                                        "WHERE id = ? AND check_state = '1'")
-                             .arg(tableOf(side)),
-                         {id}) > 0;
+    // An automatic pair comes apart whole: unticking either row unticks its
+    // partner and clears the link on both, so neither is left claimed.
+    Transaction tx(db_);
+    const QString table = tableOf(side);
+    const QString other = tableOf(side == Side::Journal ? Side::Statement : Side::Journal);
+    QSqlQuery row = db_.exec(QStringLiteral("SELECT check_id FROM %1 WHERE id = ? AND check_state = '1'").arg(table)
+                                 + db_.forUpdate(),
+                             {id});
+    if (!row.next())
+        return false;
+    const QString partner = row.value(0).toString();
+    db_.exec(QStringLiteral("UPDATE %1 SET check_state = '0', check_date = NULL, check_user = NULL, check_id = NULL "
+                            "WHERE id = ?").arg(table),
+             {id});
+    if (!partner.isEmpty())
+        db_.exec(QStringLiteral("UPDATE %1 SET check_state = '0', check_date = NULL, check_user = NULL, check_id = NULL "
+                                "WHERE id = ? AND check_id = ?").arg(other),
+                 {partner, id});
+    tx.commit();
+    return true;
 }
 
 ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o, const QString &operatorName)
@@ -132,12 +149,15 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
     Transaction tx(db_);
     if (db_.isPostgres())
         db_.exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ?") + db_.forUpdate(), {o.accountId});
-    auto load = [&](const QString &table) {
+    auto load = [&](const QString &table, const QString &other) {
         std::vector<Row> rows;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT id, inout_date, in_money, out_money, invoice_no FROM %1 "
+        // Free: not ticked, and not the partner a ticked row still points at.
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT id, inout_date, in_money, out_money, invoice_no FROM %1 t "
                                               "WHERE bank_id = ? AND inout_date >= ? AND inout_date < ? "
-                                              "AND (check_state IS NULL OR check_state = '0') ORDER BY inout_date ASC, id ASC")
-                                       .arg(table)
+                                              "AND (check_state IS NULL OR check_state = '0') "
+                                              "AND NOT EXISTS (SELECT 1 FROM %2 o WHERE o.check_id = t.id AND o.check_state = '1') "
+                                              "ORDER BY inout_date ASC, id ASC")
+                                       .arg(table, other)
                                    + db_.forUpdate(),
                                {o.accountId, from, to});
         while (q.next())
@@ -145,8 +165,8 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
                             Money::fromDb(q.value(3)), q.value(4).toString().trimmed()});
         return rows;
     };
-    std::vector<Row> vouchers = load(QStringLiteral("charge_inout"));
-    std::vector<Row> lines = load(QStringLiteral("check_bank"));
+    std::vector<Row> vouchers = load(QStringLiteral("charge_inout"), QStringLiteral("check_bank"));
+    std::vector<Row> lines = load(QStringLiteral("check_bank"), QStringLiteral("charge_inout"));
     result.candidates = int(vouchers.size());
 
     // Lines by amount (and number), each bucket in date order.

@@ -114,6 +114,8 @@ StatementService::Result StatementService::check(const StatementLine &l) const
         return {Input::Amount, QStringLiteral("银行借方金额和银行贷方金额不能同时都为零，请录入后再保存对账单！"), true};
     if (!l.inMoney.isZero() && !l.outMoney.isZero())
         return {Input::Amount, QStringLiteral("银行借方金额和银行贷方金额不能同时都有数值，请调整后再保存对账单！"), true};
+    if (!l.inMoney.isWholeFen() || !l.outMoney.isWholeFen())
+        return {Input::Amount, QStringLiteral("金额只能精确到分（最多两位小数），请修改后再保存对账单！"), true};
     return {};
 }
 

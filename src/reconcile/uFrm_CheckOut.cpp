@@ -103,7 +103,7 @@ void TFrm_CheckOut::BtnCheckOutClick()
             runQuery(id);
             return;
         }
-        const ClosingService::Outcome done = s.closeAccount(id, p, unaudited > 0, CurrentSession().OperatorName);
+        const ClosingService::Outcome done = s.closeAccount(id, p, CurrentSession().OperatorName);
         Notice(done.message, 1);
     } catch (const DbError &) {
         Notice(QStringLiteral("结帐失败，请检查数据！"), 1);

@@ -317,3 +317,20 @@ TEST_P(ChequeServiceTest, TwoEditsOfOneBlankChequeDoNotOverwriteEachOther)
     EXPECT_TRUE(s.save(theirs, ChequeService::Mode::Edit).ok());
     EXPECT_EQ(s.load(id)->limitMoney, M("900"));
 }
+
+TEST_P(ChequeServiceTest, ANumberIsRegisteredOnceOnAnAccount)
+{
+    ChequeService s(*db);
+    ASSERT_TRUE(s.registerRun(run("XZ", "00098", "3")).ok());
+    const ChequeService::Result again = s.registerRun(run("XZ", "00099", "3"));
+    EXPECT_EQ(again.message, QStringLiteral("以下支票号码已经存在：XZ00099、XZ00100，同一号码不能登记两次，请修改！"));
+    EXPECT_EQ(numbers().size(), 3) << "nothing of the refused run is written";
+
+    const QString id = db->scalar(QStringLiteral("SELECT id FROM cheque WHERE cheque_no = 'XZ00098'")).toString();
+    Cheque c = s.load(id).value();
+    c.chequeNo = QStringLiteral("XZ00100");
+    EXPECT_EQ(s.save(c, ChequeService::Mode::Edit).message,
+              QStringLiteral("以下支票号码已经存在：XZ00100，同一号码不能登记两次，请修改！"));
+    c.chequeNo = QStringLiteral("XZ00098"); // its own number stays its own
+    EXPECT_TRUE(s.save(c, ChequeService::Mode::Edit).ok());
+}

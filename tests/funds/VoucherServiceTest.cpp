@@ -3,6 +3,7 @@
 #include "data/Identifiers.h"
 #include "data/Options.h"
 #include "funds/AccountPeriod.h"
+#include "funds/BookCheck.h"
 #include "funds/VoucherService.h"
 
 #include <QThread>
@@ -469,4 +470,38 @@ TEST_P(VoucherServiceTest, ReconciledVouchersAreLockedUntilUnticked)
     edited.checkState = QStringLiteral("0");
     EXPECT_TRUE(s.save(edited, false).ok());
     EXPECT_EQ(s.remove(v.id), QString());
+}
+
+TEST_P(VoucherServiceTest, TheServiceKeepsClosedPeriodsAndWholeFen)
+{
+    VoucherService s(*db);
+    const Voucher march = saved(cash, at(2024, 3, 5, 9), M("100"));
+    const Voucher may = saved(cash, at(2024, 5, 5, 9), M("100"));
+    // Closed up to March while the March voucher was still unaudited.
+    db->exec(QStringLiteral("UPDATE bankinfo SET account_year = 2024, account_month = 4 WHERE id = ?"), {cash});
+    const QString closed = QStringLiteral("您录入的发生日期小于帐期的起始日期，请修改后再保存！");
+    EXPECT_EQ(CheckBooks(*db), QStringList{QStringLiteral("rule: an unaudited voucher in a closed period ") + march.id});
+    EXPECT_TRUE(s.remove(march.id).contains(closed));
+    Voucher out = *s.load(march.id);
+    out.inoutDate = at(2024, 5, 6, 9);
+    EXPECT_TRUE(s.save(out, false).message.contains(closed)) << "moved out of a closed period";
+    out = *s.load(march.id);
+    out.summary = QStringLiteral("改摘要");
+    EXPECT_TRUE(s.save(out, false).message.contains(closed)) << "edited in a closed period";
+    Voucher in = *s.load(may.id);
+    in.inoutDate = at(2024, 3, 6, 9);
+    EXPECT_TRUE(s.save(in, false).message.contains(closed)) << "moved into a closed period";
+
+    struct Case {
+        const char *in, *out;
+    };
+    for (const Case &c : {Case{"1.234", "0"}, Case{"0", "0.001"}, Case{"99.999", "0"}}) {
+        Voucher v = draft(cash, at(2024, 5, 7, 9), M(c.in), M(c.out));
+        const VoucherCheck r = s.save(v, false);
+        EXPECT_EQ(r.message, QStringLiteral("金额只能精确到分（最多两位小数），请修改后再保存凭证！")) << c.in << " " << c.out;
+        EXPECT_EQ(r.input, VoucherInput::Amount);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 2);
+    EXPECT_EQ(s.load(march.id)->inoutDate, march.inoutDate);
+    expectConsistent(cash);
 }

@@ -1,6 +1,7 @@
 #include "support/TestDb.h"
 
 #include "data/Identifiers.h"
+#include "funds/BookCheck.h"
 #include "funds/VoucherService.h"
 #include "receivables/ReceivableService.h"
 #include "receivables/SettlementService.h"
@@ -283,4 +284,67 @@ TEST_P(SettlementTest, TyingLinesToAVoucherIsAllOrNothing)
     EXPECT_EQ(s.linkVoucher(r.lineIds, QStringLiteral("v1")), QString());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT rel_io_id FROM account_money_rel WHERE id = ?"), {r.lineIds[0]}).toString(),
               QStringLiteral("v1"));
+}
+
+TEST_P(SettlementTest, AVoucherNeverSettlesMoreThanItCarries)
+{
+    const QString bank = NewId(*db, QStringLiteral("BankInfo"));
+    db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date) VALUES (?, '现金', '0', '1', ?)"),
+             {bank, QDate(2024, 1, 1)});
+    VoucherService vs(*db);
+    Voucher v = vs.newVoucher(op);
+    v.bankId = bank;
+    v.inoutDate = QDateTime(QDate(2024, 6, 1), QTime(9, 0));
+    v.voucherWord = QStringLiteral("收");
+    v.voucherNo = QStringLiteral("001");
+    v.summary = v.chargeType = QStringLiteral("收款");
+    v.inMoney = M("100");
+    ASSERT_TRUE(vs.save(v, false).ok());
+    item(0, "500", QDate(2024, 5, 1));
+    item(0, "500", QDate(2024, 5, 2));
+    SettlementService s(*db);
+    const QString tooMuch = QStringLiteral("一张凭证核销的金额不能超过凭证金额");
+    auto settled = [&] { return SettledByVoucher(*db, v.id); };
+
+    // 600 typed into the amount box against a 100.00 voucher.
+    std::vector<OpenItem> rows = open();
+    SettlementService::allocate(rows, M("600"));
+    EXPECT_TRUE(s.commit(rows, input("600", v.id)).refusal.contains(tooMuch));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_money_rel")).toInt(), 0);
+
+    // 100 fits; settling again through the same voucher does not.
+    rows = open();
+    SettlementService::allocate(rows, M("100"));
+    ASSERT_TRUE(s.commit(rows, input("100", v.id)).ok());
+    rows = open();
+    SettlementService::allocate(rows, M("400"));
+    EXPECT_TRUE(s.commit(rows, input("400", v.id)).refusal.contains(tooMuch));
+    // Nor does tying a later settlement to it.
+    const SettlementResult later = s.commit(rows, input("400"));
+    ASSERT_TRUE(later.ok());
+    EXPECT_TRUE(s.linkVoucher(later.lineIds, v.id).contains(tooMuch));
+    EXPECT_EQ(settled(), M("100"));
+
+    // The voucher cannot be edited below what it settled; to a larger amount it can.
+    Voucher edit = *vs.load(v.id);
+    edit.inMoney = M("1");
+    const VoucherCheck refused = vs.save(edit, false);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("核销金额合计为100.00"))) << refused.message.toStdString();
+    EXPECT_EQ(vs.load(v.id)->inMoney, M("100"));
+    edit.inMoney = M("150");
+    EXPECT_TRUE(vs.save(edit, false).ok());
+
+    EXPECT_TRUE(CheckBooks(*db).isEmpty()) << CheckBooks(*db).join(u'\n').toStdString();
+    db->exec(QStringLiteral("UPDATE charge_inout SET in_money = ? WHERE id = ?"), {QVariant::fromValue(M("50")), v.id});
+    EXPECT_TRUE(CheckBooks(*db).contains(QStringLiteral("rule: a voucher settling more than its amount ") + v.id))
+        << CheckBooks(*db).join(u'\n').toStdString();
+}
+
+TEST_P(SettlementTest, SettledAmountsAreWholeFen)
+{
+    item(0, "100", QDate(2024, 5, 1));
+    std::vector<OpenItem> rows = open();
+    rows[0].payMoney = M("10.005");
+    EXPECT_EQ(SettlementService(*db).commit(rows, input("10.005")).refusal,
+              QStringLiteral("第1行记录的本次金额只能精确到分（最多两位小数），请修改！"));
 }

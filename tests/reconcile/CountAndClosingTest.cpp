@@ -72,6 +72,16 @@ TEST_P(CountAndClosingTest, ACountComparesWithTheJournalAtItsMoment)
     EXPECT_EQ(c.endMoney, M("300"));
     EXPECT_FALSE(c.agrees());
 
+    // A voucher back-dated before the count, then an edit of the remark only:
+    // the count keeps the balance it was made with.
+    voucher(moment.addSecs(-7200), M("50"));
+    c.note = QStringLiteral("只改备注");
+    ASSERT_TRUE(s.save(c).ok());
+    EXPECT_EQ(s.load(c.id)->endMoney, M("300"));
+    c.checkDate = moment.addSecs(-3000); // a new moment takes the journal again
+    ASSERT_TRUE(s.save(c).ok());
+    EXPECT_EQ(s.load(c.id)->endMoney, M("350"));
+
     c.pieces[0] = -1;
     EXPECT_EQ(s.save(c).input, CashCountService::Input::Pieces);
     c.pieces[0] = 0;
@@ -93,12 +103,12 @@ TEST_P(CountAndClosingTest, ClosingAuditsMovesAndLogsAsOne)
 
     // A failure while moving the period leaves no audit and no log row.
     s.beforePeriodMove = [] { throw DbError(QStringLiteral("injected")); };
-    EXPECT_EQ(s.closeAccount(cash, p, true, QStringLiteral("出纳")).message, QStringLiteral("结帐失败，请检查数据！"));
+    EXPECT_EQ(s.closeAccount(cash, p, QStringLiteral("出纳")).message, QStringLiteral("结帐失败，请检查数据！"));
     EXPECT_EQ(stateOf(inside), QStringLiteral("1"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM checkout")).toInt(), 0);
     s.beforePeriodMove = nullptr;
 
-    const auto done = s.closeAccount(cash, p, true, QStringLiteral("出纳"));
+    const auto done = s.closeAccount(cash, p, QStringLiteral("出纳"));
     EXPECT_EQ(done.message, QStringLiteral("账户：现金 第202311期已结帐"));
     EXPECT_EQ(stateOf(before), QStringLiteral("2"));
     EXPECT_EQ(stateOf(inside), QStringLiteral("2"));
@@ -109,7 +119,7 @@ TEST_P(CountAndClosingTest, ClosingAuditsMovesAndLogsAsOne)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT account_month_last FROM bankinfo WHERE id = ?"), {cash}).toInt(), 11);
 
     // The same (stale) period cannot be closed twice.
-    EXPECT_FALSE(s.closeAccount(cash, p, true, QStringLiteral("出纳")).done);
+    EXPECT_FALSE(s.closeAccount(cash, p, QStringLiteral("出纳")).done);
     // The closed period refuses new vouchers.
     VoucherService vs(*db);
     Voucher late = vs.newVoucher(op);
@@ -120,10 +130,10 @@ TEST_P(CountAndClosingTest, ClosingAuditsMovesAndLogsAsOne)
     EXPECT_EQ(vs.save(late, false).title, QStringLiteral("发生日期小于当前帐期的起始日期"));
 
     // December closes into January; re-opening moves back and keeps audits.
-    EXPECT_TRUE(s.closeAccount(cash, now, false, QStringLiteral("出纳")).done);
+    EXPECT_TRUE(s.closeAccount(cash, now, QStringLiteral("出纳")).done);
     const AccountPeriod jan = AccountPeriodRange(*db, cash);
     EXPECT_EQ(jan.year * 100 + jan.month, 202401);
-    EXPECT_EQ(stateOf(after), QStringLiteral("1")); // answered "no audit"
+    EXPECT_EQ(stateOf(after), QStringLiteral("2")) << "a closed period keeps nothing unaudited";
     EXPECT_EQ(s.reopen(cash, jan).message, QStringLiteral("账户：现金 已经反结帐到第202312期"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT account_year_last * 100 + account_month_last FROM bankinfo WHERE id = ?"), {cash}).toInt(),
               202311);

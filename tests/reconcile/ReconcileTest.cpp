@@ -1,6 +1,7 @@
 #include "support/TestDb.h"
 
 #include "data/Identifiers.h"
+#include "funds/BookCheck.h"
 #include "funds/RunningBalance.h"
 #include "reconcile/ReconcileService.h"
 #include "reconcile/StatementService.h"
@@ -261,4 +262,40 @@ TEST_P(ReconcileTest, AStatementLineChangedOrDeletedElsewhereIsNotWrittenBack)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE id = ?"), {l.id}).toInt(), 0);
     EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = ?"), {later.id})),
               M("1100")) << "statement opening 1,000.00 plus the line that is left";
+}
+
+TEST_P(ReconcileTest, AStatementLineIsNeverClaimedByTwoVouchers)
+{
+    ReconcileService r(*db);
+    // The journal rows here are written straight in, without balances: only the rules count.
+    auto rules = [&] { return CheckBooks(*db).filter(QStringLiteral("rule: ")); };
+    const QString v1 = voucher(day(5, 2), M("100"), Money());
+    const StatementLine l1 = line(bank, day(5, 3), Money(), M("100"));
+    ASSERT_EQ(r.autoMatch(options(), QStringLiteral("出纳")).paired, 1);
+
+    // Unticking either row of an automatic pair takes the pair apart.
+    EXPECT_TRUE(r.untick(ReconcileService::Side::Statement, l1.id));
+    EXPECT_EQ(stateOf("charge_inout", v1), QStringLiteral("0"));
+    EXPECT_EQ(pairOf("charge_inout", v1), QString());
+    EXPECT_EQ(pairOf("check_bank", l1.id), QString());
+    EXPECT_TRUE(rules().isEmpty()) << rules().join(u'\n').toStdString();
+
+    // A second 100.00 deposit: one of the two gets the line, the other stays outstanding.
+    voucher(day(5, 4), M("100"), Money());
+    EXPECT_EQ(r.autoMatch(options(), QStringLiteral("出纳")).paired, 1);
+    EXPECT_EQ(r.outstanding(ReconcileService::Side::Journal, bank, QDate(2024, 5, 1)).count, 1);
+    EXPECT_TRUE(rules().isEmpty()) << rules().join(u'\n').toStdString();
+
+    // A line a ticked voucher still points at (left so by an older program) is not free.
+    db->exec(QStringLiteral("UPDATE check_bank SET check_state = '0' WHERE id = ?"), {l1.id});
+    const QString v3 = voucher(day(5, 5), M("100"), Money());
+    r.autoMatch(options(), QStringLiteral("出纳"));
+    EXPECT_EQ(stateOf("charge_inout", v3), QStringLiteral("0"));
+    const QStringList found = rules();
+    EXPECT_TRUE(found.join(u'\n').contains(QStringLiteral("a voucher's pair that does not pair back"))) << found.join(u'\n').toStdString();
+
+    // check names a line claimed by two vouchers.
+    db->exec(QStringLiteral("UPDATE check_bank SET check_state = '1' WHERE id = ?"), {l1.id});
+    db->exec(QStringLiteral("UPDATE charge_inout SET check_state = '1', check_id = ? WHERE id = ?"), {l1.id, v3});
+    EXPECT_TRUE(rules().join(u'\n').contains(QStringLiteral("a statement line claimed by two vouchers ") + l1.id));
 }
