@@ -45,6 +45,7 @@
 #include "utilities/uFrm_IDCard.h"
 #include "utilities/uFrm_Mobile.h"
 #include "utilities/uFrm_PostCode.h"
+#include "utilities/uiPostCodeImport.h"
 
 
 void RegisterCommands(CommandRegistry &r)
@@ -73,6 +74,7 @@ void RegisterCommands(CommandRegistry &r)
             m.refreshStatusPanels();
     });
     r.add(108, [](M &m) { OpenDataClearing(&m, m.db()); });
+    r.add(113, [](M &m) { OpenPostCodeImport(&m, m.db()); });
     r.add(14, [](M &m) { OpenBackupDialog(&m, m.db()); });
     r.add(15, [](M &m) {
         if (OpenRestoreDialog(&m, m.db()))

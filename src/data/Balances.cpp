@@ -22,6 +22,9 @@ QSqlQuery overdueCandidates(Database &db, QDate today, const OverdueFilter &filt
         "SELECT %1, am.inout_date, c.pay_day "
         "FROM account_money am LEFT JOIN clientinfo c ON am.client_id = c.id%2 "
         "WHERE COALESCE(am.state, '') <> '2' AND c.pay_day IS NOT NULL AND am.inout_date < ? "
+        // Only money still owed can be late: a negative item (an old advance
+        // entered as a negative opening) is not overdue and lowers nothing.
+        "AND COALESCE(am.inout_money, 0) - COALESCE(am.haved_money, 0) > 0 "
         "AND ((am.io_type = '1' AND COALESCE(am.bill_type, '') NOT IN (?, ?)) "
         "OR (am.io_type = '2' AND COALESCE(am.bill_type, '') NOT IN (?, ?)))")
                       .arg(columns, asList ? QStringLiteral(" LEFT JOIN userinfo u ON am.busiuser_id = u.id") : QString());

@@ -22,7 +22,8 @@ struct OverdueTotals {
 // The one overdue rule: receivables ("1") and payables ("2") not yet
 // settled whose age in days exceeds their partner's settlement term, as of
 // the given day. Advances and refunds owed are not overdue items; an item
-// without a type is. An item whose partner has no term never is.
+// without a type is. An item whose partner has no term never is, nor one
+// with nothing (or less than nothing) left open.
 struct OverdueItem {
     QString id, ioType, clientId, clientName, busiuserId, busiuserName, deptId, payType, billType, billNo, summary, state,
         handleuserId, note;

@@ -1,5 +1,7 @@
 #include "AccountService.h"
 
+#include "RunningBalance.h"
+
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
 #include "data/RowLocks.h"
@@ -146,8 +148,13 @@ AccountService::Result AccountService::save(FundAccount &a)
         return {Input::None, changedElsewhere};
     if (stored && AccountHasVouchers(db_, next.id)
         && (stored->beginMoney != next.beginMoney || stored->beginInMoney != next.beginInMoney
-            || stored->beginOutMoney != next.beginOutMoney || stored->accountMoney != next.accountMoney))
+            || stored->beginOutMoney != next.beginOutMoney))
         return {Input::Opening, QStringLiteral("（日记账中已有凭证记录，无法修改期初余额）")};
+    for (const Money m : {next.beginMoney, next.beginInMoney, next.beginOutMoney})
+        if (!m.isWholeFen())
+            return {Input::Opening, QStringLiteral("期初余额只能精确到分（最多两位小数），请修改！")};
+    if (!next.accountMoney.isWholeFen())
+        return {Input::StatementOpening, QStringLiteral("对账单期初余额只能精确到分（最多两位小数），请修改！")};
 
     QStringList columns = {QStringLiteral("bank_name"), QStringLiteral("is_bank"), QStringLiteral("begin_date"),
                            QStringLiteral("begin_money"), QStringLiteral("begin_inmoney"), QStringLiteral("begin_outmoney"),
@@ -169,6 +176,9 @@ AccountService::Result AccountService::save(FundAccount &a)
     } else {
         next.rowVersion = UpdateStampedRow(db_, QStringLiteral("bankinfo"), next.id, stored->rowVersion, columns, values,
                                            changedElsewhere);
+        // The statement's running balance starts from its opening balance.
+        if (stored->accountMoney != next.accountMoney)
+            RecalcBalancesFrom(db_, Ledger::StatementLines, next.id, QDate(1900, 1, 1).startOfDay());
         next.state = stored->state;
         next.accountYear = stored->accountYear;
         next.accountMonth = stored->accountMonth;

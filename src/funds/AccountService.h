@@ -12,7 +12,7 @@
 class AccountService {
 public:
     enum class Filter { All, Cash, Bank };
-    enum class Input { None, BankName, AccountName, Opening };
+    enum class Input { None, BankName, AccountName, Opening, StatementOpening };
 
     struct Result {
         Input input = Input::None;

@@ -30,6 +30,8 @@ TFrmBankInfo::TFrmBankInfo(Database &db, bool bank, QWidget *parent) : TFrmBase(
     edtBankName = new QLineEdit(this);
     edtBankName->setMaxLength(100);
     edtBeginMoney = new TMoneyEdit(this);
+    edtAccountMoney = new TMoneyEdit(this);
+    edtAccountMoney->setToolTip(QStringLiteral("银行对账单上的期初余额，对账单余额从此开始累计"));
     cbCurrency = new QComboBox(this);
     cbCurrency->setEditable(true);
     cbCurrency->lineEdit()->setMaxLength(50);
@@ -61,6 +63,12 @@ TFrmBankInfo::TFrmBankInfo(Database &db, bool bank, QWidget *parent) : TFrmBase(
     g->addWidget(new QLabel(QStringLiteral("期初余额：*"), this), r, 0);
     g->addWidget(edtBeginMoney, r++, 1);
     g->addWidget(lblTip, r++, 1);
+    if (bank) {
+        g->addWidget(new QLabel(QStringLiteral("对账单期初余额："), this), r, 0);
+        g->addWidget(edtAccountMoney, r++, 1);
+    } else {
+        edtAccountMoney->hide();
+    }
     g->addWidget(new QLabel(QStringLiteral("币    种：*"), this), r, 0);
     auto *currency = new QHBoxLayout;
     currency->addWidget(cbCurrency, 1);
@@ -149,6 +157,7 @@ void TFrmBankInfo::display(const FundAccount &a)
 {
     edtBankName->setText(a.bankName);
     edtBeginMoney->setMoney(a.beginMoney);
+    edtAccountMoney->setMoney(a.accountMoney);
     cbCurrency->setCurrentText(a.currencyName);
     dtBeginDate->setDate(a.beginDate.isValid() ? a.beginDate : QDate::currentDate());
     edtAccountName->setText(a.accountName);
@@ -165,6 +174,7 @@ FundAccount TFrmBankInfo::gather() const
     a.beginDate = dtBeginDate->date();
     a.accountName = edtAccountName->text();
     if (bank_) {
+        a.accountMoney = edtAccountMoney->money();
         a.openingBank = cbOpeningBank->currentText();
         a.bankNo = edtBankNo->text();
     }
@@ -189,6 +199,7 @@ bool TFrmBankInfo::BtnSaveClick()
         case AccountService::Input::BankName: edtBankName->setFocus(); break;
         case AccountService::Input::AccountName: edtAccountName->setFocus(); break;
         case AccountService::Input::Opening: edtBeginMoney->setFocus(); break;
+        case AccountService::Input::StatementOpening: edtAccountMoney->setFocus(); break;
         case AccountService::Input::None: break;
         }
         return false;

@@ -26,6 +26,7 @@ public:
 
     QLineEdit *edtBankName;
     TMoneyEdit *edtBeginMoney;
+    TMoneyEdit *edtAccountMoney; // the bank statement's opening balance (bank accounts)
     QComboBox *cbCurrency;
     QPushButton *btnCurrency;
     QDateEdit *dtBeginDate;

@@ -1,24 +1,15 @@
 #include "uFrm_PostCode.h"
 
-#include "PostCodeImport.h"
 #include "ReferenceLookup.h"
-#include "app/MsgFrm.h"
 #include "uiLookupWidgets.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-
-namespace {
-const QString kTitle = QStringLiteral("提示信息");
-}
 
 TFrmPostCode::TFrmPostCode(Database &db, QWidget *parent) : QDialog(parent), db_(db)
 {
@@ -42,11 +33,7 @@ TFrmPostCode::TFrmPostCode(Database &db, QWidget *parent) : QDialog(parent), db_
     auto *btnSearch = new QPushButton(QStringLiteral("查询(&S)"), this);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     btnSearch->setDefault(true);
-    auto *btnImport = new QPushButton(QStringLiteral("导入邮政编码"), this);
-    btnImport->setObjectName(QStringLiteral("btnImport"));
-    btnImport->setAutoDefault(false);
     layout->addWidget(btnSearch, 1, 2);
-    layout->addWidget(btnImport, 2, 2);
 
     model_ = new ListModel(db_, this);
     model_->setColumns({ListColumn::text(QStringLiteral("areano"), QStringLiteral("区  号"), 70),
@@ -66,7 +53,6 @@ TFrmPostCode::TFrmPostCode(Database &db, QWidget *parent) : QDialog(parent), db_
 
     connect(rbRegion_, &QRadioButton::toggled, this, &TFrmPostCode::modeChanged);
     connect(btnSearch, &QPushButton::clicked, this, &TFrmPostCode::BtnSearchClick);
-    connect(btnImport, &QPushButton::clicked, this, &TFrmPostCode::BtnImportClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtCode_, &QLineEdit::textChanged, this, [this] { runQuery(true); });
     modeChanged();
@@ -91,40 +77,5 @@ void TFrmPostCode::runQuery(bool codeFromStart)
 
 void TFrmPostCode::BtnSearchClick()
 {
-    runQuery(false);
-}
-
-void TFrmPostCode::BtnImportClick()
-{
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("导入邮政编码"), QString(),
-                                                      QStringLiteral("CSV文件 (*.csv *.txt);;所有文件 (*)"));
-    if (!file.isEmpty())
-        ImportFile(file);
-}
-
-void TFrmPostCode::ImportFile(const QString &fileName, bool askFirst)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        QMessageBox::warning(this, kTitle, QStringLiteral("无法读取文件：%1").arg(f.errorString()));
-        return;
-    }
-    const PostCodeFile parsed = ParsePostCodeCsv(f.readAll());
-    if (!parsed.error.isEmpty()) {
-        QMessageBox::warning(this, kTitle, parsed.error);
-        return;
-    }
-    if (askFirst
-        && QMessageBox::question(this, kTitle,
-                                 QStringLiteral("将导入%1条邮政编码，同一县市原有的邮政编码将被替换。是否继续？")
-                                     .arg(parsed.rows.size()))
-               != QMessageBox::Yes)
-        return;
-    try {
-        const int n = ImportPostCodes(db_, parsed.rows);
-        ShowNotice(QStringLiteral("已导入%1条邮政编码。").arg(n), NoticeInfo);
-    } catch (const DbError &e) {
-        QMessageBox::critical(this, kTitle, e.message());
-    }
     runQuery(false);
 }

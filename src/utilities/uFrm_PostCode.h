@@ -8,8 +8,8 @@ class QLineEdit;
 class QRadioButton;
 class QTableView;
 
-// "邮政编码查询": postal codes by region name or by code, and the import of a
-// full table the user obtained ("导入邮政编码").
+// "邮政编码查询": postal codes by region name or by code. A look-up only
+// reads; replacing the table is the data maintenance command "导入邮政编码".
 class TFrmPostCode : public QDialog {
     Q_OBJECT
 public:
@@ -22,13 +22,10 @@ public:
     QRadioButton *byCode() const { return rbCode_; }
 
     void BtnSearchClick();
-    // Imports the file; asks before writing when askFirst is set.
-    void ImportFile(const QString &fileName, bool askFirst = true);
 
 private:
     void runQuery(bool codeFromStart);
     void modeChanged();
-    void BtnImportClick();
 
     Database &db_;
     QRadioButton *rbRegion_;

@@ -148,6 +148,8 @@ TEST_P(ServicesTest, OverdueSummaryCountsItemsPastTheirTerm)
     item("1", c30, "客户预付款", today.addDays(-90), "-50", "0", "0");   // advances never
     item("1", c30, "销售应收款", today.addDays(-90), "70", "70", "2");   // settled
     item("1", cNull, "销售应收款", today.addDays(-900), "80", "0", "0"); // no term
+    item("1", c30, "期初应收款", today.addDays(-400), "-300", "0", "0"); // an old advance as a negative opening
+    item("1", c30, "", today.addDays(-400), "-20", "0", "1");            // neither counts nor lowers the total
     item("2", c30, "采购应付款", today.addDays(-45), "200.5", "0", "0");
     item("2", c30, "预付款", today.addDays(-45), "-9", "0", "0");
     item("2", c30, "客户预付款", today.addDays(-45), "3", "0", "0");     // a receivable type only excluded for receivables

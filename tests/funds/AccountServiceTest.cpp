@@ -2,6 +2,7 @@
 
 #include "data/Identifiers.h"
 #include "funds/AccountService.h"
+#include "funds/RunningBalance.h"
 
 class AccountServiceTest : public DbTest {};
 KOVREL_ENGINES(AccountServiceTest);
@@ -94,4 +95,28 @@ TEST_P(AccountServiceTest, TheAccountDialogWritesOnlyWhatItEditsAndRefusesAStale
     stale.openingBank = QStringLiteral("旧窗口");
     EXPECT_EQ(s.save(stale).message, QStringLiteral("该资金账户已被其他操作员修改或删除，请刷新后重试。"));
     EXPECT_EQ(s.load(a.id)->openingBank, stored.openingBank);
+}
+
+TEST_P(AccountServiceTest, TheStatementOpeningBalanceCarriesThroughTheStatement)
+{
+    AccountService s(*db);
+    FundAccount a = s.newAccount(true, QString());
+    a.bankName = QStringLiteral("工行");
+    a.accountName = QStringLiteral("测试单位");
+    a.beginDate = QDate(2024, 1, 1);
+    a.accountMoney = M("1000");
+    ASSERT_TRUE(s.save(a).ok());
+    db->exec(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, state, check_state) "
+                            "VALUES ('L1', ?, '2024-01-05 00:00:00', 30000000, 0, '1', '0')"),
+             {a.id});
+    RecalcBalancesFrom(*db, Ledger::StatementLines, a.id, QDate(2024, 1, 1).startOfDay());
+    // Vouchers already in the journal do not lock the statement's opening.
+    db->exec(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money) "
+                            "VALUES ('V1', ?, '2024-01-05 09:00:00', 10000, 0)"),
+             {a.id});
+    a.accountMoney = M("2500.50");
+    ASSERT_TRUE(s.save(a).ok());
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = 'L1'"))), M("5500.50"));
+    a.accountMoney = M("0.001");
+    EXPECT_EQ(s.save(a).input, AccountService::Input::StatementOpening);
 }

@@ -78,6 +78,8 @@ TEST_P(AccountWindowTest, AddingWithContinueRestartsWithDefaults)
 
     list.runDialog = [&](TFrmBankInfo &dlg) {
         EXPECT_FALSE(dlg.edtBankNo->isHidden());
+        EXPECT_FALSE(dlg.edtAccountMoney->isHidden()) << "a bank account takes its statement's opening balance";
+        dlg.edtAccountMoney->setText(QStringLiteral("8,000.25"));
         dlg.edtBankName->setText(QStringLiteral("工行"));
         dlg.edtAccountName->clear();
         EXPECT_FALSE(dlg.BtnSaveClick());
@@ -89,6 +91,7 @@ TEST_P(AccountWindowTest, AddingWithContinueRestartsWithDefaults)
     };
     list.tbAddBank->trigger();
     EXPECT_EQ(count("is_bank = '1' AND opening_bank = '中国银行'"), 1);
+    EXPECT_EQ(Money::fromDb(db->scalar("SELECT account_money FROM bankinfo WHERE bank_name = '工行'")), M("8000.25"));
     list.rbBank->click();
     EXPECT_EQ(list.model()->rowCount(), 1);
     list.rbCash->click();

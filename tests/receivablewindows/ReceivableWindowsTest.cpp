@@ -280,3 +280,18 @@ TEST_P(ReceivableWindowsTest, PayablesTakeTheirOwnTextsAndBatchAdd)
     EXPECT_EQ(notices.last(), QStringLiteral("1:批量新增应付款成功！"));
     EXPECT_EQ(w.model()->rowCount(), 1);
 }
+
+TEST_P(ReceivableWindowsTest, TheSettlementWindowRefusesToSettleMoreThanTheVoucherCarries)
+{
+    item("500", 5);
+    item("500", 4);
+    const Voucher v = receipt("100");
+    BoxAnswerer boxes;
+    TFrm_ACheckInfo dlg(*db, SettlementInputOfVoucher(v, QString(), QString()));
+    if (dlg.rows->rowCount() == 0)
+        dlg.chkOnlyPerson->click();
+    EXPECT_NE(settleAll(dlg, QStringLiteral("600")), QDialog::Accepted);
+    const QString shown = boxes.seen.join(u'\n') + notices.join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("一张凭证核销的金额不能超过凭证金额"))) << shown.toStdString();
+    EXPECT_EQ(lines(), 0) << "nothing written";
+}

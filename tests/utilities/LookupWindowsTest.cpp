@@ -2,11 +2,13 @@
 
 #include "accountsets/BoxAnswerer.h"
 #include "app/CommandRegistry.h"
+#include "data/MenuCatalogue.h"
 #include "framework/ListModel.h"
 #include "utilities/uFrm_Calendar.h"
 #include "utilities/uFrm_IDCard.h"
 #include "utilities/uFrm_Mobile.h"
 #include "utilities/uFrm_PostCode.h"
+#include "utilities/uiPostCodeImport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,9 +71,15 @@ TEST_P(LookupWindowsTest, MobileWindowNamesTheRangeOrSaysUnknown)
     EXPECT_EQ(w.areaText(), QStringLiteral("所属地区：未知地区"));
 }
 
-TEST_P(LookupWindowsTest, PostCodeWindowSearchesAndImports)
+TEST_P(LookupWindowsTest, PostCodeWindowSearchesAndTheImportIsDataMaintenance)
 {
     TFrmPostCode w(*db);
+    EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("btnImport")), nullptr) << "a look-up only reads";
+    const MenuCommand *import = FindMenuCommandByTag(113);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->caption, QStringLiteral("导入邮政编码"));
+    EXPECT_EQ(import->parent, QStringLiteral("N4")) << "under 系统管理 with the other data maintenance";
+    EXPECT_TRUE(import->restricted) << "held by right";
     const int all = w.model()->rowCount();
     EXPECT_GT(all, 30);
     EXPECT_FALSE(w.codeBox()->isEnabled());
@@ -95,7 +103,7 @@ TEST_P(LookupWindowsTest, PostCodeWindowSearchesAndImports)
     ASSERT_TRUE(csv.open());
     csv.write(QStringLiteral("区号,省名,县市名,邮政编码\n0758,广东省,肇庆市,526000\n").toUtf8());
     csv.close();
-    w.ImportFile(csv.fileName(), false);
+    ImportPostCodeFile(&w, *db, csv.fileName(), false);
     w.codeBox()->setText(QStringLiteral("526"));
     ASSERT_EQ(w.model()->rowCount(), 1);
     EXPECT_EQ(w.model()->value(0, QStringLiteral("county")).toString(), QStringLiteral("肇庆市"));
@@ -106,7 +114,7 @@ TEST_P(LookupWindowsTest, PostCodeWindowSearchesAndImports)
     csv.resize(0);
     csv.write("0759,广东省,湛江市,524000\n0760,广东省,,528400\n");
     csv.close();
-    w.ImportFile(csv.fileName(), false);
+    ImportPostCodeFile(&w, *db, csv.fileName(), false);
     EXPECT_TRUE(boxes.saw(QStringLiteral("第2行")));
     w.codeBox()->setText(QStringLiteral("524"));
     EXPECT_EQ(w.model()->rowCount(), 0);
@@ -127,7 +135,7 @@ TEST(LookupWindows, MenuTagsAreRegistered)
 {
     CommandRegistry r;
     RegisterCommands(r);
-    for (int tag : {85, 86, 87, 88})
+    for (int tag : {85, 86, 87, 88, 113})
         EXPECT_TRUE(r.contains(tag)) << tag;
 }
 
