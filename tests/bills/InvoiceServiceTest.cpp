@@ -279,3 +279,15 @@ TEST_P(InvoiceServiceTest, TheSalesListUsesTheIssueDatesOnlyWhenAskedThePurchase
     p.from = day.addMonths(-6);
     EXPECT_EQ(keys(p), QStringList{bought.id});
 }
+
+TEST_P(InvoiceServiceTest, AnInvoiceNumberIsRegisteredOnceUnderItsCode)
+{
+    InvoiceService s(*db);
+    ASSERT_TRUE(s.registerRun(run("00098", "3")).ok());
+    EXPECT_EQ(s.registerRun(run("00100", "2")).message,
+              QStringLiteral("以下发票号码已经存在：00100，同一号码不能登记两次，请修改！"));
+    InvoiceRun otherCode = run("00100", "2");
+    otherCode.invoiceWord = QStringLiteral("4400231130");
+    EXPECT_TRUE(s.registerRun(otherCode).ok()) << "another code has numbers of its own";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM invoiceinfo")).toInt(), 5);
+}
