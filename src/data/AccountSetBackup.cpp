@@ -268,6 +268,12 @@ void RestoreBackupInto(Database &target, const QString &file)
 {
     ReadBackupHeader(file);
     BackupReader reader(file);
+    // A set this program would refuse to open is not restored over one it can.
+    if (!reader.columns(QStringLiteral("refcode")).isEmpty()) {
+        QSqlQuery v = reader.exec(QStringLiteral("SELECT low_value FROM refcode WHERE domain_no = '数据库版本' ORDER BY id"));
+        if (v.next() && v.value(0).toString().trimmed().toLongLong() > Schema::kVersion)
+            throw DbError(QStringLiteral("备份文件由更新版本的程序创建，请升级本程序后再恢复！"));
+    }
     {
         Transaction tx(target);
         for (const Schema::Table &t : Schema::AccountSetTables()) {

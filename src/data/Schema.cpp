@@ -177,6 +177,9 @@ std::vector<Table> build()
     t.push_back(table("mobile",
         {"beginno:bigint", "endno:bigint", "area:v100", "city:v100", "type:v100", "areano:v10"}, "beginno"));
     t.push_back(table("idcard", {"bm:v6", "dq:v200"}, "bm"));
+    // Update scripts run on this set, once each, by their number; the
+    // program's own schema version stays in the "数据库版本" row.
+    t.push_back(table("update_script", {"script_no:bigint", "file_name:v500", "run_date:dt"}, "script_no"));
     // Records an operator edits in a window carry a change stamp, so a copy
     // another workstation changed meanwhile is refused (RowWriter.h).
     const QStringList stamped = {"bankinfo", "charge_inout", "check_bank", "check_cash", "account_money", "account_period",

@@ -3,6 +3,7 @@
 #include "SchemaMigration.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 std::optional<qint64> ScriptVersion(const QString &firstLine)
@@ -93,27 +94,34 @@ UpdateResult RunUpdateScript(Database &db, const QString &file)
     QString text = QString::fromUtf8(f.readAll());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const auto version = ScriptVersion(text.section(u'\n', 0, 0));
-    if (!version) {
+    const auto number = ScriptVersion(text.section(u'\n', 0, 0));
+    if (!number || *number <= 0) {
         r.message = QStringLiteral("您选择SQL脚本不正确，缺少数据库版本号！");
-        return r;
-    }
-    if (*version <= r.version) {
-        r.message = QStringLiteral("SQL脚本中的数据库版本号小于等于当前系统的数据库版本号，可能您已经执行过此脚本！");
         return r;
     }
     try {
         Transaction tx(db);
+        // Scripts keep their own record: a number only says which script it
+        // is, never what the program's schema is, so no script can make the
+        // program refuse its own set.
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM update_script WHERE script_no = ?"), {*number}).toInt() > 0) {
+            r.message = QStringLiteral("版本号为%1的SQL脚本已经执行过，可能您已经执行过此脚本！").arg(*number);
+            return r;
+        }
         for (const QString &sql : SplitSqlStatements(text))
             db.exec(sql);
-        SetDatabaseVersion(db, *version);
+        if (DatabaseVersion(db) != r.version) {
+            r.message = QStringLiteral("SQL脚本不能修改程序的数据库版本号，脚本未执行！");
+            return r;
+        }
+        db.exec(QStringLiteral("INSERT INTO update_script (script_no, file_name, run_date) VALUES (?, ?, ?)"),
+                {*number, QFileInfo(file).fileName(), db.ServerNow()});
         tx.commit();
     } catch (const DbError &e) {
         r.message = QStringLiteral("数据库更新SQL脚本执行失败！请确认您是否已经执行过该脚本！具体错误信息：\r\n\r\n") + e.message();
         return r;
     }
     r.ok = true;
-    r.version = *version;
     r.message = QStringLiteral("数据库更新SQL脚本执行成功！");
     return r;
 }

@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <optional>
 
-// Update scripts sent with a release: the first line names the version
-// ("-- 数据库版本 20270101"); a script runs once, all or nothing.
+// Update scripts sent with a release: the first line names the script's
+// number ("-- 数据库版本 20270101"); a script runs once per set, all or
+// nothing, recorded in update_script. The set's own schema version belongs
+// to the program's migrations alone.
 
 // The number after "数据库版本" on the first line; nullopt when the marker is
 // missing, 0 when no number follows.
@@ -19,9 +21,9 @@ QStringList SplitSqlStatements(const QString &script);
 struct UpdateResult {
     bool ok = false;
     QString message; // the text to show
-    qint64 version = 0; // the set's version afterwards
+    qint64 version = 0; // the set's schema version (scripts never change it)
 };
 
-// Checks the script against the set's "数据库版本" and runs it in one
-// transaction together with the new version.
+// Runs the script in one transaction with its record, unless a script of
+// that number ran before or the script touches the program's version row.
 UpdateResult RunUpdateScript(Database &db, const QString &file);

@@ -4,6 +4,7 @@
 #include "data/AccountSetBackup.h"
 #include "data/AccountSetStore.h"
 #include "data/Options.h"
+#include "data/Schema.h"
 #include "data/SchemaMigration.h"
 
 #include <QDir>
@@ -189,4 +190,29 @@ TEST(BackupAcrossEngines, EmbeddedSetMovesToServerAndBack)
     lite.build(name, [&](Database &t) { RestoreBackupInto(t, dir.filePath(QStringLiteral("b.zbk"))); });
     auto back = lite.open(name, QStringLiteral("move_back"));
     EXPECT_EQ(DumpSet(*back), original);
+}
+
+TEST_P(BackupTest, ABackupFromANewerProgramIsNotRestored)
+{
+    db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name) VALUES ('D1', '财务部')"));
+    const QString file = dir.filePath(QStringLiteral("newer.zbk"));
+    WriteBackup(*db, file, QStringLiteral("set"));
+    {
+        QSqlDatabase z = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit_newer"));
+        z.setDatabaseName(file);
+        ASSERT_TRUE(z.open());
+        QSqlQuery q(z);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE refcode SET low_value = '20990101' WHERE domain_no = '数据库版本'")));
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM deptinfo")));
+        z.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit_newer"));
+    try {
+        RestoreBackupInto(*db, file);
+        ADD_FAILURE() << "restored";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("备份文件由更新版本的程序创建，请升级本程序后再恢复！"));
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM deptinfo")).toInt(), 1) << "the set is as it was";
+    EXPECT_EQ(DatabaseVersion(*db), Schema::kVersion);
 }

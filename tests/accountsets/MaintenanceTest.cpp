@@ -4,6 +4,7 @@
 #include "data/AccountSetOptions.h"
 #include "data/DataClearing.h"
 #include "data/Options.h"
+#include "data/Schema.h"
 #include "data/SchemaMigration.h"
 #include "data/UpdateScript.h"
 
@@ -145,7 +146,7 @@ TEST_P(MaintenanceTest, UpdateScriptRunsOnceAndAllOrNothing)
     r = RunUpdateScript(*db, good);
     EXPECT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.message, QStringLiteral("数据库更新SQL脚本执行成功！"));
-    EXPECT_EQ(DatabaseVersion(*db), 20200101);
+    EXPECT_EQ(DatabaseVersion(*db), kBaseDatabaseVersion) << "a script never moves the program's version";
     EXPECT_EQ(count("deptinfo"), 1);
 
     r = RunUpdateScript(*db, good);
@@ -156,4 +157,30 @@ TEST_P(MaintenanceTest, UpdateScriptRunsOnceAndAllOrNothing)
     r = RunUpdateScript(*db, writeScript(QStringLiteral("INSERT INTO deptinfo (id) VALUES ('D8');")));
     EXPECT_EQ(r.message, QStringLiteral("您选择SQL脚本不正确，缺少数据库版本号！"));
     EXPECT_EQ(count("deptinfo"), 1);
+}
+
+TEST_P(MaintenanceTest, ScriptNumbersNeverLockTheProgramOutOfItsSet)
+{
+    ASSERT_EQ(MigrateAccountSet(*db), MigrationResult::UpToDate);
+    const int version = DatabaseVersion(*db);
+    ASSERT_EQ(version, Schema::kVersion);
+    // Numbered below the program's version: it still runs, once.
+    UpdateResult r = RunUpdateScript(*db, writeScript(QStringLiteral(
+        "-- 数据库版本 20250101\nINSERT INTO deptinfo (id, dept_name) VALUES ('D1', '旧号脚本');\n")));
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    // Numbered beyond it: it runs and the set still opens.
+    r = RunUpdateScript(*db, writeScript(QStringLiteral(
+        "-- 数据库版本 20270101\nINSERT INTO deptinfo (id, dept_name) VALUES ('D2', '新号脚本');\n")));
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(DatabaseVersion(*db), version);
+    EXPECT_NE(MigrateAccountSet(*db), MigrationResult::NewerThanProgram);
+    EXPECT_EQ(count("deptinfo"), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM update_script")).toInt(), 2);
+    // A script that writes the program's version row is refused whole.
+    r = RunUpdateScript(*db, writeScript(QStringLiteral(
+        "-- 数据库版本 20280101\nINSERT INTO deptinfo (id, dept_name) VALUES ('D3', 'x');\n"
+        "UPDATE refcode SET low_value = '20990101' WHERE domain_no = '数据库版本';\n")));
+    EXPECT_EQ(r.message, QStringLiteral("SQL脚本不能修改程序的数据库版本号，脚本未执行！"));
+    EXPECT_EQ(DatabaseVersion(*db), version);
+    EXPECT_EQ(count("deptinfo"), 2);
 }
