@@ -26,10 +26,11 @@ void EnsureDefaultAccountSet()
         if (conn.store()->exists(conn.dbName.trimmed()))
             return;
         // First start: the automatic creation makes "系统帐套" from the
-        // template and chooses it, as the account-set dialog would.
+        // template and chooses it, as the account-set dialog would. A chosen
+        // set that is gone is left to the login to report.
         AccountSetManager manager(conn);
         manager.connect(conn);
-        manager.createDefaultSet();
+        manager.createFirstSet();
     } catch (const DbError &e) {
         QMessageBox::critical(nullptr, QStringLiteral("提示信息"), e.message());
     }

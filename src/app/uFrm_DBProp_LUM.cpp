@@ -170,7 +170,17 @@ void TFrm_DBProp_LUM::load()
     const ConnectionSettings settings = ConnectionSettings::read();
     const QString name = CurrentSession().DbName.isEmpty() ? settings.dbName : CurrentSession().DbName;
     lblName->setText(name.toUpper());
-    description_ = settings.dbDesc;
+    // The session's own set's description, from its registry row: the
+    // settings may already name a set made later in this session.
+    description_ = CurrentSession().AccountSetName;
+    try {
+        AccountSetManager manager(settings);
+        manager.connect(settings);
+        if (const QString registered = manager.descriptionOf(name); !registered.isEmpty())
+            description_ = registered;
+    } catch (const DbError &) {
+        // the registry is out of reach: the session's own name stands
+    }
     edtDesc->setText(description_);
     try {
         const AccountSetFileInfo f = settings.store()->fileInfo(name);
@@ -227,7 +237,9 @@ void TFrm_DBProp_LUM::BtnSaveClick()
     const QString description = edtDesc->text().trimmed();
     AccountSetManager manager(ConnectionSettings::read());
     const QString name = s.DbName.isEmpty() ? manager.settings().dbName : s.DbName;
-    manager.storeChoice(manager.settings().dbName, description);
+    // The choice for the next start keeps its own description unless it is this set.
+    if (manager.settings().dbName.compare(name, Qt::CaseInsensitive) == 0)
+        manager.storeChoice(manager.settings().dbName, description);
     if (description != description_) {
         try {
             manager.connect(manager.settings());

@@ -154,10 +154,8 @@ bool TFrm_Login::connectAccountSet()
         dm_.connect(settings);
         settings.fillSession(CurrentSession());
         return true;
-    } catch (const DbError &) {
-        ShowNotice(QStringLiteral("系统连接数据库失败！如果是第一次登录系统，请启动SQLServer服务并设置数据库连接，并创建帐套！"
-                                  "详细情况请阅读系统帮助，或者与Kovrel软件联系。"),
-                   NoticeError);
+    } catch (const DbError &e) {
+        ShowNotice(ConnectionFailureNotice(e.message()), NoticeError);
         QApplication::processEvents();
         OpenAccountSetDialog(this, QStringLiteral("3"));
         refreshPanels();

@@ -4,6 +4,7 @@
 #include "data/AccountSetBackup.h"
 #include "data/AccountRegistry.h"
 #include "data/AccountSetInit.h"
+#include "data/AccountSetManager.h"
 #include "data/AppSettings.h"
 #include "data/AccountSetStore.h"
 #include "data/Lookups.h"
@@ -414,6 +415,13 @@ int cmdDemoSet(const Args &args, CliIo &io)
     if (store.exists(name)) {
         io.out << "exists: " << store.location(name) << '\n';
         return 0;
+    }
+    // On a fresh machine the program's own first set comes first, so the demo
+    // is never taken for a set that was chosen and went missing.
+    if (!args.options.contains(QStringLiteral("--folder")) && settings.engine == Engine::Embedded) {
+        AccountSetManager manager(settings);
+        manager.connect(settings);
+        manager.createFirstSet();
     }
     bool ok = true;
     DemoOptions o;

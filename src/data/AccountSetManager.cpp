@@ -2,6 +2,7 @@
 
 #include "AccountSetBackup.h"
 #include "Lookups.h"
+#include "Session.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -89,8 +90,9 @@ QString AccountSetManager::checkNewSet(const QString &name, const QString &descr
         return fail(1, QStringLiteral("请输入帐套描述，然后再创建帐套！"));
     if (templateFile.trimmed().isEmpty() || !QFile::exists(templateFile.trimmed()))
         return fail(2, QStringLiteral("您设置的帐套模板文件不存在，请检查！"));
-    if (setExists(name.trimmed()))
-        return fail(0, QStringLiteral("数据库中已经存在『%1』帐套，请重新输入帐套名称！").arg(name.trimmed()));
+    // Names differ by more than case, on both engines and in the registry.
+    if (const QString taken = existingName(name.trimmed()); !taken.isEmpty())
+        return fail(0, QStringLiteral("数据库中已经存在『%1』帐套，请重新输入帐套名称！").arg(taken));
     return {};
 }
 
@@ -121,6 +123,13 @@ QString AccountSetManager::createDefaultSet()
     return name;
 }
 
+QString AccountSetManager::createFirstSet()
+{
+    if (!list().isEmpty() || !store_->names().isEmpty())
+        return {};
+    return createDefaultSet();
+}
+
 bool AccountSetManager::setExists(const QString &name)
 {
     return store_ && store_->exists(name);
@@ -132,10 +141,34 @@ bool AccountSetManager::adminPasswordMatches(const QString &name, const QString 
     return CheckPassword(*set, QStringLiteral("admin"), password).isEmpty();
 }
 
+QString AccountSetManager::existingName(const QString &name)
+{
+    QStringList known = store_ ? store_->names() : QStringList();
+    for (const AccountSetEntry &e : list())
+        known << e.dbName;
+    for (const QString &k : known)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    return {};
+}
+
+QString AccountSetManager::descriptionOf(const QString &name)
+{
+    for (const AccountSetEntry &e : list())
+        if (e.dbName.compare(name, Qt::CaseInsensitive) == 0)
+            return e.corpName;
+    return {};
+}
+
 void AccountSetManager::deleteSet(const QString &name)
 {
     if (!registryDb_)
         throw DbError(QStringLiteral("尚未连接数据库"));
+    // The set this program works in cannot go from under it: its entries
+    // would be accepted and lost with the file.
+    const Session &s = CurrentSession();
+    if (!s.DbName.isEmpty() && s.DbName.compare(name, Qt::CaseInsensitive) == 0 && s.GreenMode == !isServer())
+        throw DbError(QStringLiteral("帐套『%1』正在使用中，无法删除！如需删除，请先打开其他帐套。").arg(name));
     if (store_->exists(name))
         store_->drop(name);
     AccountRegistry(*registryDb_).remove(name);
@@ -159,8 +192,10 @@ bool AccountSetManager::setDescription(const QString &name, const QString &descr
 QString AccountSetManager::DefaultTemplateFile()
 {
     const QDir program(QCoreApplication::applicationDirPath());
+    // Beside the program; the command line's build folder sits below the program's.
     const QStringList candidates{program.filePath(QStringLiteral("Data/Model.zbk")),
-                                 program.filePath(QStringLiteral("../share/kovrel/Data/Model.zbk"))};
+                                 program.filePath(QStringLiteral("../share/kovrel/Data/Model.zbk")),
+                                 program.filePath(QStringLiteral("../Data/Model.zbk"))};
     for (const QString &c : candidates)
         if (QFile::exists(c))
             return QDir::cleanPath(c);

@@ -41,11 +41,20 @@ public:
     void createFromTemplate(const QString &name, const QString &description, const QString &templateFile);
     // The automatic creation: a set named automaticName(), "系统帐套", chosen. Returns its name.
     QString createDefaultSet();
+    // The same, but only on a true first start: no set registered and no set
+    // file. A chosen set that went missing is never replaced by a new empty
+    // one; the login reports it. Returns the new set's name, empty otherwise.
+    QString createFirstSet();
 
     bool setExists(const QString &name);
+    // The stored or registered name equal to `name` but for case; empty when none.
+    QString existingName(const QString &name);
+    // The registry's description of a set; empty when it is not registered.
+    QString descriptionOf(const QString &name);
     // The set's admin password, checked against its stored hash.
     bool adminPasswordMatches(const QString &name, const QString &password);
-    // Drops the set (ending other connections on a server) and unregisters it.
+    // Drops the set (ending other connections on a server) and unregisters it;
+    // refused for the set the session works in.
     void deleteSet(const QString &name);
     // Server only: the login's own password; stored enciphered afterwards.
     void changeServerPassword(const QString &newPassword);

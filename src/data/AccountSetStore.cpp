@@ -101,7 +101,8 @@ std::unique_ptr<Database> SqliteStore::open(const QString &name, const QString &
 {
     const QString file = fileOf(name);
     if (!QFile::exists(file))
-        throw DbError(QStringLiteral("帐套『%1』不存在").arg(name));
+        throw DbError(QStringLiteral("帐套『%1』不存在（%2），可能已被删除、改名，或数据目录不可用")
+                          .arg(name, QDir::toNativeSeparators(file)));
     return Database::openSqlite(file, connectionName);
 }
 

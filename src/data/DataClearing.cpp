@@ -34,7 +34,9 @@ QStringList statementsOf(ClearGroup group)
     case ClearGroup::Partners:
         return {QStringLiteral("DELETE FROM clientinfo"), QStringLiteral("DELETE FROM clientinfo_money")};
     case ClearGroup::Journals:
-        return {QStringLiteral("DELETE FROM charge_inout"), QStringLiteral("DELETE FROM charge_inout_rel"),
+        // A voucher's attachments go with it.
+        return {QStringLiteral("DELETE FROM filedata WHERE rel_id IN (SELECT id FROM charge_inout)"),
+                QStringLiteral("DELETE FROM charge_inout"), QStringLiteral("DELETE FROM charge_inout_rel"),
                 QStringLiteral("DELETE FROM check_bank"), QStringLiteral("DELETE FROM check_cash"),
                 QStringLiteral("DELETE FROM checkout")};
     case ClearGroup::Receivables:

@@ -48,6 +48,13 @@ QString CompanyNameOf(Database &db)
     return v.isValid() ? v.toString() : QString();
 }
 
+QString ConnectionFailureNotice(const QString &reason)
+{
+    return QStringLiteral("系统连接数据库失败：%1\n请在帐套管理中选择或创建帐套，或检查数据库连接设置。"
+                          "详细情况请阅读系统帮助，或者与Kovrel软件联系。")
+        .arg(reason);
+}
+
 bool LooksLikeAccountSet(Database &db)
 {
     return db.tableExists(QStringLiteral("userinfo")) && db.tableExists(QStringLiteral("loginfo"));

@@ -29,6 +29,9 @@ QString CompanyNameOf(Database &db);
 
 // True when the account set has the tables of an initialised set.
 bool LooksLikeAccountSet(Database &db);
+// The login's notice when the chosen set cannot be opened, with the reason
+// (missing, not an account set, made by a newer program, server unreachable).
+QString ConnectionFailureNotice(const QString &reason);
 
 // Whether leaving should suggest a backup; lastBackup receives the stored
 // time text for the question.

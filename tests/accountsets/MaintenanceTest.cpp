@@ -43,8 +43,10 @@ KOVREL_ENGINES(MaintenanceTest);
 TEST_P(MaintenanceTest, ClearingAccountsAlsoEmptiesJournalsAndStatements)
 {
     fill();
+    const QString voucher = db->scalar(QStringLiteral("SELECT id FROM charge_inout")).toString();
+    db->exec(QStringLiteral("INSERT INTO filedata (id, rel_id, doc_name) VALUES ('F9', ?, '收据')"), {voucher});
     ClearAccountSetData(*db, {ClearGroup::Accounts});
-    for (const char *t : {"bankinfo", "charge_inout", "check_bank", "checkout"})
+    for (const char *t : {"bankinfo", "charge_inout", "check_bank", "checkout", "filedata"})
         EXPECT_EQ(count(t), 0) << t;
     for (const char *t : {"clientinfo", "account_money", "cheque", "deptinfo"})
         EXPECT_EQ(count(t), 1) << t;

@@ -1,10 +1,17 @@
 #include "support/TestDb.h"
 
+#include "app/DMData.h"
 #include "data/AccountSetBackup.h"
 #include "data/AccountSetManager.h"
+#include "data/LoginService.h"
+#include "data/Schema.h"
+#include "data/SchemaMigration.h"
+#include "data/Session.h"
 #include "core/PasswordHash.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 class ManagerTest : public DbTest {
@@ -155,4 +162,93 @@ TEST_P(ManagerTest, ServerPasswordChangeTakesAnyCharactersAndIsStoredEnciphered)
     EXPECT_EQ(ConnectionSettings::read().password, QStringLiteral("p'w\"; DROP ROLE x; --"));
     m.changeServerPassword(original); // the test server trusts loopback, but leave it as found
     EXPECT_EQ(ConnectionSettings::read().password, original);
+}
+
+TEST_P(ManagerTest, OnlyATrueFirstStartCreatesTheDefaultSet)
+{
+    if (isPg())
+        GTEST_SKIP() << "the first start makes an embedded set";
+    // The template beside the test program, made from the fixture's set while the test runs.
+    const QString tpl = AccountSetManager::DefaultTemplateFile();
+    ASSERT_FALSE(QFile::exists(tpl));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(tpl).path()));
+    WriteBackup(*db, tpl, QStringLiteral("model"));
+    struct Remove {
+        QString file;
+        ~Remove() { QFile::remove(file); }
+    } removeTemplate{tpl};
+    AccountSetManager m(ConnectionSettings::read());
+    m.connect(values());
+    const QString first = m.createFirstSet();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(m.setExists(first));
+    EXPECT_EQ(ConnectionSettings::read().dbName, first) << "chosen";
+
+    // The chosen set goes missing: no new empty set takes its place.
+    ASSERT_TRUE(QFile::remove(m.store().location(first)));
+    EXPECT_EQ(m.createFirstSet(), QString());
+    EXPECT_TRUE(m.store().names().isEmpty());
+    EXPECT_EQ(ConnectionSettings::read().dbName, first) << "the choice stays for the login to report";
+}
+
+TEST_P(ManagerTest, SetNamesDifferByMoreThanCaseAndTheSetInUseStays)
+{
+    AccountSetManager m(ConnectionSettings::read());
+    m.connect(values());
+    const QString name = QStringLiteral("kovrel_case_t1");
+    if (m.setExists(name))
+        m.deleteSet(name);
+    const QString tpl = makeTemplate();
+    m.createFromTemplate(name, QStringLiteral("甲公司"), tpl);
+    EXPECT_EQ(m.checkNewSet(name.toUpper(), QStringLiteral("乙"), tpl),
+              QStringLiteral("数据库中已经存在『%1』帐套，请重新输入帐套名称！").arg(name));
+    EXPECT_EQ(m.descriptionOf(name.toUpper()), QStringLiteral("甲公司")) << "from its own registry row";
+    m.storeChoice(QStringLiteral("another_set"), QStringLiteral("乙公司"));
+    EXPECT_EQ(m.descriptionOf(name), QStringLiteral("甲公司")) << "a later choice does not rename it";
+
+    // The set the session works in is not deleted from under it.
+    Session &s = CurrentSession();
+    const Session before = s;
+    s.DbName = name.toUpper();
+    s.GreenMode = !isPg();
+    EXPECT_THROW(m.deleteSet(name), DbError);
+    EXPECT_TRUE(m.setExists(name));
+    s = before;
+    m.deleteSet(name);
+    EXPECT_FALSE(m.setExists(name));
+}
+
+TEST_P(ManagerTest, TheLoginSaysWhyTheSetCannotBeOpened)
+{
+    if (isPg())
+        GTEST_SKIP() << "files that are missing or foreign are the embedded engine's";
+    AccountSetManager m(ConnectionSettings::read());
+    m.connect(values());
+    const QString tpl = makeTemplate();
+    m.createFromTemplate(QStringLiteral("newer_set"), QStringLiteral("新版"), tpl);
+    {
+        auto set = m.store().open(QStringLiteral("newer_set"), QStringLiteral("make_newer"));
+        SetDatabaseVersion(*set, Schema::kVersion + 1);
+    }
+    {
+        QFile foreign(QDir(values().dataFolder).filePath(QStringLiteral("foreign_set.kdb")));
+        ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char *set, *reason;
+    };
+    for (const Case &c : {Case{"gone_set", "帐套『gone_set』不存在"}, Case{"newer_set", "由更新版本的程序创建"},
+                          Case{"foreign_set", "不是本系统的帐套"}}) {
+        ConnectionSettings settings = values();
+        settings.dbName = QString::fromLatin1(c.set);
+        TDMData dm;
+        try {
+            dm.connect(settings);
+            ADD_FAILURE() << c.set << " opened";
+        } catch (const DbError &e) {
+            const QString notice = ConnectionFailureNotice(e.message());
+            EXPECT_TRUE(notice.startsWith(QStringLiteral("系统连接数据库失败：")));
+            EXPECT_TRUE(notice.contains(QString::fromUtf8(c.reason))) << notice.toStdString();
+        }
+    }
 }
