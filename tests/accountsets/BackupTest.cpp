@@ -13,6 +13,20 @@
 
 class BackupTest : public DbTest {
 protected:
+    // Changes a backup file behind the program's back, as another tool would.
+    static void editBackup(const QString &file, const QStringList &statements)
+    {
+        {
+            QSqlDatabase z = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit_zbk"));
+            z.setDatabaseName(file);
+            ASSERT_TRUE(z.open());
+            QSqlQuery q(z);
+            for (const QString &sql : statements)
+                ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+            z.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("edit_zbk"));
+    }
     std::unique_ptr<AccountSetStore> store()
     {
         if (isPg())
@@ -113,17 +127,8 @@ TEST_P(BackupTest, RestoreOfAnOlderBackupAddsWhatItLacks)
     // An older release's set: a column and a table missing, an old version.
     const QString file = dir.filePath(QStringLiteral("old.zbk"));
     WriteBackup(*db, file, QStringLiteral("set"));
-    {
-        QSqlDatabase z = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit_zbk"));
-        z.setDatabaseName(file);
-        ASSERT_TRUE(z.open());
-        QSqlQuery q(z);
-        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE idcard")));
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE charge_inout DROP COLUMN note")));
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE refcode SET low_value = '20200101' WHERE domain_no = '数据库版本'")));
-        z.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("edit_zbk"));
+    editBackup(file, {QStringLiteral("DROP TABLE idcard"), QStringLiteral("ALTER TABLE charge_inout DROP COLUMN note"),
+                      QStringLiteral("UPDATE refcode SET low_value = '20200101' WHERE domain_no = '数据库版本'")});
 
     RestoreBackupInto(*db, file);
     EXPECT_EQ(DatabaseVersion(*db), Schema::kVersion);
@@ -197,16 +202,8 @@ TEST_P(BackupTest, ABackupFromANewerProgramIsNotRestored)
     db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name) VALUES ('D1', '财务部')"));
     const QString file = dir.filePath(QStringLiteral("newer.zbk"));
     WriteBackup(*db, file, QStringLiteral("set"));
-    {
-        QSqlDatabase z = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit_newer"));
-        z.setDatabaseName(file);
-        ASSERT_TRUE(z.open());
-        QSqlQuery q(z);
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE refcode SET low_value = '20990101' WHERE domain_no = '数据库版本'")));
-        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM deptinfo")));
-        z.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("edit_newer"));
+    editBackup(file, {QStringLiteral("UPDATE refcode SET low_value = '20990101' WHERE domain_no = '数据库版本'"),
+                      QStringLiteral("DELETE FROM deptinfo")});
     try {
         RestoreBackupInto(*db, file);
         ADD_FAILURE() << "restored";

@@ -4,7 +4,21 @@
 #include "funds/AccountService.h"
 #include "funds/RunningBalance.h"
 
-class AccountServiceTest : public DbTest {};
+class AccountServiceTest : public DbTest {
+protected:
+    // A bank account "工行" opened on 2024-01-01 with the statement opening given.
+    FundAccount savedBank(Money statementOpening = Money())
+    {
+        AccountService s(*db);
+        FundAccount a = s.newAccount(true, QString());
+        a.bankName = QStringLiteral("工行");
+        a.accountName = QStringLiteral("测试单位");
+        a.beginDate = QDate(2024, 1, 1);
+        a.accountMoney = statementOpening;
+        EXPECT_TRUE(s.save(a).ok());
+        return a;
+    }
+};
 KOVREL_ENGINES(AccountServiceTest);
 
 TEST_P(AccountServiceTest, ChecksDefaultsAndPeriod)
@@ -74,11 +88,7 @@ TEST_P(AccountServiceTest, UsedAccountsKeepOpeningsAndCannotBeDeleted)
 TEST_P(AccountServiceTest, TheAccountDialogWritesOnlyWhatItEditsAndRefusesAStaleCopy)
 {
     AccountService s(*db);
-    FundAccount a = s.newAccount(true, QString());
-    a.bankName = QStringLiteral("工行");
-    a.accountName = QStringLiteral("测试单位");
-    a.beginDate = QDate(2024, 1, 1);
-    ASSERT_TRUE(s.save(a).ok());
+    const FundAccount a = savedBank();
     FundAccount open = *s.load(a.id); // a dialog opened in period 2024/1
 
     // Meanwhile another workstation closes January and disables the account.
@@ -100,12 +110,7 @@ TEST_P(AccountServiceTest, TheAccountDialogWritesOnlyWhatItEditsAndRefusesAStale
 TEST_P(AccountServiceTest, TheStatementOpeningBalanceCarriesThroughTheStatement)
 {
     AccountService s(*db);
-    FundAccount a = s.newAccount(true, QString());
-    a.bankName = QStringLiteral("工行");
-    a.accountName = QStringLiteral("测试单位");
-    a.beginDate = QDate(2024, 1, 1);
-    a.accountMoney = M("1000");
-    ASSERT_TRUE(s.save(a).ok());
+    FundAccount a = savedBank(M("1000"));
     db->exec(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, state, check_state) "
                             "VALUES ('L1', ?, '2024-01-05 00:00:00', 30000000, 0, '1', '0')"),
              {a.id});

@@ -31,6 +31,13 @@ protected:
 
     AccountMoney reload(const AccountMoney &a) { return *ReceivableService(*db).load(a.id); }
 
+    // A receipt on a cash account of its own, saved through the voucher rules.
+    Voucher receipt(const char *amount)
+    {
+        const QString cash = addAccount(QStringLiteral("现金"), false, Money(), QDate(2024, 1, 1));
+        return saveVoucher(op, cash, QDateTime(QDate(2024, 6, 1), QTime(9, 0)), M(amount));
+    }
+
     SettlementInput input(const char *amount, const QString &voucherId = QString())
     {
         return {QStringLiteral("1"), M(amount), voucherId, QDate(2024, 6, 1), QStringLiteral("现金"), op};
@@ -164,18 +171,8 @@ TEST_P(SettlementTest, ACommitIsAllOrNothing)
 
 TEST_P(SettlementTest, DeletingTheVoucherReopensWhatItSettled)
 {
-    const QString bank = NewId(*db, QStringLiteral("BankInfo"));
-    db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date) VALUES (?, '现金', '0', '1', ?)"),
-             {bank, QDate(2024, 1, 1)});
     VoucherService vs(*db);
-    Voucher v = vs.newVoucher(op);
-    v.bankId = bank;
-    v.inoutDate = QDateTime(QDate(2024, 6, 1), QTime(9, 0));
-    v.voucherWord = QStringLiteral("收");
-    v.voucherNo = QStringLiteral("001");
-    v.summary = v.chargeType = QStringLiteral("收款");
-    v.inMoney = M("100");
-    ASSERT_TRUE(vs.save(v, false).ok());
+    const Voucher v = receipt("100");
 
     const AccountMoney a = item(0, "100", QDate(2024, 5, 1));
     std::vector<OpenItem> rows = open();
@@ -288,18 +285,8 @@ TEST_P(SettlementTest, TyingLinesToAVoucherIsAllOrNothing)
 
 TEST_P(SettlementTest, AVoucherNeverSettlesMoreThanItCarries)
 {
-    const QString bank = NewId(*db, QStringLiteral("BankInfo"));
-    db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date) VALUES (?, '现金', '0', '1', ?)"),
-             {bank, QDate(2024, 1, 1)});
     VoucherService vs(*db);
-    Voucher v = vs.newVoucher(op);
-    v.bankId = bank;
-    v.inoutDate = QDateTime(QDate(2024, 6, 1), QTime(9, 0));
-    v.voucherWord = QStringLiteral("收");
-    v.voucherNo = QStringLiteral("001");
-    v.summary = v.chargeType = QStringLiteral("收款");
-    v.inMoney = M("100");
-    ASSERT_TRUE(vs.save(v, false).ok());
+    const Voucher v = receipt("100");
     item(0, "500", QDate(2024, 5, 1));
     item(0, "500", QDate(2024, 5, 2));
     SettlementService s(*db);
