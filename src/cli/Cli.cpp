@@ -8,6 +8,7 @@
 #include "data/AppSettings.h"
 #include "data/AccountSetStore.h"
 #include "data/Lookups.h"
+#include "data/OutputPath.h"
 #include "data/Rights.h"
 #include "funds/AccountService.h"
 #include "funds/BookCheck.h"
@@ -348,11 +349,31 @@ int cmdCheck(CliIo &io, CliSession &session)
     return problems.isEmpty() ? 0 : 1;
 }
 
+// An output file is never an account set or its journal, and a database file
+// of any kind is only overwritten with --force.
+void requireOutputFile(const Args &args, const QString &file, bool backupMayBeReplaced)
+{
+    const QString openSet = args.has("--pg") ? QString() : args.value("--set");
+    if (const QString refusal = SetFileRefusal(file, KnownSetFiles(openSet)); !refusal.isEmpty())
+        throw CliError{refusal};
+    if (args.has("--force") || !IsSqliteFile(file))
+        return;
+    if (backupMayBeReplaced) {
+        try {
+            ReadBackupHeader(file);
+            return; // an older backup, replaced as a backup
+        } catch (const DbError &) {
+        }
+    }
+    throw CliError{QStringLiteral("%1 is a database file, not one this command writes; add --force to overwrite it").arg(file)};
+}
+
 int cmdExportLedger(const Args &args, CliSession &session)
 {
     const QString file = args.words.value(1);
     if (file.isEmpty())
         throw CliError{QStringLiteral("export-ledger FILE"), 2};
+    requireOutputFile(args, file, false);
     auto db = session.open();
     session.login(*db, QStringLiteral("N74"));
     QFile f(file);
@@ -378,6 +399,7 @@ int cmdBackup(const Args &args, CliIo &io, CliSession &session)
     const QString file = args.words.value(1);
     if (file.isEmpty())
         throw CliError{QStringLiteral("backup FILE"), 2};
+    requireOutputFile(args, file, true);
     auto db = session.open();
     session.login(*db, QStringLiteral("N50"));
     WriteBackup(*db, file, setNameOf(args));
@@ -454,9 +476,9 @@ const char *kUsage =
     "  voucher move ID --date \"yyyy-MM-dd HH:mm:ss\"\n"
     "  journal --account NAME [--from D] [--to D] [--format table|csv]\n"
     "  check\n"
-    "  export-ledger FILE\n"
+    "  export-ledger FILE [--force]\n"
     "  demo-set [--folder DIR] [--name NAME] [--vouchers N]   (no --set: a registered demo set)\n"
-    "  backup FILE\n"
+    "  backup FILE [--force]\n"
     "  restore FILE\n"
     "The operator's password comes from KOVREL_PASSWORD or a prompt.\n";
 

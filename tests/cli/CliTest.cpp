@@ -211,3 +211,30 @@ TEST(CliDemoSet, CreatesARegisteredDemoSetOnce)
     o.flush();
     EXPECT_TRUE(out.contains(QStringLiteral("exists:")));
 }
+
+TEST_P(CliTest, NoOutputLandsOnTheOpenSet)
+{
+    if (isPg())
+        GTEST_SKIP() << "a server set has no file to overwrite";
+    ASSERT_EQ(addVoucher(QStringLiteral("2024-03-05 09:00:00"), QStringLiteral("200")).code, 0);
+    // The set itself, its journal, and the set through another spelling of its path.
+    const QString other = QFileInfo(sqliteFile).absolutePath() + QStringLiteral("/./") + QFileInfo(sqliteFile).fileName();
+    for (const QString &target : {sqliteFile, sqliteFile + QStringLiteral("-wal"), other}) {
+        for (const char *command : {"backup", "export-ledger"}) {
+            const Run r = cli({QString::fromLatin1(command), target});
+            EXPECT_EQ(r.code, 1) << command << " " << target.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("不能写入帐套文件本身"))) << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(cli({QStringLiteral("check")}).code, 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 1);
+
+    // Another database file is overwritten only when asked; an old backup is replaced as a backup.
+    const QString foreign = dir.filePath(QStringLiteral("other.db"));
+    ASSERT_TRUE(QFile::copy(sqliteFile, foreign));
+    EXPECT_EQ(cli({QStringLiteral("export-ledger"), foreign}).code, 1);
+    EXPECT_EQ(cli({QStringLiteral("export-ledger"), foreign, QStringLiteral("--force")}).code, 0);
+    const QString backup = dir.filePath(QStringLiteral("b.zbk"));
+    ASSERT_EQ(cli({QStringLiteral("backup"), backup}).code, 0);
+    EXPECT_EQ(cli({QStringLiteral("backup"), backup}).code, 0);
+}
