@@ -9,7 +9,12 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString kMagic = QStringLiteral("KovrelAccountSetBackup");
@@ -153,6 +158,28 @@ void removeWithSidecars(const QString &file)
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(file + suffix);
 }
+
+// Flushes a file, or a folder's entries, to the disk.
+bool syncToDisk(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// ".part" files an earlier, killed backup left in the folder (an hour old:
+// a backup still running keeps touching its own).
+void removeStaleParts(const QString &folder)
+{
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const QFileInfoList parts = QDir(folder).entryInfoList({QStringLiteral("*.zbk.part")}, QDir::Files);
+    for (const QFileInfo &p : parts)
+        if (p.lastModified() < hourAgo)
+            removeWithSidecars(p.absoluteFilePath());
+}
 } // namespace
 
 void WriteBackup(Database &source, const QString &file, const QString &setName)
@@ -208,9 +235,13 @@ void WriteBackup(Database &source, const QString &file, const QString &setName)
             }
             tx.commit();
         }
-        QFile::remove(file);
-        if (!QFile::rename(part, file))
+        // Whole and on the disk before it takes the old backup's place; the
+        // rename replaces the old one in one step, so a kill leaves one or the other.
+        if (!syncToDisk(part, false)
+            || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
             throw DbError(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(file)));
+        syncToDisk(QFileInfo(file).absolutePath(), true);
+        removeStaleParts(QFileInfo(file).absolutePath());
     } catch (...) {
         removeWithSidecars(part);
         throw;

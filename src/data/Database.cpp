@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -119,6 +120,7 @@ Database::~Database()
 std::unique_ptr<Database> Database::openSqlite(const QString &file, const QString &connectionName)
 {
     std::unique_ptr<Database> d(new Database(Dialect::Sqlite, connectionName));
+    const bool fresh = !file.startsWith(u':') && !QFile::exists(file);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(file);
@@ -127,6 +129,10 @@ std::unique_ptr<Database> Database::openSqlite(const QString &file, const QStrin
         if (!db.open())
             throw DbError(QStringLiteral("无法打开帐套文件 %1：%2").arg(file, describe(db.lastError())));
     }
+    // The books and the operators' password hashes are the owner's alone;
+    // SQLite gives its journal files the same mode.
+    if (fresh)
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     d->databaseName_ = file;
     d->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     d->exec(QStringLiteral("PRAGMA synchronous=FULL"));

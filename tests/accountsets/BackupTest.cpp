@@ -213,3 +213,25 @@ TEST_P(BackupTest, ABackupFromANewerProgramIsNotRestored)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM deptinfo")).toInt(), 1) << "the set is as it was";
     EXPECT_EQ(DatabaseVersion(*db), Schema::kVersion);
 }
+
+TEST_P(BackupTest, ABackupReplacesTheOldOneWholeAndClearsWhatKilledRunsLeft)
+{
+    const QString file = dir.filePath(QStringLiteral("b.zbk"));
+    WriteBackup(*db, file, QStringLiteral("set"));
+    const QString stale = dir.filePath(QStringLiteral("20240101000000.zbk.part"));
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a backup");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    }
+    db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name) VALUES ('D1', '财务部')"));
+    WriteBackup(*db, file, QStringLiteral("set"));
+    EXPECT_EQ(ReadBackupHeader(file).setName, QStringLiteral("set"));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+    EXPECT_FALSE(QFile::exists(stale)) << "left by a killed run an hour ago";
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions())
+        << "the books are the owner's alone";
+}
