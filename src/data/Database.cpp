@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "AppSettings.h"
 #include "core/Money.h"
 
 #include <QFile>
@@ -51,7 +52,8 @@ DbError Database::failure(const QSqlError &error, const QString &what, const QSt
         connectionLost_ = true;
         return DbError(QStringLiteral("与数据库服务器的连接已断开，本次操作未完成。\n%1").arg(detail), DbError::Kind::ConnectionLost);
     }
-    if (!isPostgres() && isBusy(error))
+    // SQLite's busy set, or a server lock held past lock_timeout (55P03).
+    if ((!isPostgres() && isBusy(error)) || (isPostgres() && error.nativeErrorCode() == QLatin1String("55P03")))
         return DbError(QStringLiteral("帐套正被其他程序写入，请稍后重试。\n%1").arg(detail), DbError::Kind::Busy);
     return DbError(detail);
 }
@@ -66,7 +68,21 @@ void Database::reconnect()
     txDepth_ = 0;
     rollbackOnly_ = false;
     if (isPostgres())
-        exec(QStringLiteral("SET client_min_messages TO warning"));
+        applySessionSettings();
+}
+
+void Database::applySessionSettings()
+{
+    exec(QStringLiteral("SET client_min_messages TO warning"));
+    // A writer waits for another workstation's lock as long as SQLite waits
+    // for its busy set, then is told to try again; a workstation frozen inside
+    // a transaction loses it instead of holding every save behind it.
+    const int lockSeconds = qMax(1, AppParm::read(QStringLiteral("Database"), QStringLiteral("LockTimeoutSeconds"),
+                                                  QStringLiteral("15")).toInt());
+    const int idleSeconds = qMax(1, AppParm::read(QStringLiteral("Database"), QStringLiteral("IdleInTransactionSeconds"),
+                                                  QStringLiteral("120")).toInt());
+    exec(QStringLiteral("SET lock_timeout = '%1s'").arg(lockSeconds));
+    exec(QStringLiteral("SET idle_in_transaction_session_timeout = '%1s'").arg(idleSeconds));
 }
 
 void Database::reopenIfLost()
@@ -150,14 +166,16 @@ std::unique_ptr<Database> Database::openPostgres(const PgParams &params, const Q
         db.setUserName(params.user);
         db.setPassword(params.password);
         db.setDatabaseName(params.dbName);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // A dead peer or a cut cable is noticed within a minute, not hours.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+                                            "keepalives_count=3"));
         // numeric results (sums) come back as exact text, never as double
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open())
             throw DbError(QStringLiteral("无法连接数据库服务器 %1：%2").arg(params.host, describe(db.lastError())));
     }
     d->databaseName_ = params.dbName;
-    d->exec(QStringLiteral("SET client_min_messages TO warning"));
+    d->applySessionSettings();
     return d;
 }
 

@@ -111,6 +111,8 @@ private:
     // The error to throw for a failed statement, by what the engine said.
     DbError failure(const class QSqlError &error, const QString &what, const QString &sql);
     void reopenIfLost();
+    // Per-connection server settings: messages, lock and idle timeouts.
+    void applySessionSettings();
 
     Dialect dialect_;
     QString connectionName_;

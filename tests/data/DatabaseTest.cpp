@@ -98,3 +98,25 @@ TEST_P(DatabaseTest, ALostServerConnectionFailsItsCommandAndTheNextOneReconnects
     EXPECT_FALSE(db->connectionLost());
     EXPECT_NE(db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt(), pid);
 }
+
+TEST_P(DatabaseTest, AServerLockHeldTooLongIsReportedAsBusy)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite's busy wait is its own";
+    EXPECT_EQ(db->scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("15s"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SHOW idle_in_transaction_session_timeout")).toString(), QStringLiteral("2min"));
+    db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name) VALUES ('D1', '财务部')"));
+    auto frozen = openAnother(QStringLiteral("frozen"));
+    frozen->exec(QStringLiteral("BEGIN"));
+    frozen->exec(QStringLiteral("SELECT id FROM deptinfo WHERE id = 'D1' FOR UPDATE"));
+    db->exec(QStringLiteral("SET lock_timeout = '200ms'"));
+    try {
+        Transaction tx(*db);
+        db->exec(QStringLiteral("UPDATE deptinfo SET dept_name = '改' WHERE id = 'D1'"));
+        ADD_FAILURE() << "waited without limit";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Busy);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("帐套正被其他程序写入，请稍后重试。"))) << e.message().toStdString();
+    }
+    frozen->exec(QStringLiteral("ROLLBACK"));
+}
