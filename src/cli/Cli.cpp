@@ -102,11 +102,16 @@ QDate parseDate(const QString &text)
     return d;
 }
 
+// One CSV cell. Text a spreadsheet would run as a formula (=, +, -, @, or a
+// tab or CR first) is kept as text behind an apostrophe.
 QString csvField(const QString &s)
 {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n'))
-        return s;
     QString q = s;
+    const bool formula = !q.isEmpty() && QStringLiteral("=+-@\t\r").contains(q.front());
+    if (formula)
+        q.prepend(u'\'');
+    if (!formula && !q.contains(u',') && !q.contains(u'"') && !q.contains(u'\n') && !q.contains(u'\r'))
+        return q;
     q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + q + u'"';
 }

@@ -238,3 +238,24 @@ TEST_P(CliTest, NoOutputLandsOnTheOpenSet)
     ASSERT_EQ(cli({QStringLiteral("backup"), backup}).code, 0);
     EXPECT_EQ(cli({QStringLiteral("backup"), backup}).code, 0);
 }
+
+TEST_P(CliTest, CsvCellsAreQuotedAndNeverRunAsFormulas)
+{
+    const QString summaries[] = {QStringLiteral("=HYPERLINK(\"x\")"), QStringLiteral("两行\r说明"), QStringLiteral("-退款"),
+                                 QStringLiteral("普通摘要")};
+    int day = 5;
+    for (const QString &summary : summaries) {
+        const QString date = QStringLiteral("2024-03-%1 09:00:00").arg(day++, 2, 10, QLatin1Char('0'));
+        const Run r = cli({QStringLiteral("voucher"), QStringLiteral("add"), QStringLiteral("--account"), QStringLiteral("现金"),
+                           QStringLiteral("--date"), date, QStringLiteral("--word"), QStringLiteral("收"),
+                           QStringLiteral("--summary"), summary, QStringLiteral("--subject"), QStringLiteral("销售收入"),
+                           QStringLiteral("--in"), QStringLiteral("10")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    }
+    const QString csv = cli({QStringLiteral("journal"), QStringLiteral("--account"), QStringLiteral("现金"),
+                             QStringLiteral("--format"), QStringLiteral("csv")}).out;
+    EXPECT_TRUE(csv.contains(QStringLiteral(",\"'=HYPERLINK(\"\"x\"\")\","))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral(",\"两行\r说明\","))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral(",\"'-退款\","))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral(",普通摘要,"))) << csv.toStdString();
+}
