@@ -37,12 +37,6 @@ int RowVersionOf(const QVariant &stored)
     return stored.isNull() ? 0 : stored.toInt();
 }
 
-int CurrentRowVersion(Database &db, const QString &table, const QString &id, const QString &keyColumn)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(kRowVersionColumn, table, keyColumn), {id});
-    return q.next() ? RowVersionOf(q.value(0)) : -1;
-}
-
 int UpdateStampedRow(Database &db, const QString &table, const QString &id, int stamp, const QStringList &columns,
                      const QVariantList &values, const QString &what, const QString &keyColumn)
 {
@@ -56,16 +50,4 @@ int UpdateStampedRow(Database &db, const QString &table, const QString &id, int 
     if (changed == 0)
         throw StaleRecord(what.isEmpty() ? StaleRecord::DefaultMessage() : what);
     return stamp + 1;
-}
-
-void TouchRow(Database &db, const QString &table, const QString &id, const QString &keyColumn)
-{
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1 WHERE %3 = ?").arg(table, kRowVersionColumn, keyColumn), {id});
-}
-
-void RequireRowVersion(Database &db, const QString &table, const QString &id, int stamp, const QString &what,
-                       const QString &keyColumn)
-{
-    if (CurrentRowVersion(db, table, id, keyColumn) != stamp)
-        throw StaleRecord(what.isEmpty() ? StaleRecord::DefaultMessage() : what);
 }

@@ -27,18 +27,11 @@ public:
 
 // The stamp of a row as read with it (NULL, from rows older than stamps, is 0).
 int RowVersionOf(const QVariant &stored);
-// The stamp of the row now; -1 when the row is gone.
-int CurrentRowVersion(Database &db, const QString &table, const QString &id, const QString &keyColumn = QStringLiteral("id"));
 // UPDATE of the columns when the stored stamp is still `stamp`; raises it and
 // returns the new stamp. Throws StaleRecord (message: what) when no row matched.
 int UpdateStampedRow(Database &db, const QString &table, const QString &id, int stamp, const QStringList &columns,
                      const QVariantList &values, const QString &what = QString(),
                      const QString &keyColumn = QStringLiteral("id"));
-// Raises the stamp without other change (a record whose dependants changed).
-void TouchRow(Database &db, const QString &table, const QString &id, const QString &keyColumn = QStringLiteral("id"));
-// Throws StaleRecord (message: what) unless the stored stamp is `stamp`.
-void RequireRowVersion(Database &db, const QString &table, const QString &id, int stamp, const QString &what = QString(),
-                       const QString &keyColumn = QStringLiteral("id"));
 
 // "?, ?, ?": the n placeholders of a VALUES or IN list.
 QString Placeholders(qsizetype n);

@@ -70,7 +70,8 @@ std::vector<Table> build()
         {idx("ix_charge_inout_bank_date", {"bank_id", "inout_date"}),
          idx("ix_charge_inout_outbank", {"outbank_id"}),
          idx("ix_charge_inout_client", {"client_id"}),
-         idx("ix_charge_inout_date", {"inout_date"})}));
+         idx("ix_charge_inout_date", {"inout_date"}),
+         idx("ix_charge_inout_check", {"check_id"})}));
     t.push_back(table("charge_inout_rel", {"ci_id:id", "pay_money:money", "haved_money:money", "note:text"}, "",
         {idx("ix_charge_inout_rel_ci", {"ci_id"})}));
     t.push_back(table("check_bank",
@@ -79,7 +80,8 @@ std::vector<Table> build()
          "io_type:v1", "handleuser_id:id", "handledate:dt", "state:v1", "check_state:v1", "check_date:dt",
          "check_user:v100", "check_id:id", "note:v2000", "trans_id:v255"},
         "id", {idx("ix_check_bank_bank_date", {"bank_id", "inout_date"}),
-               idx("ix_check_bank_trans", {"bank_id", "trans_id"})}));
+               idx("ix_check_bank_trans", {"bank_id", "trans_id"}),
+               idx("ix_check_bank_check", {"check_id"})}));
     t.push_back(table("check_cash",
         {"id:id", "bank_id:id", "check_date:dt", "coin1000:int", "coin500:int", "coin100:int", "coin50:int",
          "coin20:int", "coin10:int", "coin5:int", "coin2:int", "coin1:int", "coin05:int", "coin02:int",

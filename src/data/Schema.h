@@ -30,7 +30,7 @@ struct Table {
 };
 
 // Version written into a new set ("数据库版本"); raised by each schema change.
-inline constexpr int kVersion = 20261216; // row_version change stamps; update_script, the scripts run on a set
+inline constexpr int kVersion = 20261216; // row_version change stamps; update_script; indexes on the reconciliation links
 
 const std::vector<Table> &AccountSetTables();
 const Table *FindTable(const QString &name);

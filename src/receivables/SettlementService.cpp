@@ -247,17 +247,19 @@ QString SettlementService::linkVoucher(const QStringList &lineIds, const QString
     if (voucherId.isEmpty())
         return QStringLiteral("没有凭证，无法关联核销记录！");
     Transaction tx(db_);
-    QVariantList params{voucherId};
+    QVariantList lines;
     for (const QString &id : lineIds)
-        params << id;
+        lines << id;
+    const QString inLines = Placeholders(lines.size());
+    // What the lines add to the voucher: those not tied to it already.
     const Money adding = Money::fromDb(db_.scalar(QStringLiteral("SELECT %1 FROM account_money_rel WHERE id IN (%2) "
                                                                  "AND (rel_io_id IS NULL OR rel_io_id <> ?)")
-                                                      .arg(db_.sumMoney(QStringLiteral("pay_money")), Placeholders(lineIds.size())),
-                                                  QVariantList(params.begin() + 1, params.end()) + QVariantList{voucherId}));
+                                                      .arg(db_.sumMoney(QStringLiteral("pay_money")), inLines),
+                                                  lines + QVariantList{voucherId}));
     if (const QString refusal = checkVoucherCarries(db_, voucherId, adding); !refusal.isEmpty())
         return refusal;
-    const int tied = db_.execCount(
-        QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id IN (%1)").arg(Placeholders(lineIds.size())), params);
+    const int tied = db_.execCount(QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id IN (%1)").arg(inLines),
+                                   QVariantList{voucherId} + lines);
     if (tied != lineIds.size())
         return QStringLiteral("有%1条核销记录已不存在，凭证未能关联核销记录！").arg(lineIds.size() - tied);
     tx.commit();
