@@ -204,6 +204,8 @@ ChequeService::Result ChequeService::save(Cheque &c, Mode mode)
             return {Input::RefundMoney, QStringLiteral("请填写报销金额，否则无法保存支票数据！")};
         if (!c.refundMoney.isWholeFen())
             return {Input::RefundMoney, QStringLiteral("报销金额只能精确到分（最多两位小数），请修改！")};
+        if (!c.refundMoney.isWithinAmountLimit())
+            return {Input::RefundMoney, Money::amountLimitMessage()};
         refusal = Refusal(Command::WriteOff, c.state);
         next = Cheque::kWrittenOff;
         columns = {QStringLiteral("refunduser"), QStringLiteral("refunddate"), QStringLiteral("refund_money"),

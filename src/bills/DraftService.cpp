@@ -149,6 +149,8 @@ DraftService::Result DraftService::CheckDraft(const Draft &d)
         return {Input::CreateMoney, QStringLiteral("出票金额不能为零，请填写！")};
     if (!d.createMoney.isWholeFen())
         return {Input::CreateMoney, QStringLiteral("出票金额只能精确到分（最多两位小数），请修改！")};
+    if (!d.createMoney.isWithinAmountLimit())
+        return {Input::CreateMoney, Money::amountLimitMessage()};
     // Every list selects by issue date and warns by due date: neither may be missing.
     if (!d.createDate.isValid())
         return {Input::CreateDate, QStringLiteral("请填写出票日期，否则无法保存汇票数据！")};
@@ -192,6 +194,8 @@ DraftService::Result DraftService::CheckDisposal(const Draft &d, DraftMode mode)
         return {Input::AcceptMoney, u8(t.amount)};
     if (!d.acceptMoney.isWholeFen())
         return {Input::AcceptMoney, QStringLiteral("金额只能精确到分（最多两位小数），请修改！")};
+    if (!d.acceptMoney.isWithinAmountLimit())
+        return {Input::AcceptMoney, Money::amountLimitMessage()};
     return {};
 }
 

@@ -169,6 +169,8 @@ InvoiceService::Result InvoiceService::save(Invoice &inv, Mode mode)
             return {Input::BillMoney, QStringLiteral("出票金额不能为零，请填写！")};
         if (!inv.billMoney.isWholeFen())
             return {Input::BillMoney, QStringLiteral("出票金额只能精确到分（最多两位小数），请修改！")};
+        if (!inv.billMoney.isWithinAmountLimit())
+            return {Input::BillMoney, Money::amountLimitMessage()};
         if (!inv.setDate.isValid())
             return {Input::SetDate, QStringLiteral("开票日期必须填写！")};
         const QString refusal = IssueRefusal(inv.state);

@@ -32,29 +32,52 @@ struct CliError {
     int code = 1;
 };
 
+// Options that never take a value.
+const QStringList kFlags = {QStringLiteral("--force"), QStringLiteral("--help")};
+
 struct Args {
     QMap<QString, QString> options; // "--name" -> value ("" for flags)
     QStringList words;
 
+    // "--name value", "--name=value" or a flag. A value is the next word
+    // whatever it looks like ("--out -5"); a flag never takes one.
     static Args parse(const QStringList &args)
     {
         Args a;
         for (int i = 0; i < args.size(); ++i) {
             const QString &arg = args[i];
-            if (arg.startsWith(QStringLiteral("--"))) {
-                const int eq = arg.indexOf(u'=');
-                if (eq > 0) {
-                    a.options.insert(arg.left(eq), arg.mid(eq + 1));
-                } else if (i + 1 < args.size() && !args[i + 1].startsWith(QStringLiteral("--"))) {
-                    a.options.insert(arg, args[++i]);
-                } else {
-                    a.options.insert(arg, QString());
-                }
-            } else {
+            if (!arg.startsWith(QStringLiteral("--")) || arg.size() == 2) {
                 a.words << arg;
+                continue;
+            }
+            const int eq = arg.indexOf(u'=');
+            const QString name = eq > 0 ? arg.left(eq) : arg;
+            if (a.options.contains(name))
+                throw CliError{QStringLiteral("%1 given twice").arg(name), 2};
+            if (kFlags.contains(name)) {
+                if (eq > 0)
+                    throw CliError{QStringLiteral("%1 takes no value").arg(name), 2};
+                a.options.insert(name, QString());
+            } else if (eq > 0) {
+                a.options.insert(name, arg.mid(eq + 1));
+            } else if (i + 1 < args.size()) {
+                a.options.insert(name, args[++i]);
+            } else {
+                throw CliError{QStringLiteral("%1 needs a value").arg(name), 2};
             }
         }
         return a;
+    }
+
+    // Refuses any option the command does not know, so a misspelt one
+    // ("--ammount") never passes unnoticed.
+    void allowOnly(const QStringList &known) const
+    {
+        static const QStringList everywhere = {QStringLiteral("--set"), QStringLiteral("--pg"), QStringLiteral("--operator"),
+                                               QStringLiteral("--help")};
+        for (auto it = options.cbegin(); it != options.cend(); ++it)
+            if (!everywhere.contains(it.key()) && !known.contains(it.key()))
+                throw CliError{QStringLiteral("unknown option: %1").arg(it.key()), 2};
     }
 
     QString value(const char *name, const QString &fallback = QString()) const
@@ -134,11 +157,19 @@ public:
             throw CliError{QStringLiteral("name the account set with --set FILE or --pg \"host=… dbname=… user=…\""), 2};
         if (!QFileInfo::exists(file))
             throw CliError{QStringLiteral("account set not found: %1").arg(file)};
-        return Database::openSqlite(file, QStringLiteral("cli"));
+        return Database::openAccountSetFile(file, QStringLiteral("cli"));
     }
 
     // Logs the operator in like the login does and checks the command's right.
     OperatorInfo login(Database &db, const QString &menuName)
+    {
+        const OperatorInfo op = authenticate(db);
+        requireRight(db, op, menuName);
+        return op;
+    }
+
+    // The operator's password, before anything about the set is told.
+    OperatorInfo authenticate(Database &db)
     {
         const QString no = args_.value("--operator", QStringLiteral("admin"));
         if (!IsOperator(db, no))
@@ -151,9 +182,13 @@ public:
             throw CliError{failure};
         OperatorInfo op;
         LoadOperator(db, no, op);
+        return op;
+    }
+
+    static void requireRight(Database &db, const OperatorInfo &op, const QString &menuName)
+    {
         if (!menuName.isEmpty() && !IsAdminOperator(op.userNo) && !HasRightByName(db, op.id, menuName))
             throw CliError{QStringLiteral("操作员%1没有此功能的权限").arg(op.userNo)};
-        return op;
     }
 
 private:
@@ -194,10 +229,8 @@ int cmdInit(const Args &args, CliIo &io)
         throw CliError{QStringLiteral("name the new account set with --set FILE or --pg …"), 2};
     if (QFileInfo::exists(file))
         throw CliError{QStringLiteral("already exists: %1").arg(file)};
-    {
-        auto db = Database::openSqlite(file, QStringLiteral("cli"));
-        InitializeAccountSet(*db, args.value("--company", QStringLiteral("本公司")));
-    }
+    const QString company = args.value("--company", QStringLiteral("本公司"));
+    BuildSqliteSetFile(file, [&](Database &db) { InitializeAccountSet(db, company); });
     io.out << file << '\n';
     return 0;
 }
@@ -295,13 +328,15 @@ int cmdVoucher(const Args &args, CliIo &io, CliSession &session)
         return 0;
     }
     const QString id = args.words.value(2);
-    if (id.isEmpty())
-        throw CliError{QStringLiteral("voucher %1 ID").arg(what), 2};
+    if (id.isEmpty() || (what != u"delete" && what != u"move"))
+        throw CliError{QStringLiteral("voucher add|delete ID|move ID"), 2};
+    // Whether a voucher exists is the books' business: password first.
+    const OperatorInfo op = session.authenticate(*db);
     const auto v = s.load(id);
     if (!v)
         throw CliError{QStringLiteral("unknown voucher: %1").arg(id)};
     const auto account = AccountService(*db).load(v->bankId);
-    session.login(*db, account ? journalRight(*account) : QStringLiteral("N3"));
+    CliSession::requireRight(*db, op, account ? journalRight(*account) : QStringLiteral("N3"));
     if (what == u"delete") {
         const QString refusal = s.remove(id);
         if (!refusal.isEmpty())
@@ -417,9 +452,9 @@ int cmdRestore(const Args &args, CliIo &io, CliSession &session)
     const QString file = args.words.value(1);
     if (file.isEmpty())
         throw CliError{QStringLiteral("restore FILE"), 2};
-    const BackupHeader header = ReadBackupHeader(file); // a bad file stops here, untouched
     auto db = session.open();
     session.login(*db, QStringLiteral("N51"));
+    const BackupHeader header = ReadBackupHeader(file); // a bad file stops here, untouched
     // A safety copy of what is about to be replaced.
     const QString safety = QFileInfo(file).absoluteDir().filePath(
         QStringLiteral("%1-before-restore-%2.zbk").arg(setNameOf(args), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))));
@@ -489,16 +524,48 @@ const char *kUsage =
 
 } // namespace
 
+namespace {
+// The options each command takes besides --set, --pg and --operator.
+QStringList optionsOf(const QString &command, const QString &what)
+{
+    auto list = [](std::initializer_list<const char *> names) {
+        QStringList out;
+        for (const char *n : names)
+            out << QString::fromLatin1(n);
+        return out;
+    };
+    if (command == u"init")
+        return list({"--company"});
+    if (command == u"demo-set")
+        return list({"--folder", "--name", "--vouchers", "--description"});
+    if (command == u"account")
+        return what == u"add" ? list({"--name", "--kind", "--opening", "--start", "--bank-no", "--holder"}) : QStringList();
+    if (command == u"demo")
+        return list({"--accounts", "--vouchers", "--seed", "--from"});
+    if (command == u"voucher") {
+        if (what == u"add")
+            return list({"--account", "--date", "--word", "--summary", "--subject", "--in", "--out", "--pay-type", "--handler"});
+        return what == u"move" ? list({"--date"}) : QStringList();
+    }
+    if (command == u"journal")
+        return list({"--account", "--from", "--to", "--format"});
+    if (command == u"export-ledger" || command == u"backup")
+        return list({"--force"});
+    return {};
+}
+} // namespace
+
 int RunCli(const QStringList &argv, CliIo io)
 {
-    const Args args = Args::parse(argv);
-    const QString command = args.words.value(0);
-    CliSession session(args, io);
     try {
+        const Args args = Args::parse(argv);
+        const QString command = args.words.value(0);
+        CliSession session(args, io);
         if (command.isEmpty() || command == u"help" || args.has("--help")) {
             io.out << kUsage;
             return command.isEmpty() && !args.has("--help") ? 2 : 0;
         }
+        args.allowOnly(optionsOf(command, args.words.value(1)));
         if (command == u"init")
             return cmdInit(args, io);
         if (command == u"demo-set")
@@ -525,6 +592,9 @@ int RunCli(const QStringList &argv, CliIo io)
         return e.code;
     } catch (const DbError &e) {
         io.err << "kovrel-cli: " << e.message().simplified() << '\n';
+        return 1;
+    } catch (const std::exception &e) {
+        io.err << "kovrel-cli: " << QString::fromUtf8(e.what()).simplified() << '\n';
         return 1;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <iostream>
@@ -32,6 +33,16 @@ QString promptPassword()
 
 int main(int argc, char *argv[])
 {
+    // A byte that is not UTF-8 would become U+FFFD and reach the books as
+    // another word than the one typed.
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        (void)QString(utf8(QByteArrayView(argv[i])));
+        if (utf8.hasError()) {
+            std::fprintf(stderr, "kovrel-cli: argument %d is not valid UTF-8\n", i);
+            return 2;
+        }
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kovrel"));
     QCoreApplication::setApplicationName(QStringLiteral("Kovrel"));

@@ -65,6 +65,17 @@ std::optional<Money> Money::parse(const QString &input)
     return fromUnits(negative ? -units : units);
 }
 
+QString Money::amountLimitMessage()
+{
+    return QStringLiteral("金额不能超过%1元，请修改！").arg(fromUnits(kAmountLimitUnits - 100).toGroupedString());
+}
+
+QString Money::balanceLimitMessage()
+{
+    return QStringLiteral("保存后余额将超出可记录的范围（绝对值须小于%1元），未保存！")
+        .arg(fromUnits(kBalanceLimitUnits).toGroupedString());
+}
+
 Money Money::fromDb(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())

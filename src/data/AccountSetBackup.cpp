@@ -1,10 +1,13 @@
 #include "AccountSetBackup.h"
 
+#include "DiskSync.h"
+
 #include "AccountSetStore.h"
 #include "Options.h"
 #include "Schema.h"
 #include "SchemaMigration.h"
 #include "core/TextFields.h"
+#include "funds/RunningBalance.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -159,17 +162,6 @@ void removeWithSidecars(const QString &file)
         QFile::remove(file + suffix);
 }
 
-// Flushes a file, or a folder's entries, to the disk.
-bool syncToDisk(const QString &path, bool folder)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // ".part" files an earlier, killed backup left in the folder (an hour old:
 // a backup still running keeps touching its own).
 void removeStaleParts(const QString &folder)
@@ -237,10 +229,10 @@ void WriteBackup(Database &source, const QString &file, const QString &setName)
         }
         // Whole and on the disk before it takes the old backup's place; the
         // rename replaces the old one in one step, so a kill leaves one or the other.
-        if (!syncToDisk(part, false)
+        if (!SyncFileToDisk(part)
             || ::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
             throw DbError(QStringLiteral("无法写入备份文件 %1").arg(QDir::toNativeSeparators(file)));
-        syncToDisk(QFileInfo(file).absolutePath(), true);
+        SyncFolderOf(file);
         removeStaleParts(QFileInfo(file).absolutePath());
     } catch (...) {
         removeWithSidecars(part);
@@ -283,10 +275,12 @@ BackupHeader ReadBackupHeader(const QString &file)
             throw refuse(QStringLiteral("备份由更新版本的程序生成，请先升级程序"));
         if (h.schemaVersion > Schema::kVersion)
             throw refuse(QStringLiteral("备份的数据库版本比本程序新，请先升级程序"));
-        // A set without its key counters or operators is no set.
-        for (const QString &t : {QStringLiteral("keyinfo"), QStringLiteral("userinfo"), QStringLiteral("refcode")})
-            if (reader.columns(t).isEmpty())
-                throw refuse(QStringLiteral("缺少数据表 %1").arg(t));
+        // Every backup holds every table of the books its version had, empty
+        // or not: one missing would restore as an empty table, the books
+        // wiped. Look-up tables are refilled by the migration.
+        for (const Schema::Table &t : Schema::AccountSetTables())
+            if (!t.lookup && t.sinceVersion <= h.schemaVersion && reader.columns(t.name).isEmpty())
+                throw refuse(QStringLiteral("缺少数据表 %1").arg(t.name));
     } catch (const DbError &e) {
         if (e.message().startsWith(QStringLiteral("文件“")))
             throw;
@@ -294,6 +288,20 @@ BackupHeader ReadBackupHeader(const QString &file)
     }
     return h;
 }
+
+namespace {
+// The first account whose stored running balances (vouchers or statement
+// lines) differ from its rows; empty when all agree.
+QString wrongBalances(Database &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, bank_name FROM bankinfo ORDER BY id"));
+    while (q.next())
+        for (const Ledger ledger : {Ledger::Vouchers, Ledger::StatementLines})
+            if (const auto bad = VerifyBalances(db, ledger, q.value(0).toString()))
+                return QStringLiteral("帐户“%1”，记录%2").arg(q.value(1).toString(), bad->id);
+    return {};
+}
+} // namespace
 
 void RestoreBackupInto(Database &target, const QString &file)
 {
@@ -324,6 +332,10 @@ void RestoreBackupInto(Database &target, const QString &file)
             for (qsizetype i = 1; i < create.size(); ++i)
                 target.exec(create[i]);
         }
+        // Stored balances that do not add up would be taken as the books; the
+        // set stays as it was.
+        if (const QString wrong = wrongBalances(target); !wrong.isEmpty())
+            throw DbError(QStringLiteral("备份文件中的余额与收支记录不符（%1），未恢复！").arg(wrong));
         tx.commit();
     }
     MigrateAccountSet(target);

@@ -1,12 +1,17 @@
 #include "AccountSetStore.h"
 
 #include "AccountSetInit.h"
+#include "DiskSync.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 void requireValidName(const QString &name)
@@ -73,7 +78,13 @@ void SqliteStore::build(const QString &name, const std::function<void(Database &
         throw DbError(QStringLiteral("已经存在『%1』帐套").arg(name));
     if (!QDir().mkpath(folder_))
         throw DbError(QStringLiteral("无法创建帐套目录 %1").arg(folder_));
-    // Build under a working name and move into place only when complete.
+    BuildSqliteSetFile(file, fill);
+}
+
+void BuildSqliteSetFile(const QString &file, const std::function<void(Database &)> &fill)
+{
+    // Build under a working name and move into place only when complete; a
+    // killed build leaves only the working file, cleared by the next one.
     const QString work = file + QStringLiteral(".new");
     removeSqliteFiles(work);
     try {
@@ -86,10 +97,15 @@ void SqliteStore::build(const QString &name, const std::function<void(Database &
     }
     QFile::remove(work + QStringLiteral("-wal"));
     QFile::remove(work + QStringLiteral("-shm"));
-    if (!QFile::rename(work, file)) {
+    // link() never replaces: a set made meanwhile under the name stays.
+    if (::link(QFile::encodeName(work).constData(), QFile::encodeName(file).constData()) != 0) {
+        const int error = errno;
         removeSqliteFiles(work);
-        throw DbError(QStringLiteral("无法写入帐套文件 %1").arg(file));
+        throw DbError(error == EEXIST ? QStringLiteral("已经存在帐套文件 %1").arg(file)
+                                      : QStringLiteral("无法写入帐套文件 %1：%2").arg(file, QString::fromLocal8Bit(strerror(error))));
     }
+    QFile::remove(work);
+    SyncFolderOf(file);
 }
 
 void SqliteStore::drop(const QString &name)
@@ -103,7 +119,7 @@ std::unique_ptr<Database> SqliteStore::open(const QString &name, const QString &
     if (!QFile::exists(file))
         throw DbError(QStringLiteral("帐套『%1』不存在（%2），可能已被删除、改名，或数据目录不可用")
                           .arg(name, QDir::toNativeSeparators(file)));
-    return Database::openSqlite(file, connectionName);
+    return Database::openAccountSetFile(file, connectionName);
 }
 
 std::unique_ptr<Database> SqliteStore::openRegistry()
@@ -170,28 +186,46 @@ void PostgresStore::build(const QString &name, const std::function<void(Database
     requireFreeName(name);
     if (exists(name))
         throw DbError(QStringLiteral("数据库中已经存在『%1』帐套").arg(name));
+    // Built under a working name no set can have (a "-" is never in a set's
+    // name) and renamed when complete, so a killed build leaves no half set.
+    const QString work = QStringLiteral("kovrel-new-%1").arg(name.toLower());
+    dropDatabase(work);
     {
         auto db = maintenance();
         // The name was checked above; identifiers cannot be bound.
-        db->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(name.toLower()));
+        db->exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(work));
     }
     try {
-        auto db = open(name, uniqueConnectionName(QStringLiteral("pginit")));
-        fill(*db);
+        {
+            PgParams p = server_;
+            p.dbName = work;
+            auto db = Database::openPostgres(p, uniqueConnectionName(QStringLiteral("pginit")));
+            fill(*db);
+        }
+        auto db = maintenance();
+        db->exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(work, name.toLower()));
     } catch (...) {
-        drop(name);
+        try {
+            dropDatabase(work);
+        } catch (const DbError &) {
+        }
         throw;
     }
+}
+
+void PostgresStore::dropDatabase(const QString &dbName)
+{
+    auto db = maintenance();
+    db->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                            "WHERE backend_type = 'client backend' AND datname = ? AND pid <> pg_backend_pid()"),
+             {dbName});
+    db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(dbName));
 }
 
 void PostgresStore::drop(const QString &name)
 {
     requireValidName(name);
-    auto db = maintenance();
-    db->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                            "WHERE backend_type = 'client backend' AND lower(datname) = lower(?) AND pid <> pg_backend_pid()"),
-             {name});
-    db->exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name.toLower()));
+    dropDatabase(name.toLower());
 }
 
 std::unique_ptr<Database> PostgresStore::open(const QString &name, const QString &connectionName)

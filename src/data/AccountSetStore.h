@@ -43,6 +43,10 @@ public:
     virtual bool isServer() const = 0;
 };
 
+// Makes a set file at `file` that fill() writes: built under a working name
+// and linked into place only when complete; never replaces an existing file.
+void BuildSqliteSetFile(const QString &file, const std::function<void(Database &)> &fill);
+
 class SqliteStore : public AccountSetStore {
 public:
     explicit SqliteStore(const QString &folder);
@@ -83,6 +87,7 @@ public:
 
 private:
     std::unique_ptr<Database> maintenance();
+    void dropDatabase(const QString &dbName);
     PgParams server_;
     QString registryName_;
 };

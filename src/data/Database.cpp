@@ -4,6 +4,7 @@
 #include "core/Money.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -154,6 +155,39 @@ std::unique_ptr<Database> Database::openSqlite(const QString &file, const QStrin
     d->exec(QStringLiteral("PRAGMA synchronous=FULL"));
     d->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     return d;
+}
+
+std::unique_ptr<Database> Database::openAccountSetFile(const QString &file, const QString &connectionName)
+{
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("帐套文件不存在：%1").arg(file));
+    const QString notASet = QStringLiteral("%1 不是Kovrel帐套文件").arg(file);
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("无法打开帐套文件 %1：%2").arg(file, f.errorString()));
+        if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+            throw DbError(notASet);
+    }
+    const QString probeName = connectionName + QStringLiteral("_probe");
+    bool isSet = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probeName);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            isSet = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                          "AND name IN ('userinfo', 'bankinfo', 'refcode')"))
+                && q.next() && q.value(0).toInt() == 3
+                && q.exec(QStringLiteral("SELECT 1 FROM refcode WHERE domain_no = '数据库版本'")) && q.next();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(probeName);
+    if (!isSet)
+        throw DbError(notASet);
+    return openSqlite(file, connectionName);
 }
 
 std::unique_ptr<Database> Database::openPostgres(const PgParams &params, const QString &connectionName)

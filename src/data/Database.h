@@ -52,6 +52,10 @@ public:
 
     // connectionName must be unique per thread that uses it.
     static std::unique_ptr<Database> openSqlite(const QString &file, const QString &connectionName);
+    // An existing account set file: recognised read-only first (an SQLite file
+    // with a set's tables and version row), so another program's file is
+    // refused ("不是Kovrel帐套文件") before anything in it changes.
+    static std::unique_ptr<Database> openAccountSetFile(const QString &file, const QString &connectionName);
     static std::unique_ptr<Database> openPostgres(const PgParams &params, const QString &connectionName);
 
     Dialect dialect() const { return dialect_; }

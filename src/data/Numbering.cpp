@@ -42,6 +42,31 @@ QString BillDatePart(const QString &codeRule, QDate date)
     return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
+namespace {
+// The serial of a bill number: what follows its last "-" (rtrim by every other
+// character stops at the last "-"). Both engines have rtrim and replace.
+const QString kSerial = QStringLiteral("substr(bill_no, length(rtrim(bill_no, replace(bill_no, '-', ''))) + 1)");
+
+qlonglong largestSerial(Database &db, NumberedTable table, const SqlCondition &condition)
+{
+    // Serials widen past their digits ("9999", "10000"): longest first, then
+    // by text, which among equally long digit strings is by value.
+    const QString digitsOnly = db.isPostgres() ? QStringLiteral("%1 ~ '^[0-9]+$'").arg(kSerial)
+                                               : QStringLiteral("%1 <> '' AND %1 NOT GLOB '*[^0-9]*'").arg(kSerial);
+    const QString where = condition.where();
+    const QVariant max = db.scalar(QStringLiteral("SELECT %1 FROM %2%3 %4 %5 ORDER BY length(%1) DESC, %1 DESC LIMIT 1")
+                                       .arg(kSerial, tableName(table), where, where.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"),
+                                            digitsOnly),
+                                   condition.params);
+    return max.isValid() ? max.toString().toLongLong() : 0;
+}
+
+QString composeBillNo(const BillRule &rule, QDate day, qlonglong serial)
+{
+    return rule.prefix + u'-' + BillDatePart(rule.rule, day) + u'-' + QStringLiteral("%1").arg(serial, rule.digits, 10, QLatin1Char('0'));
+}
+} // namespace
+
 QString NewBillNo(Database &db, NumberedTable table, const SqlCondition &condition, const QString &className,
                   QDate date)
 {
@@ -50,23 +75,27 @@ QString NewBillNo(Database &db, NumberedTable table, const SqlCondition &conditi
     // The rule's row lock serialises drawers before the scan.
     if (!readRule(db, className, rule, true))
         return {};
-    const int n = rule.digits;
-    const QString tail = db.isPostgres() ? QStringLiteral("right(bill_no, %1)").arg(n)
-                                         : QStringLiteral("substr(bill_no, -%1)").arg(n);
-    const QVariant max = db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(tail, tableName(table)) + condition.where(),
-                                   condition.params);
-    qlonglong serial = 1;
-    const QString maxText = max.toString().trimmed();
-    if (!maxText.isEmpty()) {
-        bool ok = false;
-        serial = maxText.toLongLong(&ok) + 1;
-        if (!ok)
-            throw DbError(QStringLiteral("流水号“%1”的末%2位不是数字，无法生成新流水号").arg(maxText).arg(n));
-    }
+    const qlonglong serial = largestSerial(db, table, condition) + 1;
     const QDate day = date.isValid() ? date : db.ServerNow().date();
     tx.commit();
-    return rule.prefix + u'-' + BillDatePart(rule.rule, day) + u'-'
-        + QStringLiteral("%1").arg(serial, n, 10, QLatin1Char('0')).right(n);
+    return composeBillNo(rule, day, serial);
+}
+
+QString ClaimBillNo(Database &db, NumberedTable table, const QString &className, const QString &drawn, QDate date)
+{
+    Transaction tx(db);
+    BillRule rule;
+    // Held to the caller's commit: claims of one class queue here.
+    if (!readRule(db, className, rule, true))
+        return drawn;
+    if (!drawn.isEmpty()
+        && !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE bill_no = ?").arg(tableName(table)), {drawn}).isValid()) {
+        tx.commit();
+        return drawn;
+    }
+    const qlonglong serial = largestSerial(db, table, {}) + 1;
+    tx.commit();
+    return composeBillNo(rule, date.isValid() ? date : db.ServerNow().date(), serial);
 }
 
 QString RestampBillNo(Database &db, const QString &className, const QString &number, QDate date)
@@ -85,9 +114,12 @@ QString NewVoucherNo(Database &db, const QString &accountId, int year, int month
     // Per-account numbering: the account row is the lock.
     if (db.isPostgres())
         db.exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ? FOR UPDATE"), {accountId});
-    QSqlQuery q = db.exec(QStringLiteral("SELECT voucher_no FROM charge_inout WHERE bank_id = ? "
-                                         "AND inout_date >= ? AND inout_date < ?"),
-                          {accountId, start, start.addMonths(1)});
+    // December 9999 has no next month to stop at that compares below it.
+    const QDate end = start.addMonths(1);
+    const bool bounded = end.year() <= 9999;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT voucher_no FROM charge_inout WHERE bank_id = ? AND inout_date >= ?")
+                              + (bounded ? QStringLiteral(" AND inout_date < ?") : QString()),
+                          bounded ? QVariantList{accountId, start, end} : QVariantList{accountId, start});
     qlonglong max = 0;
     while (q.next()) {
         bool ok = false;

@@ -71,7 +71,8 @@ std::vector<Table> build()
          idx("ix_charge_inout_outbank", {"outbank_id"}),
          idx("ix_charge_inout_client", {"client_id"}),
          idx("ix_charge_inout_date", {"inout_date"}),
-         idx("ix_charge_inout_check", {"check_id"})}));
+         idx("ix_charge_inout_check", {"check_id"}),
+         idx("ix_charge_inout_bill", {"bill_no"})}));
     t.push_back(table("charge_inout_rel", {"ci_id:id", "pay_money:money", "haved_money:money", "note:text"}, "",
         {idx("ix_charge_inout_rel_ci", {"ci_id"})}));
     t.push_back(table("check_bank",
@@ -175,13 +176,17 @@ std::vector<Table> build()
         "id", {idx("ix_filedata_rel", {"rel_id"})}));
     t.push_back(table("postcode", {"province:v100", "county:v200", "postcode:v10", "areano:v10"}, "",
         {idx("ix_postcode_code", {"postcode"})}));
+    t.back().lookup = true;
     // Ranges of the first seven digits, compared as numbers; one range per start.
     t.push_back(table("mobile",
         {"beginno:bigint", "endno:bigint", "area:v100", "city:v100", "type:v100", "areano:v10"}, "beginno"));
+    t.back().lookup = true;
     t.push_back(table("idcard", {"bm:v6", "dq:v200"}, "bm"));
+    t.back().lookup = true;
     // Update scripts run on this set, once each, by their number; the
     // program's own schema version stays in the "数据库版本" row.
     t.push_back(table("update_script", {"script_no:bigint", "file_name:v500", "run_date:dt"}, "script_no"));
+    t.back().sinceVersion = 20261216;
     // Records an operator edits in a window carry a change stamp, so a copy
     // another workstation changed meanwhile is refused (RowWriter.h).
     const QStringList stamped = {"bankinfo", "charge_inout", "check_bank", "check_cash", "account_money", "account_period",

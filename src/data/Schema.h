@@ -27,10 +27,12 @@ struct Table {
     std::vector<Column> columns;
     QString primaryKey; // empty: none
     std::vector<Index> indexes;
+    int sinceVersion = 0; // the schema version that added it; 0: every set has it
+    bool lookup = false;  // reference data (post codes and the like), not the books
 };
 
 // Version written into a new set ("数据库版本"); raised by each schema change.
-inline constexpr int kVersion = 20261216; // row_version change stamps; update_script; indexes on the reconciliation links
+inline constexpr int kVersion = 20261217; // index on the voucher serial
 
 const std::vector<Table> &AccountSetTables();
 const Table *FindTable(const QString &name);

@@ -150,11 +150,16 @@ AccountService::Result AccountService::save(FundAccount &a)
         && (stored->beginMoney != next.beginMoney || stored->beginInMoney != next.beginInMoney
             || stored->beginOutMoney != next.beginOutMoney))
         return {Input::Opening, QStringLiteral("（日记账中已有凭证记录，无法修改期初余额）")};
-    for (const Money m : {next.beginMoney, next.beginInMoney, next.beginOutMoney})
+    for (const Money m : {next.beginMoney, next.beginInMoney, next.beginOutMoney}) {
         if (!m.isWholeFen())
             return {Input::Opening, QStringLiteral("期初余额只能精确到分（最多两位小数），请修改！")};
+        if (!m.isWithinAmountLimit())
+            return {Input::Opening, Money::amountLimitMessage()};
+    }
     if (!next.accountMoney.isWholeFen())
         return {Input::StatementOpening, QStringLiteral("对账单期初余额只能精确到分（最多两位小数），请修改！")};
+    if (!next.accountMoney.isWithinAmountLimit())
+        return {Input::StatementOpening, Money::amountLimitMessage()};
 
     QStringList columns = {QStringLiteral("bank_name"), QStringLiteral("is_bank"), QStringLiteral("begin_date"),
                            QStringLiteral("begin_money"), QStringLiteral("begin_inmoney"), QStringLiteral("begin_outmoney"),

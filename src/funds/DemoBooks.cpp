@@ -79,15 +79,22 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
     DemoSummary summary;
 
     Transaction setup(db);
-    const QStringList staff = addStaff(db, pick);
-    const QList<Partner> partners = addPartners(db);
     AccountService accounts(db);
     const char *bankNames[] = {"工商银行基本户", "建设银行一般户", "招商银行结算户", "农业银行专户", "中国银行外汇户"};
+    QStringList names;
+    for (int i = 0; i < qMax(1, options.accounts); ++i)
+        names << (i == 0 ? QStringLiteral("现金") : i <= 5 ? QString::fromUtf8(bankNames[i - 1]) : QStringLiteral("银行账户%1").arg(i));
+    // Two accounts of one name could not be told apart in any list or command.
+    for (const QString &name : names)
+        if (accounts.findByName(name))
+            throw DbError(QStringLiteral("帐套中已有名为“%1”的帐户，演示数据只能加入没有这些帐户的帐套").arg(name));
+    const QStringList staff = addStaff(db, pick);
+    const QList<Partner> partners = addPartners(db);
     QStringList accountIds;
     QHash<QString, bool> isBank;
-    for (int i = 0; i < qMax(1, options.accounts); ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         FundAccount a = accounts.newAccount(i > 0, QStringLiteral("本公司"));
-        a.bankName = i == 0 ? QStringLiteral("现金") : i <= 5 ? QString::fromUtf8(bankNames[i - 1]) : QStringLiteral("银行账户%1").arg(i);
+        a.bankName = names[i];
         a.accountName = QStringLiteral("本公司");
         a.beginDate = from;
         a.beginMoney = Money::fromYuan(i == 0 ? 20000 : 100000 + pick.upTo(900000));

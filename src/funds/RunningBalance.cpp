@@ -56,6 +56,12 @@ void RecalcBalancesFrom(Database &db, Ledger ledger, const QString &accountId, c
                            "OR %1.io_type IS NULL OR %1.io_type <> %2)")
                 .arg(t.rows, ioTypeCase(QStringLiteral("r.balance")), running),
             {QVariant::fromValue(start), accountId, moment});
+    const QVariant over = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE bank_id = ? AND inout_date >= ? "
+                                                   "AND (end_money >= ? OR end_money <= ?) LIMIT 1")
+                                        .arg(t.rows),
+                                    {accountId, moment, qlonglong(Money::kBalanceLimitUnits), qlonglong(-Money::kBalanceLimitUnits)});
+    if (!start.isWithinBalanceLimit() || over.isValid())
+        throw BalanceOutOfRange();
     tx.commit();
 }
 
@@ -73,14 +79,31 @@ Money BalanceAt(Database &db, Ledger ledger, const LedgerPlace &place)
 }
 
 namespace {
+// The rows after the place, as the WHERE of a statement on them.
+const QString kAfterPlace = QStringLiteral("bank_id = ? AND inout_date >= ? AND (inout_date > ? OR id < ?)");
+
+// Refuses a shift that would carry a later balance over the limit; checked
+// before writing because SQLite would turn an overflowing sum into a float.
+void requireShiftWithinLimit(Database &db, const LedgerTables &t, const LedgerPlace &place, Money delta)
+{
+    const bool up = delta > Money();
+    const qlonglong edge = up ? Money::kBalanceLimitUnits - delta.units() : -Money::kBalanceLimitUnits - delta.units();
+    const QVariant over = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND end_money %3 ? LIMIT 1")
+                                        .arg(t.rows, kAfterPlace, up ? QStringLiteral(">=") : QStringLiteral("<=")),
+                                    {place.accountId, place.moment, place.moment, place.id, edge});
+    if (over.isValid())
+        throw BalanceOutOfRange();
+}
+
 void shiftAfter(Database &db, const LedgerTables &t, const LedgerPlace &place, Money delta)
 {
     if (delta.isZero())
         return;
+    if (!delta.isWithinBalanceLimit())
+        throw BalanceOutOfRange();
+    requireShiftWithinLimit(db, t, place, delta);
     const QString shifted = QStringLiteral("(COALESCE(end_money, 0) + ?)");
-    db.exec(QStringLiteral("UPDATE %1 SET end_money = %2, io_type = %3 WHERE bank_id = ? AND inout_date >= ? "
-                           "AND (inout_date > ? OR id < ?)")
-                .arg(t.rows, shifted, ioTypeCase(shifted)),
+    db.exec(QStringLiteral("UPDATE %1 SET end_money = %2, io_type = %3 WHERE %4").arg(t.rows, shifted, ioTypeCase(shifted), kAfterPlace),
             {QVariant::fromValue(delta), QVariant::fromValue(delta), QVariant::fromValue(delta),
              place.accountId, place.moment, place.moment, place.id});
 }
@@ -90,7 +113,14 @@ void PlaceInChain(Database &db, Ledger ledger, const LedgerPlace &place, Money a
 {
     const LedgerTables t = tablesOf(ledger);
     Transaction tx(db);
-    const Money balance = BalanceAt(db, ledger, place) + amount;
+    Money balance;
+    try {
+        balance = BalanceAt(db, ledger, place) + amount;
+    } catch (const MoneyOverflow &) {
+        throw BalanceOutOfRange();
+    }
+    if (!balance.isWithinBalanceLimit())
+        throw BalanceOutOfRange();
     db.exec(QStringLiteral("UPDATE %1 SET end_money = ?, io_type = ? WHERE id = ?").arg(t.rows),
             {QVariant::fromValue(balance), IoTypeOf(balance), place.id});
     shiftAfter(db, t, place, amount);

@@ -12,6 +12,12 @@
 // existing one comes first.
 enum class Ledger { Vouchers, StatementLines };
 
+// A save that would carry a running balance past Money's balance limit.
+class BalanceOutOfRange : public DbError {
+public:
+    BalanceOutOfRange() : DbError(Money::balanceLimitMessage()) {}
+};
+
 // Opening balance plus receipts minus payments of the rows before the moment.
 Money BalanceBefore(Database &db, Ledger ledger, const QString &accountId, const QDateTime &moment);
 

@@ -182,6 +182,8 @@ VoucherCheck VoucherService::checkFields(const Voucher &v, bool bankLayout)
     if (!v.inMoney.isWholeFen() || !v.outMoney.isWholeFen())
         return VoucherCheck::fail(In::Amount, QStringLiteral("金额只能精确到分（最多两位小数），请修改后再保存凭证！"),
                                   VoucherCheck::Show::InfoNotice);
+    if (!v.inMoney.isWithinAmountLimit() || !v.outMoney.isWithinAmountLimit())
+        return VoucherCheck::fail(In::Amount, Money::amountLimitMessage(), VoucherCheck::Show::InfoNotice);
     return {};
 }
 
@@ -314,6 +316,13 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
     }
 
     if (!stored) {
+        // The serial drawn when the window opened may have gone to another
+        // workstation's voucher since; claimed under the numbering lock.
+        const QString drawn = next.billNo;
+        next.billNo = ClaimBillNo(db_, NumberedTable::ChargeInout, QStringLiteral("TFrm_Charge"), drawn);
+        if (!drawn.isEmpty() && next.billNo != drawn)
+            notice += (notice.isEmpty() ? QString() : QStringLiteral("\n"))
+                + QStringLiteral("流水号%1已被其他凭证使用，已重新编号为%2").arg(drawn, next.billNo);
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Charge_Inout"));
         InsertRow(db_, QStringLiteral("charge_inout"), next.id, kColumns, valuesOf(next));
@@ -323,18 +332,22 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
                                            valuesOf(next), kChangedElsewhere);
     }
 
-    const LedgerPlace place{next.bankId, next.inoutDate, next.id};
-    const Money amount = next.inMoney - next.outMoney;
-    if (stored && stored->bankId == next.bankId && stored->inoutDate == next.inoutDate) {
-        // Same place: the later rows move by the change of amount only.
-        const Money before = stored->inMoney - stored->outMoney;
-        RemoveFromChain(db_, Ledger::Vouchers, place, before);
-        PlaceInChain(db_, Ledger::Vouchers, place, amount);
-    } else {
-        if (stored)
-            RemoveFromChain(db_, Ledger::Vouchers, {stored->bankId, stored->inoutDate, stored->id},
-                            stored->inMoney - stored->outMoney);
-        PlaceInChain(db_, Ledger::Vouchers, place, amount);
+    try {
+        const LedgerPlace place{next.bankId, next.inoutDate, next.id};
+        const Money amount = next.inMoney - next.outMoney;
+        if (stored && stored->bankId == next.bankId && stored->inoutDate == next.inoutDate) {
+            // Same place: the later rows move by the change of amount only.
+            const Money before = stored->inMoney - stored->outMoney;
+            RemoveFromChain(db_, Ledger::Vouchers, place, before);
+            PlaceInChain(db_, Ledger::Vouchers, place, amount);
+        } else {
+            if (stored)
+                RemoveFromChain(db_, Ledger::Vouchers, {stored->bankId, stored->inoutDate, stored->id},
+                                stored->inMoney - stored->outMoney);
+            PlaceInChain(db_, Ledger::Vouchers, place, amount);
+        }
+    } catch (const BalanceOutOfRange &e) {
+        return VoucherCheck::fail(VoucherInput::Amount, e.message(), VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
     }
 
     QSqlQuery q = db_.exec(QStringLiteral("SELECT end_money, io_type FROM charge_inout WHERE id = ?"), {next.id});

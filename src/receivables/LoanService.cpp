@@ -180,6 +180,8 @@ LoanService::Result LoanService::save(AccountMoney &loan)
         return {Input::Amount, QStringLiteral("借款金额不能为负数，请修改！")};
     if (!loan.inoutMoney.isWholeFen())
         return {Input::Amount, QStringLiteral("借款金额只能精确到分（最多两位小数），请修改！")};
+    if (!loan.inoutMoney.isWithinAmountLimit())
+        return {Input::Amount, Money::amountLimitMessage()};
 
     AccountMoney next = loan;
     next.ioType = QString::fromLatin1(kLoanKind);
@@ -341,6 +343,8 @@ LoanService::Result LoanService::repay(LoanLine &line, bool confirmedOverAmount)
         return {Input::Receipts, QStringLiteral("报销金额不能为负数，请修改！")};
     if (!line.cash.isWholeFen() || !line.receipts.isWholeFen())
         return {Input::Cash, QStringLiteral("还款金额和报销金额只能精确到分（最多两位小数），请修改！")};
+    if (!line.cash.isWithinAmountLimit() || !line.receipts.isWithinAmountLimit())
+        return {Input::Cash, Money::amountLimitMessage()};
 
     Transaction tx(db_);
     db_.exec(QStringLiteral("SELECT id FROM account_money WHERE id = ?") + db_.forUpdate(), {line.loanId});

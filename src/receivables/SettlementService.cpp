@@ -142,6 +142,8 @@ SettlementResult SettlementService::check(const std::vector<OpenItem> &rows, con
         QString refusal = rowRefusal(input.kind, int(i) + 1, rows[i]);
         if (refusal.isEmpty() && !rows[i].payMoney.isWholeFen())
             refusal = QStringLiteral("第%1行记录的本次金额只能精确到分（最多两位小数），请修改！").arg(i + 1);
+        if (refusal.isEmpty() && !rows[i].payMoney.isWithinAmountLimit())
+            refusal = QStringLiteral("第%1行记录：%2").arg(i + 1).arg(Money::amountLimitMessage());
         if (!refusal.isEmpty())
             errors += refusal + u'\n';
     }

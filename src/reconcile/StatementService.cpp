@@ -116,6 +116,8 @@ StatementService::Result StatementService::check(const StatementLine &l) const
         return {Input::Amount, QStringLiteral("银行借方金额和银行贷方金额不能同时都有数值，请调整后再保存对账单！"), true};
     if (!l.inMoney.isWholeFen() || !l.outMoney.isWholeFen())
         return {Input::Amount, QStringLiteral("金额只能精确到分（最多两位小数），请修改后再保存对账单！"), true};
+    if (!l.inMoney.isWithinAmountLimit() || !l.outMoney.isWithinAmountLimit())
+        return {Input::Amount, Money::amountLimitMessage(), true};
     return {};
 }
 
@@ -145,18 +147,22 @@ StatementService::Result StatementService::save(StatementLine &line)
     if (next.checkState.isEmpty())
         next.checkState = QStringLiteral("0");
 
-    if (stored) {
-        RemoveFromChain(db_, Ledger::StatementLines, {stored->bankId, stored->inoutDate, stored->id},
-                        stored->inMoney - stored->outMoney);
-        next.rowVersion = UpdateStampedRow(db_, QStringLiteral("check_bank"), next.id, stored->rowVersion, kColumns,
-                                           valuesOf(next), kChangedElsewhere);
-    } else {
-        if (next.id.isEmpty())
-            next.id = NewId(db_, QStringLiteral("Check_Bank"));
-        InsertRow(db_, QStringLiteral("check_bank"), next.id, kColumns, valuesOf(next));
-        next.rowVersion = 0;
+    try {
+        if (stored) {
+            RemoveFromChain(db_, Ledger::StatementLines, {stored->bankId, stored->inoutDate, stored->id},
+                            stored->inMoney - stored->outMoney);
+            next.rowVersion = UpdateStampedRow(db_, QStringLiteral("check_bank"), next.id, stored->rowVersion, kColumns,
+                                               valuesOf(next), kChangedElsewhere);
+        } else {
+            if (next.id.isEmpty())
+                next.id = NewId(db_, QStringLiteral("Check_Bank"));
+            InsertRow(db_, QStringLiteral("check_bank"), next.id, kColumns, valuesOf(next));
+            next.rowVersion = 0;
+        }
+        PlaceInChain(db_, Ledger::StatementLines, {next.bankId, next.inoutDate, next.id}, next.inMoney - next.outMoney);
+    } catch (const BalanceOutOfRange &e) {
+        return {Input::Amount, e.message()};
     }
-    PlaceInChain(db_, Ledger::StatementLines, {next.bankId, next.inoutDate, next.id}, next.inMoney - next.outMoney);
     QSqlQuery q = db_.exec(QStringLiteral("SELECT end_money, io_type FROM check_bank WHERE id = ?"), {next.id});
     if (q.next()) {
         next.endMoney = Money::fromDb(q.value(0));

@@ -238,7 +238,7 @@ TEST_P(ManagerTest, TheLoginSaysWhyTheSetCannotBeOpened)
         const char *set, *reason;
     };
     for (const Case &c : {Case{"gone_set", "帐套『gone_set』不存在"}, Case{"newer_set", "由更新版本的程序创建"},
-                          Case{"foreign_set", "不是本系统的帐套"}}) {
+                          Case{"foreign_set", "不是Kovrel帐套文件"}}) {
         ConnectionSettings settings = values();
         settings.dbName = QString::fromLatin1(c.set);
         TDMData dm;

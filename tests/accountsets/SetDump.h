@@ -50,10 +50,11 @@ inline void AddSampleRows(Database &db, const QString &tag)
                            "VALUES (?, ?, '1', '1', ?, ?)"),
             {QStringLiteral("B") + tag, QStringLiteral("工商银行'基本户\""), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
              qlonglong(123456789012LL)});
-    db.exec(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, summary, in_money, out_money, end_money, state, note) "
-                           "VALUES (?, ?, ?, ?, ?, 0, ?, '1', NULL)"),
+    // Its stored balance adds up (opening plus receipt), as a restore checks.
+    db.exec(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, summary, in_money, out_money, end_money, io_type, "
+                           "state, note) VALUES (?, ?, ?, ?, ?, 0, ?, '1', '1', NULL)"),
             {QStringLiteral("C") + tag, QStringLiteral("B") + tag, QDateTime(QDate(2026, 3, 31), QTime(23, 59, 58)),
-             QStringLiteral("收到货款 ") + tag, qlonglong(-50001), qlonglong(99999999999LL)});
+             QStringLiteral("收到货款 ") + tag, qlonglong(-50001), qlonglong(123456789012LL - 50001)});
     db.exec(QStringLiteral("INSERT INTO filedata (id, rel_id, num, doc_name, content) VALUES (?, ?, 1, 'scan.png', ?)"),
             {QStringLiteral("F") + tag, QStringLiteral("C") + tag, QByteArray("\x00\x01\xff\x7f binary", 12)});
     db.exec(QStringLiteral("INSERT INTO clientinfo (id, type, client_name, register_money) VALUES (?, '2', ?, 1.25)"),

@@ -25,7 +25,7 @@ TEST(TaxRate, ReadsTypedRatesExactlyAndTaxesHalfAwayFromZero)
         {"0.0003", "0.5", "0.0002"},    // 0.00015 rounds up
         {"-0.0003", "0.5", "-0.0002"},  // and away from zero below it
         {"0.0001", "0.17", "0"},
-        {"9999999999999.99", "0.17", "1699999999999.9983"},
+        {"999999999999.99", "0.17", "169999999999.9983"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TaxRate::parse(QString::fromLatin1(c.rate))->taxOn(M(c.amount)), M(c.tax)) << c.amount;

@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "data/AccountRegistry.h"
+#include "data/AccountSetInit.h"
 #include "data/AccountSetStore.h"
 #include "data/Options.h"
 #include "funds/BookCheck.h"
@@ -9,6 +10,8 @@
 #include "funds/VoucherService.h"
 
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 class CliTest : public DbTest {
@@ -115,6 +118,7 @@ TEST_P(CliTest, OperatorsNeedTheirPasswordAndRights)
 
 TEST_P(CliTest, CheckFindsABalanceChangedBehindTheProgramsBack)
 {
+    db->exec(QStringLiteral("UPDATE bankinfo SET bank_name = '备用金'")); // the demo brings its own 现金
     DemoOptions o;
     o.accounts = 3;
     o.vouchers = 600;
@@ -140,6 +144,7 @@ TEST_P(CliTest, LedgerExportBalancesAgreeWithTheJournal)
     const QString ledger = QStandardPaths::findExecutable(QStringLiteral("ledger"));
     if (ledger.isEmpty())
         GTEST_SKIP() << "ledger is not installed";
+    db->exec(QStringLiteral("UPDATE bankinfo SET bank_name = '备用金'")); // the demo brings its own 现金
     DemoOptions o;
     o.accounts = 2;
     o.vouchers = 300;
@@ -258,4 +263,173 @@ TEST_P(CliTest, CsvCellsAreQuotedAndNeverRunAsFormulas)
     EXPECT_TRUE(csv.contains(QStringLiteral(",\"两行\r说明\","))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral(",\"'-退款\","))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral(",普通摘要,"))) << csv.toStdString();
+}
+
+// Changes a backup behind the program's back, as a crafted file would be.
+static void TamperWithBackup(const QString &file, const QString &sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tamper"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tamper"));
+}
+
+TEST_P(CliTest, RestoreRefusesABackupMissingTablesOrWithWrongBalances)
+{
+    ASSERT_EQ(addVoucher(QStringLiteral("2024-03-05 09:00:00"), QStringLiteral("200")).code, 0);
+    const QString good = dir.filePath(QStringLiteral("good.zbk"));
+    ASSERT_EQ(cli({QStringLiteral("backup"), good}).code, 0);
+    struct Case {
+        const char *name, *sql, *says;
+    };
+    const Case cases[] = {
+        {"no-vouchers.zbk", "DROP TABLE charge_inout", "缺少数据表 charge_inout"},
+        {"no-dictionary.zbk", "DROP TABLE refcode", "缺少数据表 refcode"},
+        {"wrong-balance.zbk", "UPDATE charge_inout SET end_money = end_money + 10000", "余额与收支记录不符"},
+        {"wrong-opening.zbk", "UPDATE bankinfo SET begin_money = begin_money + 10000", "余额与收支记录不符"},
+    };
+    for (const Case &c : cases) {
+        const QString crafted = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QFile::copy(good, crafted));
+        TamperWithBackup(crafted, QString::fromLatin1(c.sql));
+        const Run r = cli({QStringLiteral("restore"), crafted});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 1) << c.name;
+    }
+    EXPECT_EQ(cli({QStringLiteral("check")}).code, 0);
+    EXPECT_EQ(cli({QStringLiteral("restore"), good}).code, 0);
+}
+
+TEST_P(CliTest, InitIsAllOrNothing)
+{
+    const auto failingFill = [](Database &) { throw DbError(QStringLiteral("disk full")); };
+    if (isPg()) {
+        PgParams server = pg;
+        server.dbName = QStringLiteral("postgres");
+        PostgresStore store(server);
+        const QString name = QStringLiteral("init_all_or_nothing");
+        store.drop(name);
+        EXPECT_THROW(store.build(name, failingFill), DbError);
+        EXPECT_FALSE(store.exists(name)) << "a failed build leaves no half set behind";
+        store.build(name, [&](Database &db) {
+            EXPECT_FALSE(store.exists(name)) << "the set appears only once complete";
+            InitializeAccountSet(db);
+        });
+        EXPECT_TRUE(store.exists(name));
+        store.drop(name);
+        return;
+    }
+    const QString file = dir.filePath(QStringLiteral("new.kdb"));
+    EXPECT_THROW(BuildSqliteSetFile(file, failingFill), DbError);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+    // What a killed init leaves (its working file) is no set and is cleared.
+    QFile husk(file + QStringLiteral(".new"));
+    ASSERT_TRUE(husk.open(QIODevice::WriteOnly));
+    husk.write(QByteArray(4096, '\0'));
+    husk.close();
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(RunCli({QStringLiteral("init"), QStringLiteral("--set"), file}, CliIo{o, e, {}}), 0) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+    EXPECT_EQ(RunCli({QStringLiteral("--set"), file, QStringLiteral("check")}, CliIo{o, e, [] { return QString(); }}), 0);
+}
+
+TEST(CliForeignFile, IsRefusedAndLeftUntouched)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.kdb"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE notes (t TEXT)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    for (const QString &file : {empty, other}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        EXPECT_EQ(RunCli({QStringLiteral("--set"), file, QStringLiteral("check")}, CliIo{o, e, [] { return QString(); }}), 1);
+        e.flush();
+        EXPECT_TRUE(err.contains(QStringLiteral("不是Kovrel帐套文件"))) << err.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << file.toStdString() << " was changed";
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    }
+}
+
+TEST_P(CliTest, CarelessArgumentsAreRefusedNotGuessed)
+{
+    struct Case {
+        QStringList args;
+        const char *says;
+    };
+    const QString in = QStringLiteral("--in");
+    const Case cases[] = {
+        {{QStringLiteral("journal"), QStringLiteral("--account"), QStringLiteral("现金"), QStringLiteral("--ammount"), QStringLiteral("5")},
+         "unknown option: --ammount"},
+        {{QStringLiteral("check"), QStringLiteral("--force")}, "unknown option: --force"},
+        {{QStringLiteral("journal"), QStringLiteral("--account")}, "--account needs a value"},
+        {{QStringLiteral("backup"), QStringLiteral("--force=yes"), QStringLiteral("x.zbk")}, "--force takes no value"},
+        {{QStringLiteral("journal"), QStringLiteral("--account"), QStringLiteral("现金"), QStringLiteral("--account"), QStringLiteral("现金")},
+         "--account given twice"},
+        {{QStringLiteral("voucher"), QStringLiteral("add"), QStringLiteral("--account"), QStringLiteral("现金"), QStringLiteral("--date"),
+          QStringLiteral("2024-03-05"), QStringLiteral("--word"), QStringLiteral("收"), QStringLiteral("--summary"), QStringLiteral("s"),
+          QStringLiteral("--subject"), QStringLiteral("s"), in, QStringLiteral("9999999999999.99")},
+         "bad amount for --in"},
+    };
+    for (const Case &c : cases) {
+        const Run r = cli(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 0);
+
+    // A flag never swallows the word after it.
+    const QString file = dir.filePath(QStringLiteral("after-flag.zbk"));
+    EXPECT_EQ(cli({QStringLiteral("backup"), QStringLiteral("--force"), file}).code, 0);
+    EXPECT_TRUE(QFile::exists(file));
+
+    // The password comes before any word on whether a voucher or file exists.
+    qputenv("KOVREL_PASSWORD", "wrong");
+    for (const QStringList &args : {QStringList{QStringLiteral("voucher"), QStringLiteral("delete"), QStringLiteral("NOSUCHVOUCHER")},
+                                    QStringList{QStringLiteral("restore"), dir.filePath(QStringLiteral("nosuch.zbk"))}}) {
+        const Run r = cli(args);
+        EXPECT_EQ(r.err.trimmed(), QStringLiteral("kovrel-cli: 密码不正确")) << args.join(u' ').toStdString();
+    }
+    qputenv("KOVREL_PASSWORD", "");
+
+    // The demo never adds a second account of a name the set already has.
+    const Run demo = cli({QStringLiteral("demo"), QStringLiteral("--accounts"), QStringLiteral("2"), QStringLiteral("--vouchers"),
+                          QStringLiteral("10")});
+    EXPECT_EQ(demo.code, 1);
+    EXPECT_TRUE(demo.err.contains(QStringLiteral("已有名为“现金”的帐户"))) << demo.err.toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM bankinfo")).toInt(), 1);
+}
+
+TEST(CliProgram, RefusesArgumentsThatAreNotUtf8)
+{
+    QProcess p;
+    // The shell hands over the lone byte 0xE9 (Latin-1 "é"), which is no UTF-8.
+    p.setProgram(QStringLiteral("/bin/sh"));
+    p.setArguments({QStringLiteral("-c"), QStringLiteral("exec \"$0\" --set x.kdb account add --name \"$(printf 'caf\\351')\""),
+                    QStringLiteral(KOVREL_CLI_PROGRAM)});
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().contains("not valid UTF-8"));
 }

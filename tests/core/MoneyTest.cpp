@@ -23,8 +23,9 @@ TEST(Money, ParsesWhatPeopleTypeAndRefusesGarbage)
         {"5.", true, 50000},
         {"1234567,890.00", false, 0},
         {"1,234,567", true, 12345670000LL},
-        {"9999999999999.99", true, 99999999999999900LL},
-        {"0000000000000012", true, 120000},
+        {"999,999,999,999.99", true, 9999999999999900LL},
+        {"9999999999999.99", false, 0}, // a trillion yuan and more is never one amount
+        {"00000000000000012", true, 120000},
         {"abc", false, 0},
         {"1e5", false, 0},
         {"12.3.4", false, 0},
@@ -81,6 +82,34 @@ TEST(Money, ArithmeticIsExact)
     EXPECT_EQ(Money::fromDb(QVariant(QStringLiteral("12345"))).units(), 12345);
 }
 
+TEST(Money, ArithmeticNeverWraps)
+{
+    const Money top = Money::fromUnits(INT64_MAX);
+    const Money bottom = Money::fromUnits(INT64_MIN);
+    EXPECT_THROW(top + Money::fromUnits(1), MoneyOverflow);
+    EXPECT_THROW(bottom - Money::fromUnits(1), MoneyOverflow);
+    EXPECT_THROW(-bottom, MoneyOverflow);
+    EXPECT_THROW(bottom.abs(), MoneyOverflow);
+    EXPECT_THROW(top * 2, MoneyOverflow);
+    Money sum = top;
+    EXPECT_THROW(sum += top, MoneyOverflow);
+    EXPECT_EQ(sum, top) << "a refused sum leaves the value alone";
+    EXPECT_EQ(top - top, Money());
+    EXPECT_TRUE(Money::parse(QStringLiteral("-999999999999.99"))->isWithinAmountLimit());
+    EXPECT_FALSE(Money::fromYuan(1'000'000'000'000LL).isWithinAmountLimit());
+}
+
+// Balances may pass what one amount can be typed as: read "d.dddd" exactly.
+static Money amountOf(const char *text)
+{
+    const QString t = QString::fromLatin1(text);
+    const int dot = t.indexOf(u'.');
+    const QString whole = dot < 0 ? t : t.left(dot);
+    const QString frac = (dot < 0 ? QString() : t.mid(dot + 1)).leftJustified(4, u'0');
+    const long long units = whole.toLongLong() * Money::kScale + (t.startsWith(u'-') ? -1 : 1) * frac.toLongLong();
+    return Money::fromUnits(units);
+}
+
 TEST(MoneyToChinese, WritesCapitalNumerals)
 {
     struct Case { const char *amount; const char *text; };
@@ -105,6 +134,6 @@ TEST(MoneyToChinese, WritesCapitalNumerals)
         {"0.005", "零壹分整"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MoneyToChinese(Money::parse(QString::fromLatin1(c.amount)).value()), QString::fromUtf8(c.text))
+        EXPECT_EQ(MoneyToChinese(amountOf(c.amount)), QString::fromUtf8(c.text))
             << c.amount;
 }

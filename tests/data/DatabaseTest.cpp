@@ -30,7 +30,7 @@ TEST_P(DatabaseTest, MomentsKeepTheirWallClockTime)
 
 TEST_P(DatabaseTest, MoneyColumnsHoldExactUnitsAndSumExactly)
 {
-    const Money big = Money::parse(QStringLiteral("9999999999999.9999")).value();
+    const Money big = Money::fromUnits(99999999999999999LL); // past what one amount may be, as balances are
     for (int i = 0; i < 3; ++i)
         db->exec(QStringLiteral("INSERT INTO charge_inout (id, in_money) VALUES (?, ?)"),
                  {NewId(*db, QStringLiteral("Charge_Inout")), QVariant::fromValue(big)});

@@ -50,10 +50,17 @@ TEST_P(NumberingTest, BillNumberFollowsRuleAndLargestSerial)
     EXPECT_EQ(NewBillNo(*db, NumberedTable::ChargeInout, {}, QStringLiteral("NoSuchClass"), march5), QString());
     EXPECT_FALSE(NewBillNo(*db, NumberedTable::ChargeInout, {}, cls).isEmpty()); // server's today
 
-    // A serial that is not a number is reported, not turned into a blank number.
+    // A serial that is not a number is passed over; serials widen past their digits.
+    setRule(QStringLiteral("JZ"), QStringLiteral("2"), QStringLiteral("0000"));
     addVoucher(QStringLiteral("A"), QDateTime(QDate(2008, 3, 1), QTime(8, 0)), QStringLiteral("003"),
                QStringLiteral("JZ-2008-03-01-zzzz"));
-    EXPECT_THROW(NewBillNo(*db, NumberedTable::ChargeInout, {}, cls, march5), DbError);
+    EXPECT_EQ(NewBillNo(*db, NumberedTable::ChargeInout, {}, cls, march5), QStringLiteral("JZ-2008-03-05-0042"));
+    addVoucher(QStringLiteral("A"), QDateTime(QDate(2008, 3, 1), QTime(8, 0)), QStringLiteral("004"),
+               QStringLiteral("JZ-2008-03-01-9999"));
+    EXPECT_EQ(NewBillNo(*db, NumberedTable::ChargeInout, {}, cls, march5), QStringLiteral("JZ-2008-03-05-10000"));
+    addVoucher(QStringLiteral("A"), QDateTime(QDate(2008, 3, 1), QTime(8, 0)), QStringLiteral("005"),
+               QStringLiteral("JZ-2008-03-01-10000"));
+    EXPECT_EQ(NewBillNo(*db, NumberedTable::ChargeInout, {}, cls, march5), QStringLiteral("JZ-2008-03-05-10001"));
 }
 
 TEST_P(NumberingTest, RestampKeepsTheTail)

@@ -4,6 +4,7 @@
 #include "data/Options.h"
 #include "funds/AccountPeriod.h"
 #include "funds/BookCheck.h"
+#include "data/Numbering.h"
 #include "funds/VoucherService.h"
 
 #include <QThread>
@@ -267,6 +268,8 @@ TEST_P(VoucherServiceTest, TwoWorkstationsSavingTheSameAccountKeepBalancesRight)
     EXPECT_EQ(errors[0], QString());
     EXPECT_EQ(errors[1], QString());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 2 * kEach);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(DISTINCT bill_no) FROM charge_inout")).toInt(), 2 * kEach)
+        << "every voucher keeps a serial of its own";
     expectConsistent(cash);
 }
 
@@ -425,15 +428,40 @@ TEST_P(VoucherServiceTest, RandomWorkKeepsEveryBalanceRight)
 TEST_P(VoucherServiceTest, ANumberTakenMeanwhileIsRedrawn)
 {
     Voucher first = draft(cash, at(2024, 3, 5), M("1"));
-    Voucher second = draft(cash, at(2024, 3, 6), M("1")); // drew the same "001"
+    Voucher second = draft(cash, at(2024, 3, 6), M("1")); // drew the same "001" and serial
     ASSERT_EQ(first.voucherNo, second.voucherNo);
+    ASSERT_EQ(first.billNo, second.billNo);
     EXPECT_TRUE(VoucherService(*db).save(first, false).notice.isEmpty());
+    const QString drawnSerial = second.billNo;
     const VoucherCheck r = VoucherService(*db).save(second, false);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(second.voucherNo, QStringLiteral("002"));
-    EXPECT_EQ(r.notice, QStringLiteral("凭证号001已被其他凭证使用，已重新编号为002"));
-    // Saving an existing voucher again keeps its number.
+    EXPECT_NE(second.billNo, first.billNo);
+    EXPECT_EQ(r.notice, QStringLiteral("凭证号001已被其他凭证使用，已重新编号为002\n流水号%1已被其他凭证使用，已重新编号为%2")
+                            .arg(drawnSerial, second.billNo));
+    // Saving an existing voucher again keeps its numbers.
     EXPECT_TRUE(VoucherService(*db).save(second, false).notice.isEmpty());
+}
+
+TEST_P(VoucherServiceTest, SerialsWidenAndDecemberOf9999IsNumbered)
+{
+    // A day's 9,999th voucher: the next serials run on to 10000 and 10001.
+    const QString today = BillDatePart(QStringLiteral("1"), db->ServerNow().date());
+    Voucher v = draft(cash, at(2024, 3, 5), M("1"));
+    v.billNo = QStringLiteral("JZ-%1-9999").arg(today);
+    ASSERT_TRUE(VoucherService(*db).save(v, false).ok());
+    for (const char *expected : {"10000", "10001"}) {
+        Voucher next = draft(cash, at(2024, 3, 5), M("1"));
+        EXPECT_EQ(next.billNo, QStringLiteral("JZ-%1-%2").arg(today, QLatin1String(expected)));
+        ASSERT_TRUE(VoucherService(*db).save(next, false).ok());
+    }
+
+    const QString far = addAccount(QStringLiteral("远期"), false, M("0"), QDate(9999, 11, 1));
+    for (const char *expected : {"001", "002"}) {
+        Voucher d = draft(far, QDateTime(QDate(9999, 12, 30), QTime(9, 0)), M("1"));
+        EXPECT_EQ(d.voucherNo, QLatin1String(expected));
+        ASSERT_TRUE(VoucherService(*db).save(d, false).ok());
+    }
 }
 
 TEST_P(VoucherServiceTest, BatchSavesAllOrNothing)
@@ -503,5 +531,32 @@ TEST_P(VoucherServiceTest, TheServiceKeepsClosedPeriodsAndWholeFen)
     }
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 2);
     EXPECT_EQ(s.load(march.id)->inoutDate, march.inoutDate);
+    expectConsistent(cash);
+}
+
+TEST_P(VoucherServiceTest, AmountsAndBalancesStayWithinTheirRange)
+{
+    VoucherService s(*db);
+    Voucher tooBig = draft(cash, at(2024, 5, 1, 9), Money::fromYuan(1'000'000'000'000LL));
+    EXPECT_EQ(s.save(tooBig, false).message, Money::amountLimitMessage());
+
+    // 1,000.00 opening and 99 of the largest receipts leave 999,999,999,000.99
+    // below the balance limit: the largest once more is refused at the end
+    // and, backdated, for what it would do to every later balance.
+    const Money largest = M("999999999999.99");
+    for (int i = 0; i < 99; ++i)
+        saved(cash, at(2024, 5, 2, 9).addSecs(i), largest);
+    const QString lastId = db->scalar(QStringLiteral("SELECT id FROM charge_inout ORDER BY inout_date DESC LIMIT 1")).toString();
+    const Money lastBalance = balanceOf(lastId);
+    EXPECT_EQ(Money::fromUnits(Money::kBalanceLimitUnits) - lastBalance, M("999999999000.99"));
+    Voucher over = draft(cash, at(2024, 5, 3, 9), largest);
+    EXPECT_EQ(s.save(over, false).message, Money::balanceLimitMessage());
+    Voucher backdated = draft(cash, at(2024, 5, 1, 8), largest);
+    EXPECT_EQ(s.save(backdated, false).message, Money::balanceLimitMessage());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 99);
+    EXPECT_EQ(balanceOf(lastId), lastBalance);
+    saved(cash, at(2024, 5, 1, 8), M("999999999000.98")); // up to a cent below the limit
+    // Paying out is still possible.
+    saved(cash, at(2024, 5, 4, 9), Money(), largest);
     expectConsistent(cash);
 }

@@ -186,13 +186,13 @@ TEST_P(VoucherWindowTest, VoucherWordEnablesOneAmountAndAmountsExcludeEachOther)
     w.cbVoucherWord->setEditText(QStringLiteral("付"));
     EXPECT_TRUE(w.edtInMoney->money().isZero()) << "付 forces the debit to 0";
 
-    // Garbage, a third decimal and a fourteenth integer digit are not taken.
+    // Garbage, a third decimal and a thirteenth integer digit are not taken.
     w.edtOutMoney->clear();
     QTest::keyClicks(w.edtOutMoney, QStringLiteral("1a2.345"));
     EXPECT_EQ(w.edtOutMoney->text(), QStringLiteral("12.34"));
     w.edtOutMoney->clear();
     QTest::keyClicks(w.edtOutMoney, QStringLiteral("123456789012345"));
-    EXPECT_EQ(w.edtOutMoney->text(), QStringLiteral("1234567890123"));
+    EXPECT_EQ(w.edtOutMoney->text(), QStringLiteral("123456789012"));
 }
 
 TEST_P(VoucherWindowTest, TransferFromACashPaymentPreparesTheBankVoucher)
