@@ -82,6 +82,14 @@ TFrm_DBConfig::TFrm_DBConfig(const QString &mode, QWidget *parent)
     edtPassword = new QLineEdit;
     edtPassword->setEchoMode(QLineEdit::Password);
     cf->addRow(QStringLiteral("密码："), edtPassword);
+    cbSslMode = new QComboBox;
+    const QStringList sslCaptions = {QStringLiteral("不加密"), QStringLiteral("服务器要求时加密"), QStringLiteral("尽量加密（默认）"),
+                                     QStringLiteral("必须加密"), QStringLiteral("必须加密并验证证书"),
+                                     QStringLiteral("必须加密并验证证书和主机名")};
+    for (int i = 0; i < PgParams::sslModes().size(); ++i)
+        cbSslMode->addItem(sslCaptions.value(i), PgParams::sslModes()[i]);
+    cbSslMode->setToolTip(QStringLiteral("与数据库服务器之间的连接是否加密（SSL）；经过不可信的网络时请选择“必须加密并验证证书和主机名”"));
+    cf->addRow(QStringLiteral("加密连接："), cbSslMode);
     pages->addWidget(conn);
 
     // Account-set list
@@ -169,6 +177,7 @@ void TFrm_DBConfig::fillConnectionFields()
     cbServer->setCurrentText(s.server.isEmpty() ? QStringLiteral("127.0.0.1") : s.server);
     edtUser->setText(s.user.isEmpty() ? QStringLiteral("postgres") : s.user);
     edtPassword->clear();
+    cbSslMode->setCurrentIndex(qMax(0, cbSslMode->findData(s.sslMode)));
     engineChanged();
 }
 
@@ -179,6 +188,7 @@ void TFrm_DBConfig::engineChanged()
     cbServer->setEnabled(server);
     edtUser->setEnabled(server);
     edtPassword->setEnabled(server);
+    cbSslMode->setEnabled(server);
     btnPassword->setVisible(server && pages->currentIndex() == ConnectionPage);
 }
 
@@ -190,6 +200,7 @@ ConnectionSettings TFrm_DBConfig::typedValues() const
     c.server = cbServer->currentText().trimmed();
     c.user = edtUser->text().trimmed();
     c.password = edtPassword->text();
+    c.sslMode = cbSslMode->currentData().toString();
     return c;
 }
 

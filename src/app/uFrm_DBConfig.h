@@ -29,6 +29,7 @@ public:
     QLineEdit *edtFolder = nullptr;
     QComboBox *cbServer = nullptr;
     QLineEdit *edtUser = nullptr, *edtPassword = nullptr;
+    QComboBox *cbSslMode = nullptr;
     QTreeWidget *lvSets = nullptr;
     QLineEdit *edtName = nullptr, *edtDesc = nullptr, *edtTemplate = nullptr, *edtSetFolder = nullptr;
     QLabel *lblStatus = nullptr, *lblTitle = nullptr;

@@ -139,6 +139,17 @@ QString csvField(const QString &s)
     return u'"' + q + u'"';
 }
 
+// The server named by --pg. A password there would show in every process
+// list: libpq's PGPASSWORD, ~/.pgpass or the prompt give it instead.
+PgParams serverOf(const Args &args)
+{
+    const PgParams p = PgParams::fromConnInfo(args.value("--pg"));
+    if (!p.password.isEmpty())
+        throw CliError{QStringLiteral("--pg takes no password (it would show in the process list); "
+                                      "set PGPASSWORD or use ~/.pgpass, or type it when asked"), 2};
+    return p;
+}
+
 class CliSession {
 public:
     CliSession(const Args &args, CliIo &io) : args_(args), io_(io) {}
@@ -147,10 +158,18 @@ public:
     std::unique_ptr<Database> open()
     {
         if (args_.has("--pg")) {
-            const PgParams p = PgParams::fromConnInfo(args_.value("--pg"));
+            PgParams p = serverOf(args_);
             if (p.dbName.isEmpty())
                 throw CliError{QStringLiteral("--pg needs dbname=…"), 2};
-            return Database::openPostgres(p, QStringLiteral("cli"));
+            try {
+                return Database::openPostgres(p, QStringLiteral("cli"));
+            } catch (const DbError &e) {
+                // As psql does: the server wants a password nobody gave.
+                if (!e.message().contains(QStringLiteral("no password supplied")) || !io_.askServerPassword)
+                    throw;
+                p.password = io_.askServerPassword();
+                return Database::openPostgres(p, QStringLiteral("cli"));
+            }
         }
         const QString file = args_.value("--set");
         if (file.isEmpty())
@@ -218,7 +237,7 @@ void requireOk(const VoucherCheck &c)
 int cmdInit(const Args &args, CliIo &io)
 {
     if (args.has("--pg")) {
-        PgParams p = PgParams::fromConnInfo(args.value("--pg"));
+        PgParams p = serverOf(args);
         const QString name = p.dbName;
         p.dbName = QStringLiteral("postgres");
         PostgresStore(p).create(name, args.value("--company", QStringLiteral("本公司")));
@@ -430,7 +449,7 @@ int cmdExportLedger(const Args &args, CliSession &session)
 QString setNameOf(const Args &args)
 {
     if (args.has("--pg"))
-        return PgParams::fromConnInfo(args.value("--pg")).dbName;
+        return serverOf(args).dbName;
     return QFileInfo(args.value("--set")).completeBaseName();
 }
 
@@ -520,7 +539,8 @@ const char *kUsage =
     "  demo-set [--folder DIR] [--name NAME] [--vouchers N]   (no --set: a registered demo set)\n"
     "  backup FILE [--force]\n"
     "  restore FILE\n"
-    "The operator's password comes from KOVREL_PASSWORD or a prompt.\n";
+    "The operator's password comes from KOVREL_PASSWORD or a prompt; the server's from PGPASSWORD,\n"
+    "~/.pgpass or a prompt, never from --pg. --pg takes libpq's keywords (sslmode, sslrootcert, …).\n";
 
 } // namespace
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 namespace {
-QString promptPassword()
+QString promptPassword(const char *prompt)
 {
-    std::fprintf(stderr, "密码: ");
+    std::fprintf(stderr, "%s", prompt);
     termios old{};
     const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
     if (tty) {
@@ -52,7 +52,8 @@ int main(int argc, char *argv[])
     QTextStream out(&outFile), err(&errFile);
     QStringList args = app.arguments();
     args.removeFirst();
-    const int code = RunCli(args, CliIo{out, err, promptPassword});
+    const int code = RunCli(args, CliIo{out, err, [] { return promptPassword("密码: "); },
+                                              [] { return promptPassword("数据库口令: "); }});
     out.flush();
     err.flush();
     return code;

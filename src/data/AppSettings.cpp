@@ -102,6 +102,9 @@ ConnectionSettings ConnectionSettings::read()
     c.dbDesc = s.value(QStringLiteral("DBDesc")).toString();
     c.user = readOrDefault(s, QStringLiteral("DBUser"), QStringLiteral("postgres"));
     c.password = DecryptPassword(s.value(QStringLiteral("DBPwd")).toString());
+    const QString ssl = s.value(QStringLiteral("DBSslMode")).toString().trimmed();
+    if (PgParams::sslModes().contains(ssl))
+        c.sslMode = ssl;
     return c;
 }
 
@@ -113,6 +116,7 @@ void ConnectionSettings::writeServer() const
     s.setValue(QStringLiteral("DBServer"), server);
     s.setValue(QStringLiteral("DBUser"), user);
     s.setValue(QStringLiteral("DBPwd"), EncryptPassword(password));
+    s.setValue(QStringLiteral("DBSslMode"), sslMode);
 }
 
 void ConnectionSettings::writeChoice() const
@@ -136,6 +140,8 @@ PgParams ConnectionSettings::pgParams(const QString &database) const
     p.user = user;
     p.password = password;
     p.dbName = database;
+    if (PgParams::sslModes().contains(sslMode))
+        p.options.insert(QStringLiteral("sslmode"), sslMode);
     return p;
 }
 

@@ -28,13 +28,14 @@ struct ConnectionSettings {
     QString dbDesc;     // DBDesc
     QString user;       // DBUser
     QString password;   // DBPwd, plain in memory only
+    QString sslMode = QStringLiteral("prefer"); // DBSslMode: libpq's sslmode for the server
 
     // Reads the values, writing each default that is missing.
     static ConnectionSettings read();
     static QString storePath();
     static QString defaultDataFolder();
 
-    void writeServer() const; // engine, DBServer, DBUser, DBPwd, data folder
+    void writeServer() const; // engine, DBServer, DBUser, DBPwd, DBSslMode, data folder
     void writeChoice() const; // DBName, DBDesc
 
     PgParams pgParams(const QString &database = QString()) const;

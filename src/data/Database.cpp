@@ -115,8 +115,40 @@ PgParams PgParams::fromConnInfo(const QString &conninfo)
             p.password = value;
         else if (key == u"dbname")
             p.dbName = value;
+        else if (knownKeywords().contains(key))
+            p.options.insert(key, value);
+        else
+            throw DbError(QStringLiteral("未知的数据库连接参数：%1").arg(m.captured(1)));
     }
+    if (p.options.contains(QStringLiteral("sslmode")) && !sslModes().contains(p.options.value(QStringLiteral("sslmode"))))
+        throw DbError(QStringLiteral("sslmode 只能是 %1").arg(sslModes().join(QStringLiteral("、"))));
     return p;
+}
+
+const QStringList &PgParams::knownKeywords()
+{
+    static const QStringList keywords = {
+        QStringLiteral("host"), QStringLiteral("hostaddr"), QStringLiteral("port"), QStringLiteral("dbname"),
+        QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("passfile"), QStringLiteral("channel_binding"),
+        QStringLiteral("connect_timeout"), QStringLiteral("client_encoding"), QStringLiteral("options"),
+        QStringLiteral("application_name"), QStringLiteral("fallback_application_name"), QStringLiteral("keepalives"),
+        QStringLiteral("keepalives_idle"), QStringLiteral("keepalives_interval"), QStringLiteral("keepalives_count"),
+        QStringLiteral("tcp_user_timeout"), QStringLiteral("sslmode"), QStringLiteral("requiressl"),
+        QStringLiteral("sslcompression"), QStringLiteral("sslcert"), QStringLiteral("sslkey"), QStringLiteral("sslpassword"),
+        QStringLiteral("sslcertmode"), QStringLiteral("sslrootcert"), QStringLiteral("sslcrl"), QStringLiteral("sslcrldir"),
+        QStringLiteral("sslsni"), QStringLiteral("requirepeer"), QStringLiteral("ssl_min_protocol_version"),
+        QStringLiteral("ssl_max_protocol_version"), QStringLiteral("krbsrvname"), QStringLiteral("gsslib"),
+        QStringLiteral("gssencmode"), QStringLiteral("gssdelegation"), QStringLiteral("service"),
+        QStringLiteral("target_session_attrs"), QStringLiteral("load_balance_hosts"), QStringLiteral("require_auth"),
+    };
+    return keywords;
+}
+
+const QStringList &PgParams::sslModes()
+{
+    static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),     QStringLiteral("prefer"),
+                                      QStringLiteral("require"),   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modes;
 }
 
 Database::Database(Dialect dialect, const QString &connectionName)
@@ -200,9 +232,24 @@ std::unique_ptr<Database> Database::openPostgres(const PgParams &params, const Q
         db.setUserName(params.user);
         db.setPassword(params.password);
         db.setDatabaseName(params.dbName);
-        // A dead peer or a cut cable is noticed within a minute, not hours.
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
-                                            "keepalives_count=3"));
+        // A dead peer or a cut cable is noticed within a minute, not hours;
+        // what the connection string says comes on top.
+        QMap<QString, QString> options = {{QStringLiteral("connect_timeout"), QStringLiteral("10")},
+                                          {QStringLiteral("keepalives"), QStringLiteral("1")},
+                                          {QStringLiteral("keepalives_idle"), QStringLiteral("30")},
+                                          {QStringLiteral("keepalives_interval"), QStringLiteral("10")},
+                                          {QStringLiteral("keepalives_count"), QStringLiteral("3")}};
+        options.insert(params.options);
+        QStringList pairs;
+        for (auto it = options.cbegin(); it != options.cend(); ++it) {
+            // The driver turns ";" into the separator: such a value cannot be passed whole.
+            if (it.value().contains(u';'))
+                throw DbError(QStringLiteral("数据库连接参数 %1 的值不能含有分号").arg(it.key()));
+            QString v = it.value();
+            v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+            pairs << it.key() + QStringLiteral("='") + v + u'\'';
+        }
+        db.setConnectOptions(pairs.join(u';'));
         // numeric results (sums) come back as exact text, never as double
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open())

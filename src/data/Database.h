@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -36,9 +37,18 @@ struct PgParams {
     QString user;
     QString password;
     QString dbName;
+    // Every other libpq keyword given (sslmode, sslrootcert, connect_timeout,
+    // options, …), passed to the server connection as given.
+    QMap<QString, QString> options;
 
-    // "host=… port=… dbname=… user=… password=…", as libpq writes it.
+    // "host=… port=… dbname=… user=… password=… sslmode=…", as libpq writes
+    // it. A keyword libpq does not know is refused, never dropped: a dropped
+    // sslmode would connect in the clear.
     static PgParams fromConnInfo(const QString &conninfo);
+    // The libpq keywords a connection string may hold.
+    static const QStringList &knownKeywords();
+    // The SSL modes libpq knows, weakest first.
+    static const QStringList &sslModes();
 };
 
 // One connection to one account set, and the dialect it speaks. Every

@@ -23,10 +23,11 @@ protected:
 
     Run cli(QStringList args)
     {
-        if (isPg())
-            args = QStringList{QStringLiteral("--pg"), QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                                           .arg(pg.host).arg(pg.port).arg(pg.dbName, pg.user, pg.password)}
-                   + args;
+        if (isPg()) {
+            // The server's password reaches libpq as it would from a shell.
+            qputenv("PGPASSWORD", pg.password.toUtf8());
+            args = QStringList{QStringLiteral("--pg"), serverConnInfo()} + args;
+        }
         else
             args = QStringList{QStringLiteral("--set"), sqliteFile} + args;
         QString out, err;
@@ -35,6 +36,11 @@ protected:
         o.flush();
         e.flush();
         return {code, out, err};
+    }
+
+    QString serverConnInfo(const QString &extra = QString()) const
+    {
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 %5").arg(pg.host).arg(pg.port).arg(pg.dbName, pg.user, extra);
     }
 
     void SetUp() override
@@ -432,4 +438,36 @@ TEST(CliProgram, RefusesArgumentsThatAreNotUtf8)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(p.readAllStandardError().contains("not valid UTF-8"));
+}
+
+TEST_P(CliTest, ServerConnectionsKeepWhatTheConnectionStringAsks)
+{
+    if (!isPg())
+        GTEST_SKIP() << "the connection string is the server's";
+    qputenv("PGPASSWORD", pg.password.toUtf8());
+    auto run = [&](const QString &conninfo) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        const int code = RunCli({QStringLiteral("--pg"), conninfo, QStringLiteral("check")}, CliIo{o, e, [] { return QString(); }});
+        e.flush();
+        return std::make_pair(code, err);
+    };
+    EXPECT_EQ(run(serverConnInfo(QStringLiteral("sslmode=disable connect_timeout=5 application_name='kovrel check'"))).first, 0);
+    struct Case {
+        QString extra;
+        const char *says;
+    };
+    const Case cases[] = {
+        // The test server speaks no TLS: asked for, the connection fails instead of going on in the clear.
+        {QStringLiteral("sslmode=require"), "SSL"},
+        {QStringLiteral("sslmode=verify-full sslrootcert=/nonexistent/root.crt"), "SSL"},
+        {QStringLiteral("sslmode=sometimes"), "sslmode"},
+        {QStringLiteral("sslmdoe=require"), "未知的数据库连接参数：sslmdoe"},
+        {QStringLiteral("password=%1").arg(pg.password), "--pg takes no password"},
+    };
+    for (const Case &c : cases) {
+        const auto [code, err] = run(serverConnInfo(c.extra));
+        EXPECT_NE(code, 0) << c.extra.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.extra.toStdString() << ": " << err.toStdString();
+    }
 }
