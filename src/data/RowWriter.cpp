@@ -1,5 +1,7 @@
 #include "RowWriter.h"
 
+#include "FieldWidths.h"
+
 QString Placeholders(qsizetype n)
 {
     QString marks;
@@ -13,6 +15,7 @@ void InsertRow(Database &db, const QString &table, const QString &id, const QStr
                const QString &keyColumn)
 {
     Q_ASSERT(columns.size() == values.size());
+    RequireTextFits(table, columns, values);
     db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
                 .arg(table, keyColumn, columns.join(QStringLiteral(", ")), Placeholders(columns.size() + 1)),
             QVariantList{id} + values);
@@ -22,6 +25,7 @@ int UpdateRow(Database &db, const QString &table, const QString &id, const QStri
               const QString &keyColumn)
 {
     Q_ASSERT(columns.size() == values.size());
+    RequireTextFits(table, columns, values);
     return db.execCount(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                             .arg(table, columns.join(QStringLiteral(" = ?, ")), keyColumn),
                         values + QVariantList{id});
@@ -41,6 +45,7 @@ int UpdateStampedRow(Database &db, const QString &table, const QString &id, int 
                      const QVariantList &values, const QString &what, const QString &keyColumn)
 {
     Q_ASSERT(columns.size() == values.size());
+    RequireTextFits(table, columns, values);
     QString assignments;
     for (const QString &c : columns)
         assignments += c + QStringLiteral(" = ?, ");

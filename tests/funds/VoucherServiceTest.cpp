@@ -3,6 +3,7 @@
 #include "data/Identifiers.h"
 #include "data/Options.h"
 #include "funds/AccountPeriod.h"
+#include "funds/AccountService.h"
 #include "funds/BookCheck.h"
 #include "data/Numbering.h"
 #include "funds/VoucherService.h"
@@ -559,4 +560,35 @@ TEST_P(VoucherServiceTest, AmountsAndBalancesStayWithinTheirRange)
     // Paying out is still possible.
     saved(cash, at(2024, 5, 4, 9), Money(), largest);
     expectConsistent(cash);
+}
+
+TEST_P(VoucherServiceTest, TextsLongerThanTheirColumnsAreRefusedOnBothEngines)
+{
+    VoucherService s(*db);
+    // 400 characters fit the summary, counted as the database counts them:
+    // a character outside the BMP (two UTF-16 units) is one.
+    const QString wide = QString::fromUcs4(U"\U00020000");
+    for (const QString &fits : {QString(400, u'账'), wide.repeated(400)}) {
+        Voucher v = draft(cash, at(2024, 3, 5), M("1"));
+        v.summary = fits;
+        const VoucherCheck c = s.save(v, false);
+        EXPECT_TRUE(c.ok()) << c.message.toStdString();
+    }
+    Voucher tooLong = draft(cash, at(2024, 3, 6), M("1"));
+    tooLong.summary = QString(128 * 1024, u'x');
+    const VoucherCheck c = s.save(tooLong, false);
+    EXPECT_EQ(c.message, QStringLiteral("“摘要”最多400个字符，现有131072个字符，请删减后再保存！"));
+    EXPECT_EQ(c.input, VoucherInput::Summary);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 2);
+
+    // Every other writer is held to the same widths, with the same words.
+    FundAccount a = *AccountService(*db).load(cash);
+    a.bankName = QString(201, u'名');
+    a.accountName = QStringLiteral("本公司");
+    try {
+        const AccountService::Result r = AccountService(*db).save(a);
+        ADD_FAILURE() << "a name past its column was stored: " << r.message.toStdString();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("“帐户名称”最多"))) << e.message().toStdString();
+    }
 }
