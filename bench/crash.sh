@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Crash test (not part of CI): voucher add/move/delete on one account, killed
 # with SIGKILL at random moments. After every kill the books must check clean
-# and every voucher that `voucher add` reported must be there.
+# and every voucher reported saved must be there.
+# By default each writer is one long-running process saving in a loop
+# (bench/crash_writer), so kills land inside saves; KOVREL_CRASH_MODE=commands
+# runs one kovrel-cli process per step instead.
 # Usage: bench/crash.sh [KILLS]            embedded set
 #        KOVREL_CRASH_PG="host=… dbname=… user=…" bench/crash.sh   server set
 #        KOVREL_CRASH_WRITERS=4 bench/crash.sh   four writers at once on the
-#        account, moving and deleting each other's vouchers too
+#        account
 set -uo pipefail
 cd "$(dirname "$0")/.."
 KILLS=${1:-300}
 WRITERS=${KOVREL_CRASH_WRITERS:-1}
-if [ -n "${KOVREL_CLI:-}" ]; then
-  CLI=$KOVREL_CLI # an already built kovrel-cli
+MODE=${KOVREL_CRASH_MODE:-loop}
+if [ -n "${KOVREL_CLI:-}" ] && { [ "$MODE" = commands ] || [ -n "${KOVREL_CRASH_WRITER:-}" ]; }; then
+  CLI=$KOVREL_CLI                        # already built programs
+  WRITER_BIN=${KOVREL_CRASH_WRITER:-}
 else
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKOVREL_BUILD_TESTS=OFF -DKOVREL_BUILD_BENCH=ON >/dev/null
-  cmake --build build-bench -j"$(nproc)" --target kovrel-cli >/dev/null || exit 1
+  cmake --build build-bench -j"$(nproc)" --target kovrel-cli crash_writer >/dev/null || exit 1
   CLI=$PWD/build-bench/src/cli/kovrel-cli
+  WRITER_BIN=$PWD/build-bench/bench/crash_writer
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,10 +52,17 @@ writer() {
     esac
   done
 }
+# One process saving until killed; its "+ID" (saved) and "-ID" (about to be
+# deleted) lines, flushed one by one, go straight to a file.
+steps=$work/steps
+: >"$steps"
+loop_writer() {
+  exec "$WRITER_BIN" "${target[@]}" 现金 "$RANDOM$1" >>"$steps" 2>/dev/null
+}
 for round in $(seq "$KILLS"); do
   workers=()
   for w in $(seq "$WRITERS"); do
-    ( writer ) &
+    if [ "$MODE" = commands ]; then ( writer ) & else ( loop_writer "$w" ) & fi
     workers+=($!)
   done
   sleep "0.$(( RANDOM % 9 + 1 ))"
@@ -63,6 +76,8 @@ for round in $(seq "$KILLS"); do
     echo "round $round: check failed:"; echo "$problems"; exit 1
   fi
 done
+sed -n 's/^+//p' "$steps" >>"$confirmed"
+sed -n 's/^-//p' "$steps" >>"$deleting"
 # Only confirmed ids never sent to delete must stay.
 found=0; missing=0; deleted=0
 ids=$("$CLI" "${target[@]}" journal --account 现金 --format csv | tail -n +2 | cut -d, -f1)
@@ -72,5 +87,5 @@ while read -r id; do
   elif grep -qx "$id" "$deleting"; then deleted=$((deleted + 1));
   else missing=$((missing + 1)); fi
 done < <(sort -u "$confirmed")
-echo "writers $WRITERS, kills $kills, vouchers confirmed $(wc -l <"$confirmed"), found $found, deleted by a killed delete $deleted, missing $missing"
+echo "mode $MODE, writers $WRITERS, kills $kills, vouchers confirmed $(wc -l <"$confirmed"), found $found, deleted by a killed delete $deleted, missing $missing"
 [ "$missing" -eq 0 ]

@@ -1,5 +1,7 @@
 #include "UpdateCheck.h"
 
+#include <QUrl>
+
 #include "data/AppSettings.h"
 #include "data/Database.h"
 
@@ -24,7 +26,13 @@ bool ReadUpdateFile(const QString &file, UpdateInfo &out)
     out.version = s.value(QStringLiteral("Version")).toString();
     out.updateDate = s.value(QStringLiteral("UpdateDate")).toString();
     out.suggest = s.value(QStringLiteral("Suggest")).toString();
-    out.setupFile = s.value(QStringLiteral("SetupFile")).toString();
+    // The link is opened on a click: only a web page, never a local file or
+    // another scheme a downloaded file could point the desktop at.
+    const QString setup = s.value(QStringLiteral("SetupFile")).toString().trimmed();
+    const QUrl setupUrl(setup, QUrl::StrictMode);
+    const bool web = setupUrl.isValid() && !setupUrl.host().isEmpty()
+        && (setupUrl.scheme() == u"http" || setupUrl.scheme() == u"https");
+    out.setupFile = web ? setup : QString();
     // A comma list is read back as a list; join it again so both forms work.
     const QVariant log = s.value(QStringLiteral("ChangeLog"));
     const QString logText = log.typeId() == QMetaType::QStringList ? log.toStringList().join(u',') : log.toString();

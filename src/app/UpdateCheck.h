@@ -11,7 +11,8 @@ class QNetworkAccessManager;
 // What the maker publishes about the newest program ("Update.ini", section "UpdateInfo").
 struct UpdateInfo {
     double ver = 0;
-    QString version, updateDate, suggest, setupFile;
+    QString version, updateDate, suggest;
+    QString setupFile; // an http(s) link; empty when the file gave anything else
     QStringList changeLog;
 };
 

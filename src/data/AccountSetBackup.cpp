@@ -345,7 +345,7 @@ QString BackupCurrentSet(Database &db, const QString &folder, const QString &set
 {
     if (folder.trimmed().isEmpty())
         throw DbError(QStringLiteral("请设置备份文件路径，否则无法进行备份操作！"));
-    if (!QDir().mkpath(folder.trimmed()))
+    if (!MakePrivateFolder(folder.trimmed()))
         throw DbError(QStringLiteral("无法创建备份目录 %1").arg(QDir::toNativeSeparators(folder.trimmed())));
     const QDateTime now = db.ServerNow();
     const QString file = QDir(folder.trimmed()).filePath(TimeStampName(QStringLiteral(".zbk"), now));
@@ -358,7 +358,7 @@ QString RestoreCurrentSet(Database &db, AccountSetStore &store, const QString &s
                           const QString &safetyFolder)
 {
     ReadBackupHeader(file);
-    if (!QDir().mkpath(safetyFolder))
+    if (!MakePrivateFolder(safetyFolder))
         throw DbError(QStringLiteral("无法创建目录 %1").arg(QDir::toNativeSeparators(safetyFolder)));
     const QString safety = QDir(safetyFolder).filePath(TimeStampName(QStringLiteral(".zbk"), db.ServerNow()));
     WriteBackup(db, safety, setName);

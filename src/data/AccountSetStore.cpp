@@ -76,7 +76,7 @@ void SqliteStore::build(const QString &name, const std::function<void(Database &
     const QString file = fileOf(name);
     if (QFile::exists(file))
         throw DbError(QStringLiteral("已经存在『%1』帐套").arg(name));
-    if (!QDir().mkpath(folder_))
+    if (!MakePrivateFolder(folder_))
         throw DbError(QStringLiteral("无法创建帐套目录 %1").arg(folder_));
     BuildSqliteSetFile(file, fill);
 }
@@ -124,7 +124,7 @@ std::unique_ptr<Database> SqliteStore::open(const QString &name, const QString &
 
 std::unique_ptr<Database> SqliteStore::openRegistry()
 {
-    if (!QDir().mkpath(folder_))
+    if (!MakePrivateFolder(folder_))
         throw DbError(QStringLiteral("无法创建帐套目录 %1").arg(folder_));
     return Database::openSqlite(QDir(folder_).filePath(QStringLiteral("ZANAccount")),
                                 uniqueConnectionName(QStringLiteral("registry")));

@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "DiskSync.h"
+
 #include "core/PasswordCipher.h"
 
 #include <QCoreApplication>
@@ -80,8 +82,14 @@ QString ConnectionSettings::storePath()
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString folder = QDir(config).filePath(QStringLiteral("Kovrel"));
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(AppParm::appName() + QStringLiteral(".ini"));
+    // It holds the server password, enciphered: the owner's alone, also
+    // where an older release left it readable to all.
+    MakePrivateFolder(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString file = QDir(folder).filePath(AppParm::appName() + QStringLiteral(".ini"));
+    MakePrivateFile(file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file;
 }
 
 QString ConnectionSettings::defaultDataFolder()

@@ -61,3 +61,12 @@ bool IsSqliteFile(const QString &file)
         return false;
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
+
+QString OutputFileRefusal(const QString &target)
+{
+    if (const QString refusal = SetFileRefusal(target, KnownSetFiles()); !refusal.isEmpty())
+        return refusal;
+    if (IsSqliteFile(target))
+        return QStringLiteral("%1 是数据库文件，不能被导出的文件覆盖").arg(QDir::toNativeSeparators(target));
+    return {};
+}

@@ -15,6 +15,10 @@ QStringList KnownSetFiles(const QString &openSet = QString());
 // inode. Empty when it may.
 QString SetFileRefusal(const QString &target, const QStringList &setFiles);
 
+// Why an export chosen in a window may not go to `target`: an account set of
+// this user or its journal, or any database file. Empty when it may.
+QString OutputFileRefusal(const QString &target);
+
 // True when the file exists and is an SQLite database (a set, a backup or
 // another program's): such a file is only overwritten when asked.
 bool IsSqliteFile(const QString &file);

@@ -1,5 +1,7 @@
 #include "uiXlsxFile.h"
 
+#include "uiOutputFile.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -8,10 +10,7 @@
 
 QString AskXlsxPath(QWidget *parent, const QString &caption, const QString &suggestedName)
 {
-    QString path = QFileDialog::getSaveFileName(parent, caption, suggestedName, QStringLiteral("Excel文件(*.xlsx)"));
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
-    return path;
+    return AskOutputFile(parent, caption, suggestedName, QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral(".xlsx"));
 }
 
 bool ShowXlsxExport(QWidget *parent, const QString &path, const QString &error, const QString &title, bool open)

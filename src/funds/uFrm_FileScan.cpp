@@ -1,5 +1,6 @@
 #include "uFrm_FileScan.h"
 
+#include "framework/uiOutputFile.h"
 #include "AccountService.h"
 #include "SaneScanner.h"
 #include "VoucherService.h"
@@ -437,7 +438,7 @@ void TFrm_FileScan::BtnSaveImageAsClick(const QString &chosen)
         QStringList filters;
         for (const QByteArray &f : QImageWriter::supportedImageFormats())
             filters << QStringLiteral("%1 (*.%2)").arg(QString::fromLatin1(f).toUpper(), QString::fromLatin1(f));
-        file = QFileDialog::getSaveFileName(this, QStringLiteral("图像另存为"), QString(), filters.join(QStringLiteral(";;")));
+        file = AskOutputFile(this, QStringLiteral("图像另存为"), QString(), filters.join(QStringLiteral(";;")));
     }
     if (file.isEmpty())
         return;
@@ -453,7 +454,7 @@ void TFrm_FileScan::BtnSaveFileAsClick(const QString &chosen)
     const auto it = std::find_if(attachments_.begin(), attachments_.end(), [&](const Attachment &a) { return a.id == id; });
     QString file = chosen;
     if (file.isEmpty())
-        file = QFileDialog::getSaveFileName(this, QStringLiteral("附件另存为"), it->fileName);
+        file = AskOutputFile(this, QStringLiteral("附件另存为"), it->fileName, QString());
     if (file.isEmpty())
         return;
     QFile f(file);

@@ -1,5 +1,6 @@
 #include "uiPrintPreview.h"
 
+#include "framework/uiOutputFile.h"
 #include "GridReport.h"
 #include "ReportEngine.h"
 #include "data/AppSettings.h"
@@ -118,12 +119,10 @@ bool TPrintPreview::exportPdf(const QString &file)
 {
     QString path = file;
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF文件"), report_->title() + QStringLiteral(".pdf"),
-                                            QStringLiteral("PDF文件(*.pdf)"));
+        path = AskOutputFile(this, QStringLiteral("导出PDF文件"), report_->title() + QStringLiteral(".pdf"),
+                             QStringLiteral("PDF文件(*.pdf)"), QStringLiteral(".pdf"));
         if (path.isEmpty())
             return false;
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            path += QStringLiteral(".pdf");
     }
     QString error;
     if (!report_->writePdf(path, &error)) {

@@ -1,5 +1,6 @@
 #include "uiStatChart.h"
 
+#include "framework/uiOutputFile.h"
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -137,12 +138,10 @@ bool TStatChart::savePng(const QString &file)
 {
     QString path = file;
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("导出图表"), QStringLiteral("图表.png"),
-                                            QStringLiteral("PNG图片(*.png)"));
+        path = AskOutputFile(this, QStringLiteral("导出图表"), QStringLiteral("图表.png"), QStringLiteral("PNG图片(*.png)"),
+                             QStringLiteral(".png"));
         if (path.isEmpty())
             return false;
-        if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-            path += QStringLiteral(".png");
     }
     if (!picture().save(path, "PNG")) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), QStringLiteral("图表保存失败：%1").arg(path));

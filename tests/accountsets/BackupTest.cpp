@@ -3,6 +3,7 @@
 #include "SetDump.h"
 #include "data/AccountSetBackup.h"
 #include "data/AccountSetStore.h"
+#include "data/AppSettings.h"
 #include "data/Options.h"
 #include "data/Schema.h"
 #include "data/SchemaMigration.h"
@@ -234,4 +235,27 @@ TEST_P(BackupTest, ABackupReplacesTheOldOneWholeAndClearsWhatKilledRunsLeft)
     EXPECT_FALSE(QFile::exists(stale)) << "left by a killed run an hour ago";
     EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions())
         << "the books are the owner's alone";
+}
+
+TEST_P(BackupTest, FoldersTheProgramMakesAreTheOwnersAlone)
+{
+    const auto privateMode = [](const QString &path) {
+        return (QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup
+                                                 | QFileDevice::ExeOther)) == QFileDevice::Permissions();
+    };
+    const QString backups = dir.filePath(QStringLiteral("new/backups"));
+    const QString file = BackupCurrentSet(*db, backups, QStringLiteral("set"));
+    EXPECT_TRUE(privateMode(backups));
+    EXPECT_TRUE(privateMode(dir.filePath(QStringLiteral("new"))));
+    EXPECT_TRUE(privateMode(file));
+    EXPECT_TRUE(privateMode(ConnectionSettings::storePath())) << "the file with the enciphered server password";
+    EXPECT_TRUE(privateMode(QFileInfo(ConnectionSettings::storePath()).absolutePath()));
+
+    // A folder the user already has keeps its mode.
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    BackupCurrentSet(*db, shared, QStringLiteral("set"));
+    EXPECT_FALSE(privateMode(shared));
 }

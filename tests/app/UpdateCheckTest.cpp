@@ -162,3 +162,24 @@ TEST_P(UpdateWindowTest, MainWindowShowsTheUpdateWindowOnlyForANewerVersion)
     EXPECT_EQ(w.tipsWindow(), tips);
     EXPECT_EQ(AppParm::read(QStringLiteral("SysFace"), QStringLiteral("Update")), QStringLiteral("False"));
 }
+
+TEST(UpdateFile, OpensOnlyWebLinksForTheSetup)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *link;
+        bool kept;
+    };
+    for (const Case &c : {Case{"https://example.com/kovrel-setup.exe", true}, Case{"http://127.0.0.1/setup", true},
+                          Case{"file:///bin/sh", false}, Case{"/usr/bin/xterm", false}, Case{"smb://host/share/setup.exe", false},
+                          Case{"javascript:alert(1)", false}, Case{"https:///nohost", false}}) {
+        const QString file = dir.filePath(QStringLiteral("Update.ini"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[UpdateInfo]\r\nVer=9.9\r\nSetupFile=") + c.link + "\r\n");
+        f.close();
+        UpdateInfo info;
+        ASSERT_TRUE(ReadUpdateFile(file, info)) << c.link;
+        EXPECT_EQ(info.setupFile, c.kept ? QString::fromLatin1(c.link) : QString()) << c.link;
+    }
+}

@@ -5,6 +5,7 @@
 #include "data/AccountSetInit.h"
 #include "data/AccountSetStore.h"
 #include "data/Options.h"
+#include "data/OutputPath.h"
 #include "funds/BookCheck.h"
 #include "funds/DemoBooks.h"
 #include "funds/VoucherService.h"
@@ -244,6 +245,9 @@ TEST_P(CliTest, NoOutputLandsOnTheOpenSet)
     const QString foreign = dir.filePath(QStringLiteral("other.db"));
     ASSERT_TRUE(QFile::copy(sqliteFile, foreign));
     EXPECT_EQ(cli({QStringLiteral("export-ledger"), foreign}).code, 1);
+    // A window's export is never written over a database file at all.
+    EXPECT_TRUE(OutputFileRefusal(foreign).contains(QStringLiteral("是数据库文件")));
+    EXPECT_EQ(OutputFileRefusal(dir.filePath(QStringLiteral("journal.pdf"))), QString());
     EXPECT_EQ(cli({QStringLiteral("export-ledger"), foreign, QStringLiteral("--force")}).code, 0);
     const QString backup = dir.filePath(QStringLiteral("b.zbk"));
     ASSERT_EQ(cli({QStringLiteral("backup"), backup}).code, 0);
