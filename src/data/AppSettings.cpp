@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include "DiskSync.h"
+#include "Keyring.h"
 
 #include "core/PasswordCipher.h"
 
@@ -20,6 +21,12 @@ QString &overridePath()
 QSettings connectionStore()
 {
     return QSettings(ConnectionSettings::storePath(), QSettings::IniFormat);
+}
+
+// The keyring entry of this program name's server password.
+QString keyringKey()
+{
+    return AppParm::appName() + QStringLiteral("/server-password");
 }
 
 // Reads a value, writing the default when it is blank.
@@ -109,7 +116,11 @@ ConnectionSettings ConnectionSettings::read()
     c.dbName = readOrDefault(s, QStringLiteral("DBName"), QStringLiteral("zandb"));
     c.dbDesc = s.value(QStringLiteral("DBDesc")).toString();
     c.user = readOrDefault(s, QStringLiteral("DBUser"), QStringLiteral("postgres"));
-    c.password = DecryptPassword(s.value(QStringLiteral("DBPwd")).toString());
+    // The keyring holds it when the desktop has one; else the setting, enciphered.
+    if (s.value(QStringLiteral("DBPwdInKeyring")).toBool())
+        c.password = KeyringLoad(keyringKey()).value_or(QString());
+    else
+        c.password = DecryptPassword(s.value(QStringLiteral("DBPwd")).toString());
     const QString ssl = s.value(QStringLiteral("DBSslMode")).toString().trimmed();
     if (PgParams::sslModes().contains(ssl))
         c.sslMode = ssl;
@@ -123,7 +134,9 @@ void ConnectionSettings::writeServer() const
     s.setValue(QStringLiteral("DataFolder"), dataFolder);
     s.setValue(QStringLiteral("DBServer"), server);
     s.setValue(QStringLiteral("DBUser"), user);
-    s.setValue(QStringLiteral("DBPwd"), EncryptPassword(password));
+    const bool inKeyring = KeyringStore(keyringKey(), password);
+    s.setValue(QStringLiteral("DBPwdInKeyring"), inKeyring);
+    s.setValue(QStringLiteral("DBPwd"), inKeyring ? QString() : EncryptPassword(password));
     s.setValue(QStringLiteral("DBSslMode"), sslMode);
 }
 
