@@ -1,4 +1,5 @@
 #include "ChequeService.h"
+#include "data/FieldWidths.h"
 
 #include "RunNumbering.h"
 #include "core/MoneyToChinese.h"
@@ -109,6 +110,8 @@ ChequeService::Result ChequeService::registerRun(const ChequeRun &run, QStringLi
                                                    {QStringLiteral("bank_id = ?"), {run.bankId}}, numbers);
         !taken.isEmpty())
         return {Input::Start, TakenNumbersMessage(BillTable::Cheque, taken)};
+    RequireTextFits(QStringLiteral("cheque"), {QStringLiteral("cheque_no"), QStringLiteral("cheque_type")},
+                    {numbers.isEmpty() ? QString() : numbers.last(), run.chequeType});
     const QStringList keys = NewIds(db_, QStringLiteral("Cheque"), count);
     Database::Prepared insert = db_.prepare(QStringLiteral(
         "INSERT INTO cheque (id, bank_id, bank_name, currency_name, opening_bank, account_name, bank_no, register_date, "

@@ -1,4 +1,5 @@
 #include "PartnerService.h"
+#include "data/FieldWidths.h"
 
 #include "core/PinyinInitials.h"
 #include "data/Identifiers.h"
@@ -136,6 +137,7 @@ PartnerService::Result PartnerService::save(Partner &p, bool isNew, const QStrin
     std::optional<Partner> stored;
     if (!isNew && !next.id.trimmed().isEmpty())
         stored = load(next.id);
+    RequireTextFits(QStringLiteral("clientinfo"), kColumns, valuesOf(next));
     if (stored) {
         // Opening amounts are fixed once the partner exists.
         next.receiveMoney = stored->receiveMoney;

@@ -1,4 +1,5 @@
 #include "StaffService.h"
+#include "data/FieldWidths.h"
 
 #include "core/PasswordHash.h"
 #include "core/PinyinInitials.h"
@@ -132,6 +133,10 @@ StaffService::Result StaffService::saveDepartment(Department &d)
         d.tag = max.isNull() ? 0 : max.toInt();
     }
     const QVariantList values{d.name, d.parentId, d.tag, d.type, d.note};
+    RequireTextFits(QStringLiteral("deptinfo"),
+                    {QStringLiteral("dept_name"), QStringLiteral("parent_deptid"), QStringLiteral("tag"), QStringLiteral("type"),
+                     QStringLiteral("note")},
+                    values);
     if (d.id.isEmpty()) {
         d.id = NewId(db_, QStringLiteral("deptinfo"));
         db_.exec(QStringLiteral("INSERT INTO deptinfo (dept_name, parent_deptid, tag, type, note, id) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -280,6 +285,7 @@ StaffService::Result StaffService::saveStaff(StaffMember &s)
         "user_no, user_name, gender, birthday, farmday, job_role, dept_id, home_phone, mobile_phone, other_phone, "
         "nation_state, address, post_code, abode, card_no, polity_things, comein_date, culture, marriage, "
         "finish_school, isvalid, tag, note");
+    RequireTextFits(QStringLiteral("userinfo"), columns.split(QStringLiteral(", ")), values);
     const bool exists = !s.id.isEmpty()
         && db_.scalar(QStringLiteral("SELECT count(id) FROM userinfo WHERE id = ?"), {s.id}).toInt() > 0;
     if (!exists) {
