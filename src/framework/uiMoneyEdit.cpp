@@ -1,9 +1,30 @@
 #include "uiMoneyEdit.h"
 
+#include <QTimer>
 #include <QToolTip>
+
+QString TMoneyValidator::normalised(const QString &typed)
+{
+    QString out = typed;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)
+            c = QChar(u'0' + (u - 0xFF10));
+        else if (u == 0xFF0E || u == 0x3002)
+            c = u'.';
+        else if (u == 0xFF0C)
+            c = u',';
+        else if (u == 0xFF0D)
+            c = u'-';
+        else if (u == 0xFF0B)
+            c = u'+';
+    }
+    return out;
+}
 
 QValidator::State TMoneyValidator::validate(QString &input, int &) const
 {
+    input = normalised(input); // same length: the cursor stays where it was
     const QString t = input.trimmed();
     if (t.isEmpty() || t == u"-" || t == u"+")
         return Intermediate;
@@ -12,8 +33,8 @@ QValidator::State TMoneyValidator::validate(QString &input, int &) const
         return Invalid;
     if (Money::parse(t))
         return Acceptable;
-    // "12." and "1,2" become amounts as the typing goes on.
-    if (Money::parse(t + u'0') || Money::parse(t + QStringLiteral("00")))
+    // "12.", "1," and "1,2" become amounts as the typing goes on.
+    if (Money::parse(t + u'0') || Money::parse(t + QStringLiteral("00")) || Money::parse(t + QStringLiteral("000")))
         return Intermediate;
     return Invalid;
 }
@@ -31,6 +52,16 @@ TMoneyEdit::TMoneyEdit(QWidget *parent) : QLineEdit(parent), validator_(new TMon
             [this] { QToolTip::showText(mapToGlobal(rect().bottomLeft()), rejectionTip(), this); });
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setMoney(Money());
+}
+
+void TMoneyEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // After the click that brought the focus has placed the cursor.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            selectAll();
+    });
 }
 
 Money TMoneyEdit::money() const

@@ -13,6 +13,7 @@
 #include "framework/uiCheckTreeView.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
+#include "framework/uiMoneyEdit.h"
 #include "framework/uiPickerField.h"
 #include "framework/uiTreeMaker.h"
 
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -423,3 +425,64 @@ TEST_P(FrameworkWindowsTest, AdvancedQueryStartsAtThisMonth)
 KOVREL_ENGINES(FrameworkWindowsTest);
 
 } // namespace
+
+TEST(MoneyEdit, TypingReplacesTheShownAmountAndTakesWhatAChineseKeyboardTypes)
+{
+    struct Case {
+        const char *typed;
+        const char *value;
+        int rejected; // characters refused, each with the tip
+    };
+    const Case cases[] = {
+        {"1280.5", "1280.5", 0},       // was 128,050.00: typed in front of "0.00"
+        {"1,280.50", "1280.5", 0},
+        {"１２８０．５", "1280.5", 0}, // full-width digits and point
+        {"1280。5", "1280.5", 0},      // the point of Chinese punctuation
+        {"－１２．３", "-12.3", 0},
+        {"12a3", "123", 1},
+        {"1.234", "1.23", 1},
+    };
+    for (const Case &c : cases) {
+        TMoneyEdit edit;
+        edit.setDecimals(2);
+        int rejected = 0;
+        QObject::connect(&edit, &QLineEdit::inputRejected, [&] { ++rejected; });
+        edit.show();
+        QApplication::setActiveWindow(&edit);
+        edit.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        // ASCII from the keyboard, the rest committed by an input method.
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            if (ch.unicode() < 128) {
+                QTest::keyClicks(&edit, QString(ch));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(ch));
+                QApplication::sendEvent(&edit, &commit);
+            }
+        }
+        EXPECT_EQ(edit.money(), Money::parse(QString::fromLatin1(c.value)).value()) << c.typed << " -> " << edit.text().toStdString();
+        EXPECT_EQ(rejected, c.rejected) << c.typed;
+    }
+}
+
+TEST(MoneyEdit, FocusSelectsTheWholeAmount)
+{
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *edit = new TMoneyEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(other);
+    layout->addWidget(edit);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    QApplication::processEvents();
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &focus);
+    edit->setFocus();
+    QApplication::processEvents();
+    if (!edit->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0.00"));
+}
