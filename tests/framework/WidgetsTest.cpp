@@ -14,6 +14,7 @@
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
+#include "framework/uiOutputFile.h"
 #include "framework/uiPickerField.h"
 #include "framework/uiTreeMaker.h"
 
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -485,4 +487,22 @@ TEST(MoneyEdit, FocusSelectsTheWholeAmount)
     if (!edit->hasFocus())
         GTEST_SKIP() << "no focus on this platform";
     EXPECT_EQ(edit->selectedText(), QStringLiteral("0.00"));
+}
+
+TEST(OutputFile, TheQuestionAlwaysProposesAFileNameInTheUsersFolder)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    struct Case {
+        QString suggested, suffix, expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral(".pdf"), QStringLiteral(".pdf"), documents + QStringLiteral("/导出.pdf")}, // an empty title
+        {QString(), QStringLiteral(".xlsx"), documents + QStringLiteral("/导出.xlsx")},
+        {QStringLiteral("现金日记账.pdf"), QStringLiteral(".pdf"), documents + QStringLiteral("/现金日记账.pdf")},
+        {QStringLiteral("2024/03 收支.pdf"), QStringLiteral(".pdf"), documents + QStringLiteral("/03 收支.pdf")},
+        {QStringLiteral("a:b?.xlsx"), QStringLiteral(".xlsx"), documents + QStringLiteral("/a_b_.xlsx")},
+        {QStringLiteral("/tmp/out/图表.png"), QStringLiteral(".png"), QStringLiteral("/tmp/out/图表.png")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProposedOutputPath(c.suggested, c.suffix), c.expected) << c.suggested.toStdString();
 }
