@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "framework/uiNotice.h"
 #include "framework/uiXlsxFile.h"
+#include "framework/uiOutputFile.h"
 #include "print/TemplateStore.h"
 #include "print/uFrmPrint.h"
 #include "print/uiPrintPreview.h"
@@ -37,7 +38,8 @@ TFrm_BookBase::TFrm_BookBase(Database &db, bool bank, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(kind_.className());
     setWindowTitle(bank ? QStringLiteral("银行账簿") : QStringLiteral("现金账簿"));
-    printReport = [](const PreparedReport &r, QWidget *p) { return PrintReport(r, ShowPrintDialogAlways(), p); };
+    // Always through the print dialog: the printer, the pages, or a cancel.
+    printReport = [](const PreparedReport &r, QWidget *p) { return PrintReport(r, true, p); };
 
     toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -79,6 +81,8 @@ TFrm_BookBase::TFrm_BookBase(Database &db, bool bank, QWidget *parent)
     tbTemplates = toolBar->addAction(QStringLiteral("打印设置"), this, &TFrm_BookBase::BtnTemplatesClick);
     tbExport = toolBar->addAction(QStringLiteral("导出为(&E)"), this, [this] { BtnExportClick(); });
     tbExport->setToolTip(QStringLiteral("导出为Excel文件"));
+    tbPdf = toolBar->addAction(QStringLiteral("导出PDF"), this, [this] { BtnPdfClick(); });
+    tbPdf->setToolTip(QStringLiteral("导出为PDF文件，可以不经打印机保存或发送"));
     tbFind = toolBar->addAction(QStringLiteral("查找内容"), this, &TFrm_BookBase::BtnFindClick);
     tbNavigation = toolBar->addAction(QStringLiteral("隐藏导航"), this, &TFrm_BookBase::toggleNavigation);
     toolBar->addSeparator();
@@ -299,6 +303,22 @@ void TFrm_BookBase::BtnExportClick(const QString &file)
     if (path.isEmpty())
         return;
     if (ShowXlsxExport(this, path, ExportBookToXlsx(path, kind_, lines_, params_), kTitle, false) && file.isEmpty())
+        Notice(QStringLiteral("账簿已导出到 %1").arg(path), 1);
+}
+
+void TFrm_BookBase::BtnPdfClick(const QString &file)
+{
+    if (!report_)
+        return;
+    const QString path = file.isEmpty() ? AskOutputFile(this, QStringLiteral("导出PDF文件"), kind_.title() + QStringLiteral(".pdf"),
+                                                        QStringLiteral("PDF文件(*.pdf)"), QStringLiteral(".pdf"))
+                                        : file;
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!report_->writePdf(path, &error))
+        Notice(error, 0);
+    else if (file.isEmpty())
         Notice(QStringLiteral("账簿已导出到 %1").arg(path), 1);
 }
 

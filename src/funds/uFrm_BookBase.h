@@ -52,6 +52,8 @@ public:
     void BtnTemplatesClick();
     // Asks for the file unless one is given.
     void BtnExportClick(const QString &file = QString());
+    // The book as a PDF file; asks for the file unless one is given.
+    void BtnPdfClick(const QString &file = QString());
     // "查找内容": the next line holding the text, from the line after the
     // last one found; shows its page and returns it (0 when none).
     int findText(const QString &text);
@@ -62,7 +64,7 @@ public:
     std::function<bool(const PreparedReport &report, QWidget *parent)> printReport;
 
     QToolBar *toolBar;
-    QAction *tbFirst, *tbPrior, *tbNext, *tbLast, *tbZoom, *tbPrint, *tbTemplates, *tbExport, *tbFind, *tbNavigation, *tbClose;
+    QAction *tbFirst, *tbPrior, *tbNext, *tbLast, *tbZoom, *tbPrint, *tbTemplates, *tbExport, *tbPdf, *tbFind, *tbNavigation, *tbClose;
     QAction *actZoom200, *actZoom150, *actZoom100, *actZoom75, *actZoom50, *actFitWidth, *actFullPage, *actTwoPages;
     QWidget *pnlNavigation;
     QTreeWidget *tvAccount;

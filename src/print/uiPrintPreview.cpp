@@ -1,5 +1,6 @@
 #include "uiPrintPreview.h"
 
+#include "framework/uiNotice.h"
 #include "framework/uiOutputFile.h"
 #include "GridReport.h"
 #include "ReportEngine.h"
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -23,6 +25,11 @@ bool ShowPrintDialogAlways()
 
 bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
 {
+    // Without a printer the job would vanish without a word.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        Notice(QStringLiteral("没有可用的打印机，无法打印。请先安装打印机，或导出PDF文件。"), 2);
+        return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(report.pageLayout());
     printer.setDocName(report.title());
@@ -34,6 +41,10 @@ bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
             return false;
     }
     report.paint(printer);
+    if (printer.printerState() == QPrinter::Error) {
+        Notice(QStringLiteral("打印失败：打印机“%1”没有接受打印任务。").arg(printer.printerName()), 0);
+        return false;
+    }
     return true;
 }
 
@@ -104,6 +115,11 @@ void TPrintPreview::updatePageLabel()
 
 void TPrintPreview::print()
 {
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("提示信息"),
+                             QStringLiteral("没有可用的打印机，无法打印。请先安装打印机，或导出PDF文件。"));
+        return;
+    }
     QPrintDialog dialog(printer_.get(), this);
     dialog.setWindowTitle(QStringLiteral("打印"));
     dialog.setMinMax(1, view_->pageCount());
@@ -112,6 +128,9 @@ void TPrintPreview::print()
     if (dialog.exec() == QDialog::Accepted) {
         report_->paint(*printer_);
         printer_->setPageRanges({});
+        if (printer_->printerState() == QPrinter::Error)
+            QMessageBox::warning(this, QStringLiteral("提示信息"),
+                                 QStringLiteral("打印失败：打印机“%1”没有接受打印任务。").arg(printer_->printerName()));
     }
 }
 

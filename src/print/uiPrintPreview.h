@@ -12,7 +12,8 @@ class QLabel;
 
 // Sets the printer to the template's paper and prints every page; the print
 // dialog first when asked (or when the operator wants it always, the
-// "打印时显示打印设置对话框" switch). False when cancelled.
+// "打印时显示打印设置对话框" switch). False when cancelled, when there is no
+// printer or the printer refused the job (each said in a notice).
 bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent);
 // The "打印时显示打印设置对话框" interface switch.
 bool ShowPrintDialogAlways();

@@ -163,7 +163,7 @@ void TFrmStatReport::BtnPrintClick()
         Notice(QStringLiteral("请先汇总数据然后再打印输出！"), 1);
         return;
     }
-    PrintReport(*report_, false, this);
+    PrintReport(*report_, true, this);
 }
 
 void TFrmStatReport::BtnDesignClick()

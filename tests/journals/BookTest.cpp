@@ -5,7 +5,9 @@
 #include "funds/uFrm_Book_Cash.h"
 #include "funds/uiAccountTree.h"
 #include "print/ReportEngine.h"
+#include "print/uiPrintPreview.h"
 
+#include <QPrinterInfo>
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -130,6 +132,18 @@ TEST_P(BookTest, WindowShowsTheCoverPagesFindsTextAndExports)
     };
     w.BtnPrintClick();
     EXPECT_EQ(printed, 2);
+
+    // The book goes to PDF without a printer; printing without one says so.
+    const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
+    w.BtnPdfClick(pdf);
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdfFile.read(5) == "%PDF-");
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        notices.clear();
+        EXPECT_FALSE(PrintReport(*w.report(), false, &w));
+        EXPECT_EQ(notices, QStringList{QStringLiteral("2:没有可用的打印机，无法打印。请先安装打印机，或导出PDF文件。")});
+    }
 
     // Without a pages template the notice names the template.
     db->exec(QStringLiteral("DELETE FROM reportinfo WHERE UPPER(class_name) = 'TFRM_BOOK_CASH3'"));
