@@ -122,3 +122,14 @@ ClosingService::Outcome ClosingService::reopen(const QString &accountId, const A
     }
     return {true, QStringLiteral("账户：%1 已经反结帐到第%2期").arg(name, PeriodNumber(year, month))};
 }
+
+QString ClosingService::EarlyClosingWarning(const AccountPeriod &period, QDate today)
+{
+    if (!period.range.end.isValid() || today > period.range.end)
+        return {};
+    const QDate from = qMax(today, period.range.start);
+    const qint64 days = from.daysTo(period.range.end) + 1;
+    return QStringLiteral("注意：本期还没有结束，还有%1天（%2至%3）；结帐后这些天的凭证将不能再录入本期。")
+        .arg(days)
+        .arg(from.toString(QStringLiteral("M月d日")), period.range.end.toString(QStringLiteral("M月d日")));
+}

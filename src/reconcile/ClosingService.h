@@ -21,6 +21,10 @@ public:
     static void NextPeriod(int &year, int &month);
     static void PreviousPeriod(int &year, int &month);
 
+    // Closing a period that has not ended yet shuts out the vouchers of its
+    // remaining days: the warning that names them, empty once it has ended.
+    static QString EarlyClosingWarning(const AccountPeriod &period, QDate today);
+
     // Saved, unaudited vouchers of the account in the period (the question's n).
     int unauditedInPeriod(const QString &accountId, const AccountPeriod &period);
 

@@ -85,12 +85,16 @@ void TFrm_CheckOut::BtnCheckOutClick()
     try {
         const AccountPeriod p = AccountPeriodRange(database(), id);
         const QString number = ClosingService::PeriodNumber(p.year, p.month);
-        const QString ask = QStringLiteral("您真的要对账户：%1 的第%2期进行结帐处理？\n\n结帐账期：%3 ~ %4\n\n"
-                                           "结账后该帐期内的日记账凭证将不允许修改！")
-                                .arg(name, number, dayText(p.range.start), dayText(p.range.end));
-        if (QMessageBox::information(this, QStringLiteral("提示信息"), ask, QMessageBox::Ok | QMessageBox::Cancel,
-                                     QMessageBox::Cancel)
-            != QMessageBox::Ok) {
+        QString ask = QStringLiteral("您真的要对账户：%1 的第%2期进行结帐处理？\n\n结帐账期：%3 ~ %4\n\n"
+                                     "结账后该帐期内的日记账凭证将不允许修改！")
+                          .arg(name, number, dayText(p.range.start), dayText(p.range.end));
+        const QString early = ClosingService::EarlyClosingWarning(p, database().ServerNow().date());
+        if (!early.isEmpty())
+            ask += QStringLiteral("\n\n") + early;
+        const auto icon = early.isEmpty() ? QMessageBox::Information : QMessageBox::Warning;
+        QMessageBox box(icon, QStringLiteral("提示信息"), ask, QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok) {
             runQuery(id); // the period may just have been filled in
             return;
         }

@@ -152,3 +152,23 @@ TEST_P(CountAndClosingTest, CloseAllAuditsWithoutLogRows)
     EXPECT_EQ(p.range.start, QDate(2023, 11, 26));
     EXPECT_EQ(p.range.end, QDate(2023, 12, 25));
 }
+
+TEST(Closing, WarnsWhenThePeriodHasNotEnded)
+{
+    AccountPeriod december;
+    december.year = 2024;
+    december.month = 12;
+    december.range = {QDate(2024, 12, 1), QDate(2024, 12, 31)};
+    struct Case {
+        QDate today;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {QDate(2024, 12, 14), "注意：本期还没有结束，还有18天（12月14日至12月31日）；结帐后这些天的凭证将不能再录入本期。"},
+        {QDate(2024, 12, 31), "注意：本期还没有结束，还有1天（12月31日至12月31日）；结帐后这些天的凭证将不能再录入本期。"},
+        {QDate(2024, 11, 20), "注意：本期还没有结束，还有31天（12月1日至12月31日）；结帐后这些天的凭证将不能再录入本期。"},
+        {QDate(2025, 1, 1), ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ClosingService::EarlyClosingWarning(december, c.today), QString::fromUtf8(c.warning)) << c.today.toString().toStdString();
+}
