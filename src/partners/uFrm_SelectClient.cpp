@@ -81,8 +81,10 @@ void TFrm_SelectClient::setup(const QString &type, const QString &busiuserId, bo
         nameTitle = QStringLiteral("客户名称");
     }
     model->setHeaderData(1, Qt::Horizontal, nameTitle);
-    run(PartnerService::PickerQuery(type_, busiuserId_, QString()));
+    // The grid holds the model before the first rows arrive, so the first
+    // partner is the current row and 选择 or Enter takes it at once.
     grid->setModel(model, QStringLiteral("TFrm_SelectClient"));
+    run(PartnerService::PickerQuery(type_, busiuserId_, QString()));
     edtSearch->setFocus();
 }
 

@@ -172,6 +172,15 @@ TEST_P(PartnerWindowTest, PickerSearchesChoosesAndAdds)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("请选择客户"));
     EXPECT_FALSE(dlg.btnAdd->isEnabled());
     EXPECT_EQ(dlg.model->rowCount(), 2);
+    // Opened with the first partner current: 选择 takes it at once.
+    EXPECT_EQ(dlg.grid->currentRow(), 0);
+    {
+        TFrm_SelectClient first(*db);
+        first.setup(Partner::kCustomer, QString(), false);
+        first.BtnSelectClick();
+        EXPECT_EQ(first.result(), QDialog::Accepted);
+        EXPECT_FALSE(first.choice().id.isEmpty());
+    }
     dlg.edtSearch->setText(QStringLiteral("ZGYH"));
     ASSERT_EQ(dlg.model->rowCount(), 1);
     dlg.BtnSelectClick();
