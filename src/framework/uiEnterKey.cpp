@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -63,10 +65,19 @@ private:
             nextCell(view);
             return true;
         }
-        QWidget *next = focus->nextInFocusChain();
-        while (next && next != focus && (!next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus)))
+        // The field the focus is in: a drop-down or a date box holds its own
+        // line edit, whose next in the chain leads back into the field.
+        QWidget *field = focus;
+        for (QWidget *p = focus->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p))
+                field = p;
+        auto takesFocus = [&](QWidget *w) {
+            return w != field && !field->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+        };
+        QWidget *next = field->nextInFocusChain();
+        for (int steps = 0; next && next != field && !takesFocus(next) && steps < 1000; ++steps)
             next = next->nextInFocusChain();
-        if (next && next != focus)
+        if (next && next != field && takesFocus(next))
             next->setFocus(Qt::TabFocusReason);
         return true;
     }

@@ -24,6 +24,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QStandardPaths>
 #include <QInputMethodEvent>
@@ -505,4 +507,37 @@ TEST(OutputFile, TheQuestionAlwaysProposesAFileNameInTheUsersFolder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ProposedOutputPath(c.suggested, c.suffix), c.expected) << c.suggested.toStdString();
+}
+
+TEST(EnterKey, MovesThroughDropDownsAndDateFieldsToo)
+{
+    TFrmBase dlg;
+    auto *name = new QLineEdit(&dlg);
+    auto *editable = new QComboBox(&dlg);
+    editable->setEditable(true);
+    editable->addItems({QStringLiteral("现金"), QStringLiteral("转账支票")});
+    auto *fixed = new QComboBox(&dlg);
+    fixed->addItems({QStringLiteral("人民币"), QStringLiteral("美元")});
+    auto *date = new QDateEdit(QDate(2024, 3, 5), &dlg);
+    auto *moment = new QDateTimeEdit(QDateTime(QDate(2024, 3, 5), QTime(9, 0)), &dlg);
+    auto *last = new QLineEdit(&dlg);
+    auto *box = new QVBoxLayout(&dlg);
+    for (QWidget *w : std::initializer_list<QWidget *>{name, editable, fixed, date, moment, last})
+        box->addWidget(w);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+    name->setFocus();
+    QApplication::processEvents();
+    const std::initializer_list<QWidget *> order{editable, fixed, date, moment, last};
+    for (QWidget *expected : order) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QApplication::processEvents();
+        QWidget *now = QApplication::focusWidget();
+        EXPECT_TRUE(now == expected || (now && now->parentWidget() == expected))
+            << "Enter did not move on to " << expected->metaObject()->className();
+    }
+    EXPECT_FALSE(fixed->view()->isVisible()) << "Enter never opens the list";
 }
