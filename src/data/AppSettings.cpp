@@ -134,7 +134,10 @@ void ConnectionSettings::writeServer() const
     s.setValue(QStringLiteral("DataFolder"), dataFolder);
     s.setValue(QStringLiteral("DBServer"), server);
     s.setValue(QStringLiteral("DBUser"), user);
-    const bool inKeyring = KeyringStore(keyringKey(), password);
+    // An empty password (the embedded engine's) never asks the keyring.
+    const bool inKeyring = !password.isEmpty() && KeyringStore(keyringKey(), password);
+    if (!inKeyring && s.value(QStringLiteral("DBPwdInKeyring")).toBool())
+        KeyringForget(keyringKey());
     s.setValue(QStringLiteral("DBPwdInKeyring"), inKeyring);
     s.setValue(QStringLiteral("DBPwd"), inKeyring ? QString() : EncryptPassword(password));
     s.setValue(QStringLiteral("DBSslMode"), sslMode);
