@@ -75,7 +75,10 @@ QList<Partner> addPartners(Database &db)
 DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
 {
     Picker pick{std::mt19937(options.seed)};
-    const QDate from = options.from.isValid() ? options.from : db.ServerNow().date().addYears(-1);
+    // Without a first day the books run over the last thirteen months up to
+    // today, so every window's default range (this month) shows them.
+    const QDate today = db.ServerNow().date();
+    const QDate from = options.from.isValid() ? options.from : QDate(today.year(), today.month(), 1).addMonths(-12);
     DemoSummary summary;
 
     Transaction setup(db);
@@ -92,6 +95,7 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
     const QList<Partner> partners = addPartners(db);
     QStringList accountIds;
     QHash<QString, bool> isBank;
+    QHash<QString, Money> balances; // as the vouchers go, in time order
     for (int i = 0; i < names.size(); ++i) {
         FundAccount a = accounts.newAccount(i > 0, QStringLiteral("本公司"));
         a.bankName = names[i];
@@ -106,6 +110,7 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
             throw DbError(r.message);
         accountIds << a.id;
         isBank.insert(a.id, i > 0);
+        balances.insert(a.id, a.beginMoney);
     }
     setup.commit();
     summary.accounts = int(accountIds.size());
@@ -127,7 +132,7 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
         paymentSummaries = summaries;
 
     // Moments in time order; a working day holds several vouchers.
-    const int spanDays = std::clamp(options.vouchers / 150, 30, 1095);
+    const int spanDays = options.from.isValid() ? std::clamp(options.vouchers / 150, 30, 1095) : int(from.daysTo(today)) + 1;
     std::vector<qint64> offsets(size_t(qMax(0, options.vouchers)));
     for (qint64 &o : offsets)
         o = qint64(pick.upTo(spanDays)) * 86400 + (8 * 3600 + pick.upTo(10 * 3600));
@@ -156,16 +161,18 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
         Voucher v;
         v.bankId = account;
         v.inoutDate = start.addSecs(offset);
-        const bool receipt = pick.chance(48);
+        const Money amount = Money::fromCents(qint64(100 + pick.upTo(isBank.value(account) ? 5000000 : 200000)));
+        // A till or an account never pays out more than it holds.
+        const bool receipt = pick.chance(48) || balances.value(account) < amount;
+        balances[account] += receipt ? amount : -amount;
         v.voucherWord = receipt ? QStringLiteral("收") : QStringLiteral("付");
         const QString monthKey = account + v.inoutDate.toString(QStringLiteral("yyyyMM"));
         v.voucherNo = QStringLiteral("%1").arg(++numberInMonth[monthKey], 3, 10, QLatin1Char('0'));
-        v.billNo = QStringLiteral("JZ-%1-%2").arg(v.inoutDate.toString(QStringLiteral("yyyyMMdd"))).arg(++serial % 10000, 4, 10, QLatin1Char('0'));
+        v.billNo = QStringLiteral("JZ-%1-%2").arg(v.inoutDate.toString(QStringLiteral("yyyyMMdd"))).arg(++serial, 4, 10, QLatin1Char('0'));
         const QStringList &pool = receipt ? receiptSummaries : paymentSummaries;
         v.summary = pool[pick.upTo(int(pool.size()))];
         v.chargeType = receipt ? income[pick.upTo(int(income.size()))] : expense[pick.upTo(int(expense.size()))];
         v.payType = isBank.value(account) ? payTypes[1 + pick.upTo(int(payTypes.size()) - 1)] : payTypes[0];
-        const Money amount = Money::fromCents(qint64(100 + pick.upTo(isBank.value(account) ? 5000000 : 200000)));
         (receipt ? v.inMoney : v.outMoney) = amount;
         v.busiuserId = staff[pick.upTo(int(staff.size()))];
         v.handleuserId = v.busiuserId;

@@ -218,6 +218,14 @@ TEST(CliDemoSet, CreatesARegisteredDemoSetOnce)
         auto set = store.open(QStringLiteral("demo"), QStringLiteral("demo_check"));
         EXPECT_EQ(set->scalar(QStringLiteral("SELECT count(*) FROM charge_inout")).toInt(), 300);
         EXPECT_TRUE(CheckBooks(*set).isEmpty());
+        // The last thirteen months up to today, and never a negative balance.
+        const QDate today = QDate::currentDate();
+        const QDateTime first = Database::toDateTime(set->scalar(QStringLiteral("SELECT min(inout_date) FROM charge_inout")));
+        const QDateTime last = Database::toDateTime(set->scalar(QStringLiteral("SELECT max(inout_date) FROM charge_inout")));
+        EXPECT_GE(first.date(), QDate(today.year(), today.month(), 1).addMonths(-12));
+        EXPECT_GE(last.date(), today.addDays(-31));
+        EXPECT_LE(last.date(), today);
+        EXPECT_EQ(set->scalar(QStringLiteral("SELECT count(*) FROM charge_inout WHERE end_money < 0")).toInt(), 0);
     }
     ASSERT_EQ(RunCli(args, CliIo{o, e, {}}), 0);
     o.flush();
