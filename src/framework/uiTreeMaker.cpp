@@ -46,15 +46,17 @@ void TTreeMaker::MakeTree(const QString &rootValue)
     types_.clear();
     rows_.clear();
 
-    // Items are made detached and handed to the tree in one call per level.
+    // Items are made detached and handed to the tree in one call per level;
+    // AfterAddNode sees each once the tree holds them all, so a node's level
+    // and parent are known to it.
+    std::vector<std::pair<QTreeWidgetItem *, int>> added;
     std::function<QTreeWidgetItem *(const TreeNodeSpec &)> make = [&](const TreeNodeSpec &spec) {
         auto *item = new QTreeWidgetItem(QStringList{Rows.caption(spec.row)});
         item->setData(0, kIndexRole, int(keys_.size()));
         keys_ << Rows.key(spec.row);
         types_ << QStringLiteral("-1");
         rows_.push_back(spec.row);
-        if (AfterAddNode)
-            AfterAddNode(*this, item, spec.row);
+        added.emplace_back(item, spec.row);
         QList<QTreeWidgetItem *> kids;
         kids.reserve(qsizetype(spec.children.size()));
         for (const TreeNodeSpec &c : spec.children)
@@ -66,6 +68,9 @@ void TTreeMaker::MakeTree(const QString &rootValue)
     for (const TreeNodeSpec &spec : forest)
         top << make(spec);
     TreeView->addTopLevelItems(top);
+    if (AfterAddNode)
+        for (const auto &[item, row] : added)
+            AfterAddNode(*this, item, row);
     TreeView->setUpdatesEnabled(true);
 
     if (Options & tamAutoExpand)

@@ -309,6 +309,11 @@ TEST_P(FrameworkWindowsTest, TreePickerExpandsSmallTreesOnly)
         ASSERT_TRUE(dlg.load(kDeptTreeSql, "0", "id", "parent_deptid", "dept_name"));
         EXPECT_EQ(dlg.maker->nodeCount(), 30);
         EXPECT_TRUE(dlg.tvData->topLevelItem(0)->child(0)->isExpanded());
+        // The top level looks like a folder, the nodes under it do not.
+        const QTreeWidgetItem *top = dlg.tvData->topLevelItem(0);
+        auto picture = [](const QTreeWidgetItem *item) { return item->icon(0).pixmap(16).toImage(); };
+        EXPECT_NE(picture(top), picture(top->child(0)));
+        EXPECT_EQ(picture(top->child(0)), picture(top->child(0)->child(0)));
         dlg.tvData->setCurrentItem(dlg.tvData->topLevelItem(0)->child(0));
         dlg.BtnSelectClick();
         EXPECT_EQ(dlg.choice().key, QStringLiteral("D2"));
