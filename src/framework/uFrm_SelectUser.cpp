@@ -86,10 +86,12 @@ void TFrm_SelectUser::load(const QString &jobRole)
     tvDept->blockSignals(true);
     maker_->MakeTree(QStringLiteral("0"));
     tvDept->blockSignals(false);
+    // The grid holds the model before the first rows arrive, so the first
+    // person is the current row and 选择 or Enter takes it at once.
+    grid->setModel(model, QStringLiteral("TFrm_SelectUser"));
     StaffFilter f;
     f.jobRole = jobRole;
     run(f);
-    grid->setModel(model, QStringLiteral("TFrm_SelectUser"));
 }
 
 void TFrm_SelectUser::run(const StaffFilter &filter)

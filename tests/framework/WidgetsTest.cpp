@@ -408,6 +408,7 @@ TEST_P(FrameworkWindowsTest, StaffPickerSearchesAndChooses)
     TFrm_SelectUser dlg(*db);
     dlg.load();
     EXPECT_EQ(dlg.model->rowCount(), 2);
+    EXPECT_EQ(dlg.grid->currentRow(), 0) << "opened with the first person current";
     dlg.edtSearch->setText("01");
     EXPECT_EQ(dlg.model->rowCount(), 1);
     dlg.chkShowDisabled->setChecked(true);
