@@ -348,7 +348,8 @@ QString BackupCurrentSet(Database &db, const QString &folder, const QString &set
     if (!MakePrivateFolder(folder.trimmed()))
         throw DbError(QStringLiteral("无法创建备份目录 %1").arg(QDir::toNativeSeparators(folder.trimmed())));
     const QDateTime now = db.ServerNow();
-    const QString file = QDir(folder.trimmed()).filePath(TimeStampName(QStringLiteral(".zbk"), now));
+    // The moment and the set's name: backups of several sets can share a folder.
+    const QString file = QDir(folder.trimmed()).filePath(TimeStampName(setName + QStringLiteral(".zbk"), now));
     WriteBackup(db, file, setName);
     SetOption(db, OptionNames::LastBackup, Database::toDbText(now));
     return file;
@@ -360,7 +361,7 @@ QString RestoreCurrentSet(Database &db, AccountSetStore &store, const QString &s
     ReadBackupHeader(file);
     if (!MakePrivateFolder(safetyFolder))
         throw DbError(QStringLiteral("无法创建目录 %1").arg(QDir::toNativeSeparators(safetyFolder)));
-    const QString safety = QDir(safetyFolder).filePath(TimeStampName(QStringLiteral(".zbk"), db.ServerNow()));
+    const QString safety = QDir(safetyFolder).filePath(TimeStampName(setName + QStringLiteral(".zbk"), db.ServerNow()));
     WriteBackup(db, safety, setName);
     store.endOtherConnections(setName, &db);
     RestoreBackupInto(db, file);

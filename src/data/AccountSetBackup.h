@@ -30,7 +30,7 @@ BackupHeader ReadBackupHeader(const QString &file);
 // on any failure the set stays as it was. Then migrates an older backup.
 void RestoreBackupInto(Database &target, const QString &file);
 
-// The backup command: folder + TimeStampName(".zbk"); records "上次备份时间".
+// The backup command: folder + TimeStampName(set name + ".zbk"); records "上次备份时间".
 // Returns the file written.
 QString BackupCurrentSet(Database &db, const QString &folder, const QString &setName);
 

@@ -43,7 +43,7 @@ TEST_P(BackupTest, RestoreGivesBackTheRowsOfTheBackup)
     const QStringList before = DumpSet(*db);
 
     const QString file = BackupCurrentSet(*db, dir.filePath(QStringLiteral("bk")), QStringLiteral("set"));
-    EXPECT_TRUE(QFileInfo(file).fileName().endsWith(QStringLiteral(".zbk")));
+    EXPECT_TRUE(QFileInfo(file).fileName().endsWith(QStringLiteral("set.zbk"))) << "named by the moment and the set";
     EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
     EXPECT_FALSE(GetOption(*db, OptionNames::LastBackup).isEmpty());
     const BackupHeader h = ReadBackupHeader(file);
