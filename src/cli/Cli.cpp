@@ -362,13 +362,11 @@ int cmdVoucher(const Args &args, CliIo &io, CliSession &session)
             throw CliError{refusal};
         return 0;
     }
-    if (what == u"move") {
-        Voucher moved = *v;
-        moved.inoutDate = parseMoment(args.required("--date"));
-        requireOk(s.save(moved, false));
-        return 0;
-    }
-    throw CliError{QStringLiteral("voucher add|delete|move"), 2};
+    // Only "move" is left.
+    Voucher moved = *v;
+    moved.inoutDate = parseMoment(args.required("--date"));
+    requireOk(s.save(moved, false));
+    return 0;
 }
 
 int cmdJournal(const Args &args, CliIo &io, CliSession &session)

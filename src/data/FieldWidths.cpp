@@ -42,24 +42,30 @@ qsizetype CharacterCount(const QString &text)
 
 int ColumnWidth(const QString &table, const QString &column)
 {
-    const Schema::Table *t = Schema::FindTable(table.toLower());
-    if (!t)
-        return 0;
-    for (const Schema::Column &c : t->columns)
-        if (c.name == column)
-            return c.type == Schema::ColumnType::Varchar ? c.length : 0;
-    return 0;
+    // Every write asks: one lookup table, built once from the schema.
+    static const QHash<QString, int> widths = [] {
+        QHash<QString, int> out;
+        for (const Schema::Table &t : Schema::AccountSetTables())
+            for (const Schema::Column &c : t.columns)
+                if (c.type == Schema::ColumnType::Varchar)
+                    out.insert(t.name + u'.' + c.name, c.length);
+        return out;
+    }();
+    return widths.value(table.toLower() + u'.' + column, 0);
 }
 
-QString TextTooLong(const QString &table, const QStringList &columns, const QVariantList &values)
+QString TextTooLong(const QString &table, const QStringList &columns, const QVariantList &values, QString *column)
 {
     for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i) {
         if (values[i].typeId() != QMetaType::QString)
             continue;
         const int width = ColumnWidth(table, columns[i]);
         const qsizetype length = width > 0 ? CharacterCount(values[i].toString()) : 0;
-        if (width > 0 && length > width)
+        if (width > 0 && length > width) {
+            if (column)
+                *column = columns[i];
             return QStringLiteral("“%1”最多%2个字符，现有%3个字符，请删减后再保存！").arg(captionOf(columns[i])).arg(width).arg(length);
+        }
     }
     return {};
 }

@@ -12,8 +12,10 @@
 int ColumnWidth(const QString &table, const QString &column);
 
 // Why the values may not be written: the first text value longer than its
-// column, as a message naming the field. Empty when all fit.
-QString TextTooLong(const QString &table, const QStringList &columns, const QVariantList &values);
+// column, as a message naming the field (its column in `column` when given).
+// Empty when all fit.
+QString TextTooLong(const QString &table, const QStringList &columns, const QVariantList &values,
+                    QString *column = nullptr);
 
 // Throws DbError with TextTooLong's message when it is not empty.
 void RequireTextFits(const QString &table, const QStringList &columns, const QVariantList &values);

@@ -185,8 +185,10 @@ VoucherCheck VoucherService::checkFields(const Voucher &v, bool bankLayout)
                                   VoucherCheck::Show::InfoNotice);
     if (!v.inMoney.isWithinAmountLimit() || !v.outMoney.isWithinAmountLimit())
         return VoucherCheck::fail(In::Amount, Money::amountLimitMessage(), VoucherCheck::Show::InfoNotice);
-    if (const QString tooLong = TextTooLong(QStringLiteral("charge_inout"), kColumns, valuesOf(v)); !tooLong.isEmpty())
-        return VoucherCheck::fail(tooLong.startsWith(QStringLiteral("“摘要”")) ? In::Summary : In::None, tooLong,
+    QString tooLongColumn;
+    if (const QString tooLong = TextTooLong(QStringLiteral("charge_inout"), kColumns, valuesOf(v), &tooLongColumn);
+        !tooLong.isEmpty())
+        return VoucherCheck::fail(tooLongColumn == u"summary" ? In::Summary : In::None, tooLong,
                                   VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
     return {};
 }
