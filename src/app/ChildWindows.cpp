@@ -1,5 +1,7 @@
 #include "ChildWindows.h"
 
+#include "framework/uiCommandKeys.h"
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,6 +51,7 @@ QWidget *ChildWindows::open(const QString &key, const Factory &factory, ChildKin
         if (!w)
             return nullptr;
         w->setAttribute(Qt::WA_DeleteOnClose);
+        GiveCommandsTheirKeys(w);
         sub = area_->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(iconFor(kind));

@@ -129,6 +129,7 @@ TFrm_DBProp_LUM::TFrm_DBProp_LUM(Database &db, QWidget *parent) : QDialog(parent
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btnSave = new QPushButton(QStringLiteral("保存(&S)"));
+    btnSave->setDefault(true); // Enter on the last input saves
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);

@@ -96,6 +96,7 @@ TFrm_Face::TFrm_Face(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     btnSave->setObjectName(QStringLiteral("btnSave"));
     auto *btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));

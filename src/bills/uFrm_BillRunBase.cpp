@@ -25,7 +25,7 @@ void TFrmBillRunBase::finishLayout(QGridLayout *grid, QWidget *note)
     edtRegisterUser = new QLineEdit(CurrentSession().OperatorName, this);
     edtRegisterUser->setReadOnly(true);
     edtRegisterUser->setToolTip(QStringLiteral("双击选择经手人"));
-    OpenPickerOnDoubleClick(edtRegisterUser, [this] { BtnRegisterUserClick(); });
+    OpenPickerOnRequest(edtRegisterUser, [this] { BtnRegisterUserClick(); });
     btnRegisterUser = new QPushButton(QStringLiteral("选择经手人"), this);
     btnOK = new QPushButton(QStringLiteral("确认登记"), this);
     btnOK->setDefault(true);

@@ -64,9 +64,9 @@ TFrm_ChequeInfo::TFrm_ChequeInfo(Database &db, const QString &id, Mode mode, QWi
         e->setReadOnly(true);
     for (QLineEdit *e : {edtGetuser, edtClientName, edtRefunduser})
         e->setToolTip(QStringLiteral("双击选择"));
-    OpenPickerOnDoubleClick(edtGetuser, [this] { BtnGetuserClick(); });
-    OpenPickerOnDoubleClick(edtClientName, [this] { BtnClientNameClick(); });
-    OpenPickerOnDoubleClick(edtRefunduser, [this] { BtnRefunduserClick(); });
+    OpenPickerOnRequest(edtGetuser, [this] { BtnGetuserClick(); });
+    OpenPickerOnRequest(edtClientName, [this] { BtnClientNameClick(); });
+    OpenPickerOnRequest(edtRefunduser, [this] { BtnRefunduserClick(); });
     ShowLocked(edtRegisterUser, true);
     ShowLocked(edtRegisterDate, true);
 

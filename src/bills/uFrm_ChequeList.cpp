@@ -80,7 +80,7 @@ TFrm_ChequeList::TFrm_ChequeList(Database &db, QWidget *parent)
     edtChequeNo->setToolTip(edtChequeNo->placeholderText());
     edtGetuser = new QLineEdit(panel);
     edtGetuser->setToolTip(QStringLiteral("双击选择领用人"));
-    OpenPickerOnDoubleClick(edtGetuser, [this] { BtnGetuserPick(); });
+    OpenPickerOnRequest(edtGetuser, [this] { BtnGetuserPick(); });
     cbState = new QComboBox(panel);
     cbState->addItems({QStringLiteral("全部"), QStringLiteral("空白"), QStringLiteral("已领用"), QStringLiteral("已核销"),
                        QStringLiteral("已作废")});

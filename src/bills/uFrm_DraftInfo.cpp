@@ -33,7 +33,7 @@ QLineEdit *pickedInput(int maxLength, const QString &tip, QWidget *parent, std::
     auto *e = new QLineEdit(parent);
     e->setMaxLength(maxLength);
     e->setToolTip(tip);
-    OpenPickerOnDoubleClick(e, std::move(pick));
+    OpenPickerOnRequest(e, std::move(pick));
     return e;
 }
 

@@ -50,7 +50,7 @@ TFrm_InvoiceInfo::TFrm_InvoiceInfo(Database &db, const QString &ioType, const QS
     edtClient = new QLineEdit(this);
     edtClient->setReadOnly(true);
     edtClient->setToolTip(QStringLiteral("双击选择往来单位"));
-    OpenPickerOnDoubleClick(edtClient, [this] { BtnClientClick(); });
+    OpenPickerOnRequest(edtClient, [this] { BtnClientClick(); });
     btnClient = new QPushButton(QStringLiteral("选择往来单位"), this);
     dtSetDate = NewBlankableDate(this);
     lblTaxNo = new QLabel(QStringLiteral("税号："), this);

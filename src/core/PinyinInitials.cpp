@@ -160,3 +160,11 @@ QString PinyinInitials(const QString &text, int options, int maxLength)
     out.truncate(maxLength);
     return out;
 }
+
+bool MatchesNameOrInitials(const QString &name, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return true;
+    return name.contains(t, Qt::CaseInsensitive) || PinyinInitials(name).contains(t, Qt::CaseInsensitive);
+}

@@ -1,5 +1,6 @@
 #include "uFrmBase.h"
 
+#include "uiCommandKeys.h"
 #include "uiEnterKey.h"
 
 #include <QMessageBox>
@@ -8,6 +9,12 @@ TFrmBase::TFrmBase(QWidget *parent) : QDialog(parent)
 {
     setModal(true);
     EnableEnterAsTab(this);
+}
+
+void TFrmBase::showEvent(QShowEvent *event)
+{
+    GiveCommandsTheirKeys(this);
+    QDialog::showEvent(event);
 }
 
 void TFrmBase::done(int result)

@@ -14,6 +14,7 @@ public:
     void done(int result) override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     // Editors say here whether typed input is not saved yet.
     virtual bool hasUnsavedInput() const { return false; }
     // For done(): false when the operator keeps the window open.

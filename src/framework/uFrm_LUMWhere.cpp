@@ -90,9 +90,9 @@ TFrm_LUMWhere::TFrm_LUMWhere(Database &db, QWidget *parent, QDate today) : TFrmB
     edtClient = new QLineEdit(this);
     for (QLineEdit *e : {edtHandler, edtDept, edtClient})
         e->setReadOnly(true);
-    OpenPickerOnDoubleClick(edtHandler, [this] { chooseHandler(); });
-    OpenPickerOnDoubleClick(edtDept, [this] { chooseDept(); });
-    OpenPickerOnDoubleClick(edtClient, [this] { chooseClient(); });
+    OpenPickerOnRequest(edtHandler, [this] { chooseHandler(); });
+    OpenPickerOnRequest(edtDept, [this] { chooseDept(); });
+    OpenPickerOnRequest(edtClient, [this] { chooseClient(); });
 
     auto picker = [this](QLineEdit *edit, const QString &hint, void (TFrm_LUMWhere::*slot)()) {
         auto *row = new QHBoxLayout;

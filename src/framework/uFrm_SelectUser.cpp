@@ -1,5 +1,6 @@
 #include "uFrm_SelectUser.h"
 
+#include "uiEnterKey.h"
 #include "uiListGrid.h"
 #include "uiTreeMaker.h"
 
@@ -55,6 +56,8 @@ TFrm_SelectUser::TFrm_SelectUser(Database &db, QWidget *parent)
         run(f);
     });
     grid->linkSearchBox(edtSearch);
+    // Enter in the search box takes the current row (the default button).
+    KeepOwnEnter(edtSearch);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("请输入人员姓名或拼音码："), this));
@@ -75,7 +78,7 @@ TFrm_SelectUser::TFrm_SelectUser(Database &db, QWidget *parent)
     resize(680, 440);
 }
 
-void TFrm_SelectUser::load(const QString &jobRole)
+void TFrm_SelectUser::load(const QString &jobRole, const QString &search)
 {
     try {
         maker_->Rows = LoadTreeRows(db_, kDeptTreeSql, QStringLiteral("id"), QStringLiteral("parent_deptid"),
@@ -91,7 +94,15 @@ void TFrm_SelectUser::load(const QString &jobRole)
     grid->setModel(model, QStringLiteral("TFrm_SelectUser"));
     StaffFilter f;
     f.jobRole = jobRole;
+    if (!search.isEmpty()) {
+        edtSearch->blockSignals(true);
+        edtSearch->setText(search);
+        edtSearch->blockSignals(false);
+        f.mode = StaffFilter::Mode::Search;
+        f.text = search;
+    }
     run(f);
+    edtSearch->setFocus();
 }
 
 void TFrm_SelectUser::run(const StaffFilter &filter)
@@ -144,10 +155,10 @@ void TFrm_SelectUser::BtnSelectClick()
     accept();
 }
 
-StaffChoice SelectStaff(QWidget *parent, Database &db, const QString &jobRole)
+StaffChoice SelectStaff(QWidget *parent, Database &db, const QString &jobRole, const QString &search)
 {
     TFrm_SelectUser dlg(db, parent);
-    dlg.load(jobRole);
+    dlg.load(jobRole, search);
     if (dlg.exec() != QDialog::Accepted)
         return {};
     return dlg.choice();

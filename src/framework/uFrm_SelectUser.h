@@ -16,7 +16,8 @@ public:
     TFrm_SelectUser(Database &db, QWidget *parent = nullptr);
 
     // Shows the first list; the job-role filter (e.g. "业务员") applies to it.
-    void load(const QString &jobRole = QString());
+    // search: the text the list starts filtered by.
+    void load(const QString &jobRole = QString(), const QString &search = QString());
     StaffChoice choice() const { return choice_; }
 
     QLineEdit *edtSearch;
@@ -39,4 +40,5 @@ private:
 };
 
 // Shows the staff picker; empty when cancelled.
-StaffChoice SelectStaff(QWidget *parent, Database &db, const QString &jobRole = QString());
+StaffChoice SelectStaff(QWidget *parent, Database &db, const QString &jobRole = QString(),
+                        const QString &search = QString());

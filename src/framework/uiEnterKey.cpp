@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace {
@@ -77,8 +78,34 @@ private:
         QWidget *next = field->nextInFocusChain();
         for (int steps = 0; next && next != field && !takesFocus(next) && steps < 1000; ++steps)
             next = next->nextInFocusChain();
+        // The last input of the form: Enter means "done", as on the
+        // window's default button.
+        if (QPushButton *def = defaultButton(window); def && isLastInput(field, window, takesFocus)) {
+            def->click();
+            return true;
+        }
         if (next && next != field && takesFocus(next))
             next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+    static QPushButton *defaultButton(QWidget *window)
+    {
+        for (QPushButton *b : window->findChildren<QPushButton *>())
+            if (b->isDefault() && b->isVisible() && b->isEnabled() && b->window() == window)
+                return b;
+        return nullptr;
+    }
+
+    // Only buttons follow the field before the chain comes round to the
+    // window again.
+    template <typename TakesFocus>
+    static bool isLastInput(QWidget *field, QWidget *window, TakesFocus takesFocus)
+    {
+        QWidget *w = field->nextInFocusChain();
+        for (int steps = 0; w && w != field && w != window && steps < 1000; ++steps, w = w->nextInFocusChain())
+            if (takesFocus(w) && !qobject_cast<QAbstractButton *>(w))
+                return false;
         return true;
     }
 

@@ -209,6 +209,7 @@ TListGrid::TListGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(th
         if (index.isValid() && model_)
             emit rowActivated(index.row(), model_->keyAt(index.row()));
     });
+    view_->installEventFilter(this); // Enter opens the current row
 }
 
 void TListGrid::setModel(ListModel *model, const QString &layoutKey)
@@ -421,11 +422,20 @@ void TListGrid::linkSearchBox(QLineEdit *search)
 {
     searchBox_ = search;
     search->installEventFilter(this);
-    view_->installEventFilter(this);
 }
 
 bool TListGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const bool plain = (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter)) {
+            const int row = currentRow();
+            if (model_ && row >= 0 && row < model_->rowCount())
+                emit rowActivated(row, model_->keyAt(row));
+            return true;
+        }
+    }
     if (searchBox_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (watched == searchBox_ && key == Qt::Key_Down && model_ && model_->rowCount() > 0) {

@@ -95,7 +95,7 @@ public:
     void linkSearchBox(QLineEdit *search);
 
 signals:
-    // A row was double-clicked: open its detail.
+    // A row was double-clicked or Enter pressed on it: open its detail.
     void rowActivated(int row, const QString &key);
     // "打印表格": whoever prints lists hangs here.
     void printTableRequested();

@@ -1,13 +1,18 @@
 #include "uFrm_Account.h"
 
 #include "SubjectService.h"
+#include "core/PinyinInitials.h"
 #include "framework/uFrm_AddValue.h"
+#include "framework/uiEnterKey.h"
 #include "framework/uiNotice.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -38,7 +43,8 @@ const std::array<PageInfo, 3> &pageInfo()
 } // namespace
 
 TFrm_Account::TFrm_Account(Database &db, QWidget *parent)
-    : TFrmBase(parent), pages(new QTabWidget(this)), toolBar(new QToolBar(this)), db_(db)
+    : TFrmBase(parent), lblSearch(new QLabel(QStringLiteral("请输入科目名称或拼音码："), this)), edtSearch(new QLineEdit(this)),
+      pages(new QTabWidget(this)), toolBar(new QToolBar(this)), db_(db)
 {
     setWindowTitle(QStringLiteral("收支科目(对方科目)设置"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -69,17 +75,30 @@ TFrm_Account::TFrm_Account(Database &db, QWidget *parent)
             if (picker_)
                 BtnSelectClick();
         });
+        grids[i]->installEventFilter(this);
     }
+    edtSearch->setToolTip(QStringLiteral("不需要输全，支持模糊查询"));
+    edtSearch->installEventFilter(this);
+    KeepOwnEnter(edtSearch);
+    connect(edtSearch, &QLineEdit::textChanged, this, &TFrm_Account::filterRows);
+    connect(edtSearch, &QLineEdit::returnPressed, this, &TFrm_Account::BtnSelectClick);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(6, 4, 6, 0);
+    searchRow->addWidget(lblSearch);
+    searchRow->addWidget(edtSearch, 1);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(toolBar);
+    box->addLayout(searchRow);
     box->addWidget(pages, 1);
     resize(560, 460);
 }
 
-void TFrm_Account::setup(bool picker, const QString &preferredPage)
+void TFrm_Account::setup(bool picker, const QString &preferredPage, const QString &search)
 {
     picker_ = picker;
+    lblSearch->setVisible(picker);
+    edtSearch->setVisible(picker);
     if (picker)
         setWindowTitle(QStringLiteral("请选择收支科目（您可在基础资料->收支科目中维护）"));
     tbSelect->setVisible(picker);
@@ -106,6 +125,57 @@ void TFrm_Account::setup(bool picker, const QString &preferredPage)
             grids[i]->setCurrentIndex(models[i]->index(0, 0));
     }
     pages->setCurrentIndex(preferredPage == u"2" ? ExpensePage : IncomePage);
+    if (picker) {
+        // Enter on a row chooses it rather than moving across the cells.
+        for (QTableView *g : grids)
+            KeepOwnEnter(g);
+        edtSearch->setText(search);
+        filterRows();
+        edtSearch->setFocus();
+    }
+}
+
+void TFrm_Account::filterRows()
+{
+    const QString typed = edtSearch->text();
+    std::array<int, 3> firstFound = {-1, -1, -1};
+    for (int p = 0; p < 3; ++p) {
+        for (int row = 0; row < models[p]->rowCount(); ++row) {
+            const bool found = MatchesNameOrInitials(models[p]->nameAt(row), typed);
+            grids[p]->setRowHidden(row, !found);
+            if (found && firstFound[p] < 0)
+                firstFound[p] = row;
+        }
+    }
+    int page = activePage();
+    if (firstFound[page] < 0 && !typed.trimmed().isEmpty())
+        for (int p = 0; p < 3; ++p)
+            if (firstFound[p] >= 0) {
+                page = p;
+                break;
+            }
+    pages->setCurrentIndex(page);
+    if (firstFound[page] >= 0)
+        grids[page]->setCurrentIndex(models[page]->index(firstFound[page], 0));
+    else
+        grids[page]->setCurrentIndex(QModelIndex());
+}
+
+bool TFrm_Account::eventFilter(QObject *watched, QEvent *event)
+{
+    if (picker_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        QTableView *grid = grids[activePage()];
+        if (watched == edtSearch && (key == Qt::Key_Down || key == Qt::Key_PageDown)) {
+            grid->setFocus();
+            return true;
+        }
+        if (watched == grid && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            BtnSelectClick();
+            return true;
+        }
+    }
+    return TFrmBase::eventFilter(watched, event);
 }
 
 int TFrm_Account::activePage() const
@@ -184,7 +254,7 @@ void TFrm_Account::BtnSelectClick()
 {
     const int page = activePage();
     const int row = grids[page]->currentIndex().row();
-    if (models[page]->rowCount() == 0 || row < 0) {
+    if (models[page]->rowCount() == 0 || row < 0 || grids[page]->isRowHidden(row)) {
         QMessageBox::information(this, QStringLiteral("提示信息"), pageInfo()[page].emptyChoice);
         return;
     }
@@ -226,10 +296,10 @@ void TFrm_Account::done(int result)
     TFrmBase::done(result);
 }
 
-bool SelectSubject(QWidget *parent, Database &db, const QString &preferredPage, QString &subject)
+bool SelectSubject(QWidget *parent, Database &db, const QString &preferredPage, QString &subject, const QString &search)
 {
     TFrm_Account dlg(db, parent);
-    dlg.setup(true, preferredPage);
+    dlg.setup(true, preferredPage, search);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     subject = dlg.chosenSubject();

@@ -5,6 +5,8 @@
 #include <array>
 
 class Database;
+class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QTableView;
 class QToolBar;
@@ -20,10 +22,13 @@ public:
     TFrm_Account(Database &db, QWidget *parent = nullptr);
 
     // picker: choose a subject; preferredPage "2" opens the expense page first.
-    void setup(bool picker, const QString &preferredPage = QString());
+    // search: the picker's list starts filtered by this text.
+    void setup(bool picker, const QString &preferredPage = QString(), const QString &search = QString());
     bool isPicker() const { return picker_; }
     QString chosenSubject() const { return chosen_; }
 
+    QLabel *lblSearch;
+    QLineEdit *edtSearch; // the picker's filter: name or pinyin initials
     QTabWidget *pages;
     std::array<QTableView *, 3> grids;
     std::array<SubjectModel *, 3> models;
@@ -44,8 +49,12 @@ public:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shows the rows the search finds, on the current page when it has any,
+    // with the first of them current.
+    void filterRows();
     // Posts each list in turn; false at the first that fails (with its notice).
     bool postAll();
 
@@ -55,6 +64,7 @@ private:
 };
 
 // The subject picker; false when cancelled.
-bool SelectSubject(QWidget *parent, Database &db, const QString &preferredPage, QString &subject);
+bool SelectSubject(QWidget *parent, Database &db, const QString &preferredPage, QString &subject,
+                   const QString &search = QString());
 // The maintenance window (the main window's command).
 void OpenSubjects(QWidget *parent, Database &db);

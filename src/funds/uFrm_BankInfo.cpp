@@ -54,6 +54,7 @@ TFrmBankInfo::TFrmBankInfo(Database &db, bool bank, QWidget *parent) : TFrmBase(
     lblTip->setVisible(false);
     chkContinue = new QCheckBox(QStringLiteral("保存后继续新增"), this);
     btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
 
     auto *g = new QGridLayout;

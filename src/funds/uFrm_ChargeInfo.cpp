@@ -207,10 +207,10 @@ void TFrm_ChargeInfo::buildWindow()
     edtMakeDate = readOnlyEdit();
 
     // Pickers stay shut while only looking at the voucher.
-    OpenPickerOnDoubleClick(edtSubject, [this] { if (!viewOnly()) chooseSubject(); });
-    OpenPickerOnDoubleClick(edtClient, [this] { if (!viewOnly()) chooseClient(); });
-    OpenPickerOnDoubleClick(edtHandler, [this] { if (!viewOnly()) chooseHandler(); });
-    OpenPickerOnDoubleClick(edtDept, [this] { if (!viewOnly()) chooseDept(); });
+    OpenPickerOnRequest(edtSubject, [this](const QString &typed) { if (!viewOnly()) chooseSubject(typed); });
+    OpenPickerOnRequest(edtClient, [this](const QString &typed) { if (!viewOnly()) chooseClient(typed); });
+    OpenPickerOnRequest(edtHandler, [this](const QString &typed) { if (!viewOnly()) chooseHandler(typed); });
+    OpenPickerOnRequest(edtDept, [this] { if (!viewOnly()) chooseDept(); });
 
     auto *g = new QGridLayout;
     int r = 0;
@@ -305,9 +305,9 @@ void TFrm_ChargeInfo::buildWindow()
     }
     connect(btnRestampBillNo, &QPushButton::clicked, this, &TFrm_ChargeInfo::BtnRestampClick);
     connect(btnHowToAdd, &QPushButton::clicked, this, &TFrm_ChargeInfo::BtnHowToAddClick);
-    connect(btnSubject, &QPushButton::clicked, this, &TFrm_ChargeInfo::chooseSubject);
-    connect(btnClient, &QPushButton::clicked, this, &TFrm_ChargeInfo::chooseClient);
-    connect(btnHandler, &QPushButton::clicked, this, &TFrm_ChargeInfo::chooseHandler);
+    connect(btnSubject, &QPushButton::clicked, this, [this] { chooseSubject(); });
+    connect(btnClient, &QPushButton::clicked, this, [this] { chooseClient(); });
+    connect(btnHandler, &QPushButton::clicked, this, [this] { chooseHandler(); });
     connect(btnDept, &QPushButton::clicked, this, &TFrm_ChargeInfo::chooseDept);
 
     connect(cbAccount, &QComboBox::currentIndexChanged, this, &TFrm_ChargeInfo::accountChanged);
@@ -912,10 +912,10 @@ void TFrm_ChargeInfo::BtnHowToAddClick()
                              QStringLiteral("初次使用系统时，请到“基础资料”->“资金账户管理”功能中增加账户，并初始化期初金额！"));
 }
 
-void TFrm_ChargeInfo::chooseClient()
+void TFrm_ChargeInfo::chooseClient(const QString &search)
 {
     PartnerChoice c;
-    if (!SelectAnyPartner(this, db_, true, c))
+    if (!SelectAnyPartner(this, db_, true, c, search))
         return;
     voucher_.clientId = c.id;
     voucher_.clientName = c.name;
@@ -923,9 +923,9 @@ void TFrm_ChargeInfo::chooseClient()
     dirty_ = true;
 }
 
-void TFrm_ChargeInfo::chooseHandler()
+void TFrm_ChargeInfo::chooseHandler(const QString &search)
 {
-    const StaffChoice c = SelectStaff(this, db_);
+    const StaffChoice c = SelectStaff(this, db_, QString(), search);
     voucher_.busiuserId = c.id;
     edtHandler->setText(c.userName);
     if (!c.isEmpty()) {
@@ -944,11 +944,11 @@ void TFrm_ChargeInfo::chooseDept()
     dirty_ = true;
 }
 
-void TFrm_ChargeInfo::chooseSubject()
+void TFrm_ChargeInfo::chooseSubject(const QString &search)
 {
     QString subject = edtSubject->text();
     const bool expense = cbVoucherWord->currentText().contains(u'付');
-    if (!SelectSubject(this, db_, expense ? QStringLiteral("2") : QString(), subject))
+    if (!SelectSubject(this, db_, expense ? QStringLiteral("2") : QString(), subject, search))
         return;
     edtSubject->setText(subject);
     dirty_ = true;

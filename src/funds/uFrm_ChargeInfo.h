@@ -111,10 +111,11 @@ public:
     void BtnNextClick();
     void BtnRestampClick();
     void BtnHowToAddClick();
-    void chooseClient();
-    void chooseHandler();
+    // search: what was typed into the box, the picker's first filter.
+    void chooseClient(const QString &search = QString());
+    void chooseHandler(const QString &search = QString());
     void chooseDept();
-    void chooseSubject();
+    void chooseSubject(const QString &search = QString());
 
 public slots:
     void reject() override;

@@ -197,7 +197,7 @@ void TFrm_JournalBase::buildFilterBar()
     edtSubject = new QLineEdit(panel);
     edtSubject->setReadOnly(true);
     edtSubject->setMinimumWidth(120);
-    OpenPickerOnDoubleClick(edtSubject, [this] { chooseSubject(); });
+    OpenPickerOnRequest(edtSubject, [this] { chooseSubject(); });
     btnSubject = new QPushButton(QStringLiteral("…"), panel);
     btnSubject->setFixedWidth(28);
     btnSubject->setToolTip(QStringLiteral("选择对方科目"));

@@ -162,6 +162,7 @@ TFrm_ClientInfo::TFrm_ClientInfo(Database &db, QWidget *parent)
 
     chkContinue = new QCheckBox(QStringLiteral("保存后继续新增"), this);
     btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(chkContinue);
@@ -182,8 +183,8 @@ TFrm_ClientInfo::TFrm_ClientInfo(Database &db, QWidget *parent)
     connect(btnSelectUser, &QPushButton::clicked, this, &TFrm_ClientInfo::BtnSelectUserClick);
     connect(btnSelectRegion, &QPushButton::clicked, this, &TFrm_ClientInfo::BtnSelectRegionClick);
     edtName->installEventFilter(this); // leaving the name fills in its pinyin code
-    OpenPickerOnDoubleClick(edtBusiuser, [this] { BtnSelectUserClick(); });
-    OpenPickerOnDoubleClick(edtRegion, [this] { BtnSelectRegionClick(); });
+    OpenPickerOnRequest(edtBusiuser, [this] { BtnSelectUserClick(); });
+    OpenPickerOnRequest(edtRegion, [this] { BtnSelectRegionClick(); });
 
     for (QLineEdit *e : {edtName, edtPym, edtAddress, edtFax, edtTelephone, edtMobile, edtLinkman,
                          static_cast<QLineEdit *>(edtOpening), edtArtificial, edtAccountNo, edtRegisterMoney, edtBank})

@@ -109,8 +109,8 @@ TFrm_Client_LUM::TFrm_Client_LUM(Database &db, QWidget *parent) : TFrmQueryBase(
     connect(edtName, &QLineEdit::returnPressed, this, &TFrm_Client_LUM::BtnQueryClick);
     connect(btnBusiuser, &QPushButton::clicked, this, &TFrm_Client_LUM::BtnBusiuserClick);
     connect(btnRegion, &QPushButton::clicked, this, &TFrm_Client_LUM::BtnRegionClick);
-    OpenPickerOnDoubleClick(edtBusiuser, [this] { BtnBusiuserClick(); });
-    OpenPickerOnDoubleClick(edtRegion, [this] { BtnRegionClick(); });
+    OpenPickerOnRequest(edtBusiuser, [this] { BtnBusiuserClick(); });
+    OpenPickerOnRequest(edtRegion, [this] { BtnRegionClick(); });
 
     QList<ListColumn> columns = {
         ListColumn::recNo(),

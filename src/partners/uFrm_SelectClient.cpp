@@ -3,6 +3,7 @@
 #include "Partner.h"
 #include "PartnerService.h"
 #include "uFrm_ClientInfo.h"
+#include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 
 #include <QCheckBox>
@@ -38,6 +39,8 @@ TFrm_SelectClient::TFrm_SelectClient(Database &db, QWidget *parent)
         run(PartnerService::PickerQuery(type_, busiuserId_, text));
     });
     grid->linkSearchBox(edtSearch);
+    // Enter in the search box takes the current row (the default button).
+    KeepOwnEnter(edtSearch);
 
     model->setColumns({ListColumn::recNo(), ListColumn::text(QStringLiteral("client_name"), QStringLiteral("供应商名称"), 200),
                        ListColumn::text(QStringLiteral("busiuser"), QStringLiteral("所属业务员"), 80),
@@ -65,7 +68,7 @@ TFrm_SelectClient::TFrm_SelectClient(Database &db, QWidget *parent)
     resize(760, 460);
 }
 
-void TFrm_SelectClient::setup(const QString &type, const QString &busiuserId, bool allowAdding)
+void TFrm_SelectClient::setup(const QString &type, const QString &busiuserId, bool allowAdding, const QString &search)
 {
     type_ = type;
     busiuserId_ = busiuserId;
@@ -84,7 +87,10 @@ void TFrm_SelectClient::setup(const QString &type, const QString &busiuserId, bo
     // The grid holds the model before the first rows arrive, so the first
     // partner is the current row and 选择 or Enter takes it at once.
     grid->setModel(model, QStringLiteral("TFrm_SelectClient"));
-    run(PartnerService::PickerQuery(type_, busiuserId_, QString()));
+    edtSearch->blockSignals(true);
+    edtSearch->setText(search);
+    edtSearch->blockSignals(false);
+    run(PartnerService::PickerQuery(type_, busiuserId_, search));
     edtSearch->setFocus();
 }
 
@@ -130,9 +136,10 @@ void TFrm_SelectClient::addPartner(const QString &type)
 }
 
 namespace {
-bool pick(TFrm_SelectClient &dlg, const QString &type, const QString &busiuserId, bool allowAdding)
+bool pick(TFrm_SelectClient &dlg, const QString &type, const QString &busiuserId, bool allowAdding,
+          const QString &search = QString())
 {
-    dlg.setup(type, busiuserId, allowAdding);
+    dlg.setup(type, busiuserId, allowAdding, search);
     return dlg.exec() == QDialog::Accepted && !dlg.choice().id.isEmpty();
 }
 } // namespace
@@ -163,10 +170,10 @@ bool SelectPartnerWithDetails(QWidget *parent, Database &db, const QString &type
     return true;
 }
 
-bool SelectAnyPartner(QWidget *parent, Database &db, bool allowAdding, PartnerChoice &out)
+bool SelectAnyPartner(QWidget *parent, Database &db, bool allowAdding, PartnerChoice &out, const QString &search)
 {
     TFrm_SelectClient dlg(db, parent);
-    if (!pick(dlg, QString(), QString(), allowAdding))
+    if (!pick(dlg, QString(), QString(), allowAdding, search))
         return false;
     const PartnerChoice c = dlg.choice();
     out.id = c.id;

@@ -26,7 +26,9 @@ public:
     TFrm_SelectClient(Database &db, QWidget *parent = nullptr);
 
     // type "1"/"2" or empty for any partner; busiuserId limits to one salesperson.
-    void setup(const QString &type, const QString &busiuserId, bool allowAdding);
+    // search: the text the list starts filtered by (what was typed into the
+    // box that opened the picker).
+    void setup(const QString &type, const QString &busiuserId, bool allowAdding, const QString &search = QString());
     // The chosen row; empty before a choice.
     PartnerChoice choice() const { return choice_; }
     QString mobileOfChoice() const { return mobile_; }
@@ -63,4 +65,5 @@ bool SelectPartnerOfType(QWidget *parent, Database &db, const QString &type, boo
 bool SelectPartnerWithDetails(QWidget *parent, Database &db, const QString &type, QString &busiuserId,
                               bool allowAdding, PartnerChoice &out);
 // Any partner: id and name.
-bool SelectAnyPartner(QWidget *parent, Database &db, bool allowAdding, PartnerChoice &out);
+bool SelectAnyPartner(QWidget *parent, Database &db, bool allowAdding, PartnerChoice &out,
+                      const QString &search = QString());

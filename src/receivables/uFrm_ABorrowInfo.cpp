@@ -109,6 +109,7 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     linesModel_->setColumns(LoanRepaymentColumns());
 
     btnSave = new QPushButton(QStringLiteral("保存借款单(&S)"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     btnSaveAndBook = new QPushButton(QStringLiteral("保存并记日记账"), this);
     btnAddNew = new QPushButton(QStringLiteral("继续增加(&A)"), this);
     btnPrint = NewPrintButton(this, [this](const QString &mode) { print(mode); }, actPrint, actPreview, actTemplates);
@@ -137,8 +138,8 @@ TFrm_ABorrowInfo::TFrm_ABorrowInfo(Database &db, Mode mode, const QString &id, Q
     connect(edtMoney, &QLineEdit::textChanged, this, &TFrm_ABorrowInfo::markDirty);
     connect(cbReason, &QComboBox::currentTextChanged, this, &TFrm_ABorrowInfo::markDirty);
     connect(edtNote, &QPlainTextEdit::textChanged, this, &TFrm_ABorrowInfo::markDirty);
-    OpenPickerOnDoubleClick(edtBorrower, [this] { BtnBorrowerClick(); });
-    OpenPickerOnDoubleClick(edtDept, [this] { BtnDeptClick(); });
+    OpenPickerOnRequest(edtBorrower, [this] { BtnBorrowerClick(); });
+    OpenPickerOnRequest(edtDept, [this] { BtnDeptClick(); });
 
     loading_ = true;
     try {

@@ -145,6 +145,7 @@ void TFrm_AMoneyInfo::buildWindow()
     lv->addWidget(linesGrid, 1);
 
     btnSave = new QPushButton(QStringLiteral("保存单据"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     btnAddNew = new QPushButton(QStringLiteral("继续增加(&A)"), this);
     btnPrint = new QToolButton(this);
     btnPrint->setText(QStringLiteral("打印预览"));
@@ -172,10 +173,10 @@ void TFrm_AMoneyInfo::buildWindow()
     setMinimumWidth(820);
     EnableEnterAsTab(this);
 
-    OpenPickerOnDoubleClick(edtClient, [this] { chooseClient(); });
-    OpenPickerOnDoubleClick(edtPerson, [this] { choosePerson(); });
+    OpenPickerOnRequest(edtClient, [this] { chooseClient(); });
+    OpenPickerOnRequest(edtPerson, [this] { choosePerson(); });
     if (!pay) // payables have no department
-        OpenPickerOnDoubleClick(edtDept, [this] { chooseDept(); });
+        OpenPickerOnRequest(edtDept, [this] { chooseDept(); });
     connect(btnClient, &QPushButton::clicked, this, &TFrm_AMoneyInfo::chooseClient);
     connect(btnPerson, &QPushButton::clicked, this, &TFrm_AMoneyInfo::choosePerson);
     connect(btnDept, &QPushButton::clicked, this, &TFrm_AMoneyInfo::chooseDept);

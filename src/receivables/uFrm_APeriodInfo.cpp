@@ -63,6 +63,7 @@ TFrm_APeriodInfo::TFrm_APeriodInfo(Database &db, Mode mode, const QString &id, Q
     edtNote = new QPlainTextEdit(this);
     edtNote->setMaximumHeight(70);
     btnSave = new QPushButton(QStringLiteral("保存数据"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     btnAddNew = new QPushButton(QStringLiteral("继续增加(&A)"), this);
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
 
@@ -128,9 +129,9 @@ TFrm_APeriodInfo::TFrm_APeriodInfo(Database &db, Mode mode, const QString &id, Q
         connect(c, &QComboBox::currentTextChanged, this, &TFrm_APeriodInfo::markDirty);
     connect(edtMoney, &QLineEdit::textChanged, this, &TFrm_APeriodInfo::markDirty);
     connect(edtNote, &QPlainTextEdit::textChanged, this, &TFrm_APeriodInfo::markDirty);
-    OpenPickerOnDoubleClick(edtClient, [this] { BtnClientClick(); });
-    OpenPickerOnDoubleClick(edtDept, [this] { BtnDeptClick(); });
-    OpenPickerOnDoubleClick(edtHandler, [this] { BtnHandlerClick(); });
+    OpenPickerOnRequest(edtClient, [this] { BtnClientClick(); });
+    OpenPickerOnRequest(edtDept, [this] { BtnDeptClick(); });
+    OpenPickerOnRequest(edtHandler, [this] { BtnHandlerClick(); });
 
     loading_ = true;
     try {

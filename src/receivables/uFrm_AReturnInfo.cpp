@@ -104,6 +104,7 @@ TFrm_AReturnInfo::TFrm_AReturnInfo(Database &db, const QString &loanId, QWidget 
     xg->setColumnStretch(3, 1);
 
     btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     btnSaveAndBook = new QPushButton(QStringLiteral("保存并记日记账"), this);
     btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
     auto *buttons = new QHBoxLayout;

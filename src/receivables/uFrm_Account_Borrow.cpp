@@ -128,8 +128,8 @@ TFrm_Account_Borrow::TFrm_Account_Borrow(Database &db, QWidget *parent) : TFrmQu
     connect(btnQuery, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnQueryClick);
     connect(btnDept, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnDeptClick);
     connect(btnBorrower, &QPushButton::clicked, this, &TFrm_Account_Borrow::BtnBorrowerClick);
-    OpenPickerOnDoubleClick(edtDept, [this] { BtnDeptClick(); });
-    OpenPickerOnDoubleClick(edtBorrower, [this] { BtnBorrowerClick(); });
+    OpenPickerOnRequest(edtDept, [this] { BtnDeptClick(); });
+    OpenPickerOnRequest(edtBorrower, [this] { BtnBorrowerClick(); });
 
     // The loans above, the current loan's repayments below.
     auto *lower = new QWidget(this);

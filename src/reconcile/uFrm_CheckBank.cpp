@@ -61,7 +61,7 @@ TFrm_CheckBank::TFrm_CheckBank(Database &db, const QString &id, bool viewOnly, c
     edtClient = new QLineEdit(this);
     edtClient->setReadOnly(true);
     edtClient->setToolTip(QStringLiteral("双击选择对方单位"));
-    OpenPickerOnDoubleClick(edtClient, [this] { BtnClientClick(); });
+    OpenPickerOnRequest(edtClient, [this] { BtnClientClick(); });
     btnClient = new QPushButton(QStringLiteral("..."), this);
     btnClient->setFixedWidth(28);
     edtInMoney = new TMoneyEdit(this);
@@ -78,7 +78,7 @@ TFrm_CheckBank::TFrm_CheckBank(Database &db, const QString &id, bool viewOnly, c
     edtHandleUser = new QLineEdit(this);
     edtHandleUser->setReadOnly(true);
     edtHandleUser->setToolTip(QStringLiteral("双击选择经手人"));
-    OpenPickerOnDoubleClick(edtHandleUser, [this] { BtnHandleUserClick(); });
+    OpenPickerOnRequest(edtHandleUser, [this] { BtnHandleUserClick(); });
     btnHandleUser = new QPushButton(QStringLiteral("..."), this);
     btnHandleUser->setFixedWidth(28);
     btnHandleUser->setToolTip(QStringLiteral("选择经手人"));
@@ -86,6 +86,7 @@ TFrm_CheckBank::TFrm_CheckBank(Database &db, const QString &id, bool viewOnly, c
     edtNote->setMaximumHeight(60);
 
     btnSave = new QPushButton(QStringLiteral("保存对账单"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     btnAddNew = new QPushButton(QStringLiteral("继续增加(&A)"), this);
     btnPrior = new QPushButton(QStringLiteral(" 上一对账单 "), this);
     btnNext = new QPushButton(QStringLiteral("下一对账单"), this);

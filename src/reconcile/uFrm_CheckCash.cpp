@@ -83,7 +83,7 @@ TFrm_CheckCash::TFrm_CheckCash(Database &db, const QString &id, bool viewOnly, Q
     edtHandleUser = new QLineEdit(this);
     edtHandleUser->setReadOnly(true);
     edtHandleUser->setToolTip(QStringLiteral("双击选择点验人"));
-    OpenPickerOnDoubleClick(edtHandleUser, [this] { BtnHandleUserClick(); });
+    OpenPickerOnRequest(edtHandleUser, [this] { BtnHandleUserClick(); });
     btnHandleUser = new QPushButton(QStringLiteral("..."), this);
     btnHandleUser->setFixedWidth(28);
 

@@ -20,6 +20,7 @@ TFrm_DeptInfo::TFrm_DeptInfo(Database &db, QWidget *parent)
       btnSave(new QPushButton(QStringLiteral("保存(&S)"), this)), db_(db)
 {
     setWindowTitle(QStringLiteral("部门信息"));
+    btnSave->setDefault(true); // Enter on the last input saves
     edtName->setMaxLength(100);
     edtTag->setValidator(new QIntValidator(0, 999999, edtTag));
     cbType->addItem(QString(), QString());

@@ -82,7 +82,7 @@ TFrm_UserInfo::TFrm_UserInfo(Database &db, QWidget *parent) : TFrmBase(parent), 
     cbJobRole = pickList(db, QStringLiteral("职务"), basic);
     edtDept = new QLineEdit(basic);
     edtDept->setReadOnly(true);
-    OpenPickerOnDoubleClick(edtDept, [this] { BtnDeptClick(); });
+    OpenPickerOnRequest(edtDept, [this] { BtnDeptClick(); });
     btnDept = new QPushButton(QStringLiteral("..."), basic);
     btnDept->setToolTip(QStringLiteral("选择用户所属部门"));
     btnDept->setFixedWidth(28);
@@ -144,6 +144,7 @@ TFrm_UserInfo::TFrm_UserInfo(Database &db, QWidget *parent) : TFrmBase(parent), 
 
     chkContinue = new QCheckBox(QStringLiteral("保存后继续新增人员"), this);
     btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    btnSave->setDefault(true); // Enter on the last input saves
     connect(btnSave, &QPushButton::clicked, this, &TFrm_UserInfo::BtnSaveClick);
     connect(btnDept, &QPushButton::clicked, this, &TFrm_UserInfo::BtnDeptClick);
     connect(edtUserName, &QLineEdit::editingFinished, this, &TFrm_UserInfo::UserNameExit);

@@ -89,7 +89,7 @@ TFrm_Stat_DetailList::TFrm_Stat_DetailList(Database &db, QWidget *parent, Mode m
     cbWord->addItems(FillRefcodeList(database(), QStringLiteral("凭证字"), true));
     edtSubject = new QLineEdit(panel);
     edtSubject->setReadOnly(true);
-    OpenPickerOnDoubleClick(edtSubject, [this] { chooseSubject(); });
+    OpenPickerOnRequest(edtSubject, [this] { chooseSubject(); });
     btnSubject = new QPushButton(QStringLiteral("选择收支科目"), panel);
     connect(btnSubject, &QPushButton::clicked, this, &TFrm_Stat_DetailList::chooseSubject);
     auto *btnQuery = new QPushButton(QStringLiteral("查询(&Q)"), panel);

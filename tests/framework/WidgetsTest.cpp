@@ -11,6 +11,7 @@
 #include "framework/uFrm_SelectUser.h"
 #include "framework/uFrm_TreeSelect.h"
 #include "framework/uiCheckTreeView.h"
+#include "framework/uiCommandKeys.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
@@ -35,6 +36,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -136,7 +138,7 @@ protected:
     }
 };
 
-TEST(PickerField, OnlyADoubleClickOpensThePickerAndTheBoxStillSeesIt)
+TEST(PickerField, ADoubleClickOrAPickerKeyOpensThePickerAndTheBoxStillSeesTheClick)
 {
     QWidget form;
     auto *box = new CountingBox;
@@ -145,16 +147,101 @@ TEST(PickerField, OnlyADoubleClickOpensThePickerAndTheBoxStillSeesIt)
     auto *row = WithPickerButton(box, button);
     form.setLayout(row);
     int picked = 0;
-    OpenPickerOnDoubleClick(box, [&] { ++picked; });
+    OpenPickerOnRequest(box, [&] { ++picked; });
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(picked, 0);
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    EXPECT_EQ(picked, 0) << "a click, Enter and typing leave a plain picker shut";
     QTest::mouseDClick(box, Qt::LeftButton);
     EXPECT_EQ(picked, 1);
     EXPECT_EQ(box->doubleClicks, 1);
+    QTest::keyClick(box, Qt::Key_F4);
+    QTest::keyClick(box, Qt::Key_F2);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(picked, 4);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(picked, 4);
+}
+
+TEST(PickerField, TypingIntoASearchingPickerBoxOpensItWithWhatWasTyped)
+{
+    QLineEdit box;
+    box.setReadOnly(true);
+    QStringList searches;
+    OpenPickerOnRequest(&box, [&](const QString &typed) { searches << typed; });
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+
+    QTest::keyClick(&box, Qt::Key_X);
+    QTest::keyClick(&box, Qt::Key_7);
+    QTest::keyClick(&box, Qt::Key_F4);
+    QTest::keyClick(&box, Qt::Key_S, Qt::ControlModifier); // a command, not text
+    QTest::keyClick(&box, Qt::Key_Space);
+    QTest::keyClick(&box, Qt::Key_Tab);
+    QInputMethodEvent chinese;
+    chinese.setCommitString(QStringLiteral("工资"));
+    QApplication::sendEvent(&box, &chinese);
+    EXPECT_EQ(searches, (QStringList{QStringLiteral("x"), QStringLiteral("7"), QString(), QStringLiteral("工资")}));
+    EXPECT_TRUE(box.text().isEmpty());
+}
+
+TEST(CommandKeys, CaptionsGiveAltLettersAndTheUsualKeysWithoutAmbiguity)
+{
+    TFrmBase dlg;
+    auto *bar = new QToolBar(&dlg);
+    QAction *save = bar->addAction(QStringLiteral("保存凭证(&S)"));
+    bar->addAction(QStringLiteral("保存凭证并记现金账(存款)")); // says more than 保存
+    QAction *more = bar->addAction(QStringLiteral("继续新增(&A)"));
+    QAction *close = bar->addAction(QStringLiteral("关闭(&C)"));
+    QAction *query = bar->addAction(QStringLiteral("查询(&Q)"));
+    auto *printMenu = new QMenu(&dlg);
+    QAction *print = printMenu->addAction(QStringLiteral("打印(&P)"));
+    QAction *printButton = bar->addAction(QStringLiteral("打印(&P)"));
+    printButton->setMenu(printMenu);
+    auto *choose = new QPushButton(QStringLiteral("选择(&S)"), &dlg); // claims Alt+S first
+    auto *box = new QVBoxLayout(&dlg);
+    box->addWidget(bar);
+    box->addWidget(choose);
+    box->addWidget(new QLineEdit(&dlg));
+    int added = 0;
+    QObject::connect(more, &QAction::triggered, [&] { ++added; });
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+
+    using K = QList<QKeySequence>;
+    const struct {
+        QAction *action;
+        K keys;
+    } cases[] = {
+        {save, K{QKeySequence(Qt::CTRL | Qt::Key_S)}},
+        {more, K{QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_N)}},
+        {close, K{QKeySequence(Qt::ALT | Qt::Key_C)}}, // a dialog closes on Esc already
+        {query, K{QKeySequence(Qt::ALT | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_F)}},
+        {print, K{QKeySequence(Qt::ALT | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::Key_P)}},
+        {printButton, K{}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.action->shortcuts(), c.keys) << c.action->text().toStdString();
+
+    dlg.activateWindow();
+    QTest::keyClick(&dlg, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&dlg, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(added, 2);
+
+    // Two commands that both say 保存: neither takes Ctrl+S. A window that
+    // is not a dialog closes on Esc.
+    QWidget list;
+    auto *bar2 = new QToolBar(&list);
+    QAction *save1 = bar2->addAction(QStringLiteral("保存(&S)"));
+    QAction *save2 = bar2->addAction(QStringLiteral("保存表格"));
+    QAction *close2 = bar2->addAction(QStringLiteral("关闭(&C)"));
+    GiveCommandsTheirKeys(&list);
+    EXPECT_EQ(save1->shortcuts(), K{QKeySequence(Qt::ALT | Qt::Key_S)});
+    EXPECT_EQ(save2->shortcuts(), K{});
+    EXPECT_EQ(close2->shortcuts(), (K{QKeySequence(Qt::ALT | Qt::Key_C), QKeySequence(Qt::Key_Escape)}));
 }
 
 TEST(ListGrid, ContextMenuLinesTriggerRunShareOrGray)
@@ -275,6 +362,32 @@ TEST_P(FrameworkWindowsTest, ListGridSortsByTitleButNotByRecNo)
     QTemporaryDir out;
     EXPECT_EQ(win.exportTo(out.filePath("list.xlsx")), QString());
     EXPECT_TRUE(QFile::exists(out.filePath("list.xlsx")));
+}
+
+TEST_P(FrameworkWindowsTest, EnterOnAListRowOpensItAndEscClosesTheListWindow)
+{
+    for (int i = 1; i <= 3; ++i)
+        db->exec("INSERT INTO charge_inout (id, summary) VALUES (?, 's')", {QStringLiteral("C%1").arg(i)});
+    QWidget frame;
+    auto *win = new TFrmQueryBase(*db, &frame);
+    win->model()->setColumns({ListColumn::recNo(), ListColumn::text("summary", "摘要")});
+    win->model()->setQuery({"SELECT id, summary FROM charge_inout", {}, "id"});
+    win->grid()->setModel(win->model(), "KeysTest");
+    GiveCommandsTheirKeys(win);
+    QStringList opened;
+    QObject::connect(win->grid(), &TListGrid::rowActivated, [&](int, const QString &key) { opened << key; });
+    auto *layout = new QVBoxLayout(&frame);
+    layout->addWidget(win);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.activateWindow();
+    win->grid()->view()->setFocus();
+    win->grid()->selectKey("C2");
+    QTest::keyClick(win->grid()->view(), Qt::Key_Return);
+    QTest::keyClick(win->grid()->view(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(opened, (QStringList{"C2", "C2"}));
+    QTest::keyClick(win->grid()->view(), Qt::Key_Escape);
+    EXPECT_FALSE(win->isVisible());
 }
 
 TEST_P(FrameworkWindowsTest, GridLayoutIsSavedAndRestoredPerWindow)
@@ -526,16 +639,23 @@ TEST(EnterKey, MovesThroughDropDownsAndDateFieldsToo)
     fixed->addItems({QStringLiteral("人民币"), QStringLiteral("美元")});
     auto *date = new QDateEdit(QDate(2024, 3, 5), &dlg);
     auto *moment = new QDateTimeEdit(QDateTime(QDate(2024, 3, 5), QTime(9, 0)), &dlg);
+    auto *check = new QCheckBox(QStringLiteral("保存后继续新增"), &dlg);
     auto *last = new QLineEdit(&dlg);
+    auto *keep = new QCheckBox(QStringLiteral("连续新增"), &dlg);
+    auto *save = new QPushButton(QStringLiteral("保存(&S)"), &dlg);
+    save->setDefault(true);
+    int saved = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saved; });
     auto *box = new QVBoxLayout(&dlg);
-    for (QWidget *w : std::initializer_list<QWidget *>{name, editable, fixed, date, moment, last})
+    for (QWidget *w : std::initializer_list<QWidget *>{name, editable, fixed, date, moment, check, last, keep, save})
         box->addWidget(w);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     dlg.activateWindow();
     name->setFocus();
     QApplication::processEvents();
-    const std::initializer_list<QWidget *> order{editable, fixed, date, moment, last};
+    // A box between inputs is passed through, not taken for the end.
+    const std::initializer_list<QWidget *> order{editable, fixed, date, moment, check};
     for (QWidget *expected : order) {
         QWidget *focus = QApplication::focusWidget();
         ASSERT_TRUE(focus);
@@ -546,4 +666,10 @@ TEST(EnterKey, MovesThroughDropDownsAndDateFieldsToo)
             << "Enter did not move on to " << expected->metaObject()->className();
     }
     EXPECT_FALSE(fixed->view()->isVisible()) << "Enter never opens the list";
+    EXPECT_EQ(saved, 0);
+    // Enter on the last input presses the default button.
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(last->hasFocus());
 }

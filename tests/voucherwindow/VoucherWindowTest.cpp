@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
+#include "funds/uFrm_Account.h"
 #include "funds/uFrm_ChargeInfo.h"
 #include "funds/uFrm_FileScan.h"
 #include "funds/VoucherPrint.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 QDateTime at(int y, int m, int d, int h = 0, int min = 0)
@@ -267,6 +269,51 @@ TEST_P(VoucherWindowTest, ViewModeShowsNoSaveCommandsAndFollowsTheList)
     delete owner; // the list closed
     w.BtnNextClick();
     EXPECT_EQ(w.voucher().id, newer.id);
+}
+
+TEST_P(VoucherWindowTest, AVoucherIsEnteredWithoutTheMouse)
+{
+    VoucherWindowParams p;
+    p.AccountKind = QStringLiteral("0");
+    TFrm_ChargeInfo w(*db, p);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.dtInoutDate->setDateTime(at(2024, 3, 5, 10));
+    w.cbVoucherWord->setEditText(QStringLiteral("收"));
+    w.cbSummary->setEditText(QStringLiteral("收到货款"));
+    w.cbAccount->setCurrentIndex(w.cbAccount->findData(cash));
+
+    // The subject by its pinyin initials: typing opens the picker filtered
+    // by what was typed; Enter takes the first subject it finds.
+    QString searchOnOpen;
+    QTimer picker;
+    picker.setInterval(20);
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<TFrm_Account *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        picker.stop();
+        searchOnOpen = dlg->edtSearch->text();
+        QTest::keyClicks(dlg->edtSearch, QStringLiteral("s"));
+        QTest::keyClick(dlg->edtSearch, Qt::Key_Return);
+    });
+    picker.start();
+    w.edtSubject->setFocus();
+    QTest::keyClick(w.edtSubject, Qt::Key_X);
+    EXPECT_EQ(searchOnOpen, QStringLiteral("x"));
+    EXPECT_EQ(w.edtSubject->text(), QStringLiteral("销售收入"));
+
+    w.activateWindow(); // as the window manager does when the picker closes
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.edtInMoney->setFocus();
+    QTest::keyClicks(w.edtInMoney, QStringLiteral("30"));
+    QTest::keyClick(w.edtInMoney, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last(), QStringLiteral("1:保存凭证成功！"));
+    EXPECT_EQ(vouchers(), 1);
+    QTest::keyClick(w.edtInMoney, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(w.voucherId().isEmpty());
 }
 
 TEST_P(VoucherWindowTest, AttachmentsAreNumberedAfterTheLargestAndViewingChangesNothing)
