@@ -332,6 +332,9 @@ void RestoreBackupInto(Database &target, const QString &file)
             for (qsizetype i = 1; i < create.size(); ++i)
                 target.exec(create[i]);
         }
+        // An older backup is brought up to this version first: its stored
+        // balances are checked as this program keeps them.
+        MigrateAccountSet(target);
         // Stored balances that do not add up would be taken as the books; the
         // set stays as it was.
         if (const QString wrong = wrongBalances(target); !wrong.isEmpty())

@@ -32,7 +32,10 @@ struct Table {
 };
 
 // Version written into a new set ("数据库版本"); raised by each schema change.
-inline constexpr int kVersion = 20261217; // index on the voucher serial
+inline constexpr int kVersion = 20261218; // statement balances as money held
+// Before this version a statement line's stored balance ran bank debit minus
+// credit; from it on, money held (credit minus debit), as the bank prints it.
+inline constexpr int kStatementHeldBalanceVersion = 20261218;
 
 const std::vector<Table> &AccountSetTables();
 const Table *FindTable(const QString &name);

@@ -86,6 +86,14 @@ MigrationResult MigrateAccountSet(Database &db)
                 db.exec(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                             .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, t.name,
                                  i.columns.join(QStringLiteral(", "))));
+        if (version < Schema::kStatementHeldBalanceVersion) {
+            // Opening + debits - credits becomes opening + credits - debits:
+            // mirrored about the statement's opening balance.
+            db.exec(QStringLiteral("UPDATE check_bank SET end_money = 2 * COALESCE((SELECT b.account_money FROM bankinfo b "
+                                   "WHERE b.id = check_bank.bank_id), 0) - end_money WHERE end_money IS NOT NULL"));
+            db.exec(QStringLiteral("UPDATE check_bank SET io_type = CASE WHEN end_money > 0 THEN '1' WHEN end_money < 0 THEN '2' "
+                                   "ELSE '0' END WHERE end_money IS NOT NULL"));
+        }
         SetDatabaseVersion(db, Schema::kVersion);
         changed = true;
     }

@@ -198,8 +198,9 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
     for (size_t i = 0; i < statementSource.size(); ++i) {
         const Voucher &v = statementSource[i];
         const QDateTime day = v.inoutDate.date().startOfDay();
-        insert.run({ids[int(i)], v.bankId, day, v.summary, v.payType, v.clientId, v.clientName, QVariant::fromValue(v.inMoney),
-                    QVariant::fromValue(v.outMoney), v.handleuserId, day});
+        // The bank's side of a receipt is its credit (out_money), of a payment its debit.
+        insert.run({ids[int(i)], v.bankId, day, v.summary, v.payType, v.clientId, v.clientName, QVariant::fromValue(v.outMoney),
+                    QVariant::fromValue(v.inMoney), v.handleuserId, day});
         if (!earliest.contains(v.bankId) || day < earliest[v.bankId])
             earliest[v.bankId] = day;
     }

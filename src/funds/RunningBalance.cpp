@@ -3,15 +3,19 @@
 namespace {
 
 struct LedgerTables {
-    QString rows;    // table of the rows
-    QString opening; // bankinfo column with the opening balance
+    QString rows;     // table of the rows
+    QString opening;  // bankinfo column with the opening balance
+    QString adds;     // the amount column that adds to the balance
+    QString takes;    // the one that takes from it
 };
 
 LedgerTables tablesOf(Ledger ledger)
 {
     if (ledger == Ledger::StatementLines)
-        return {QStringLiteral("check_bank"), QStringLiteral("account_money")};
-    return {QStringLiteral("charge_inout"), QStringLiteral("begin_money")};
+        return {QStringLiteral("check_bank"), QStringLiteral("account_money"), QStringLiteral("out_money"),
+                QStringLiteral("in_money")};
+    return {QStringLiteral("charge_inout"), QStringLiteral("begin_money"), QStringLiteral("in_money"),
+            QStringLiteral("out_money")};
 }
 
 const QString kOrder = QStringLiteral("inout_date ASC, id DESC");
@@ -23,6 +27,11 @@ QString ioTypeCase(const QString &expr)
 
 } // namespace
 
+Money ChainAmount(Ledger ledger, Money inMoney, Money outMoney)
+{
+    return ledger == Ledger::StatementLines ? outMoney - inMoney : inMoney - outMoney;
+}
+
 QString IoTypeOf(Money balance)
 {
     return balance > Money() ? QStringLiteral("1") : balance < Money() ? QStringLiteral("2") : QStringLiteral("0");
@@ -33,8 +42,7 @@ Money BalanceBefore(Database &db, Ledger ledger, const QString &accountId, const
     const LedgerTables t = tablesOf(ledger);
     QSqlQuery q = db.exec(QStringLiteral("SELECT (SELECT %1 FROM bankinfo WHERE id = ?), %2, %3 FROM %4 "
                                          "WHERE bank_id = ? AND inout_date < ?")
-                              .arg(db.sumMoney(t.opening), db.sumMoney(QStringLiteral("in_money")),
-                                   db.sumMoney(QStringLiteral("out_money")), t.rows),
+                              .arg(db.sumMoney(t.opening), db.sumMoney(t.adds), db.sumMoney(t.takes), t.rows),
                           {accountId, accountId, moment});
     q.next();
     return Money::fromDb(q.value(0)) + Money::fromDb(q.value(1)) - Money::fromDb(q.value(2));
@@ -48,9 +56,9 @@ void RecalcBalancesFrom(Database &db, Ledger ledger, const QString &accountId, c
     // One set-based pass: a running sum over the account's rows from the
     // moment on, written only where it changed.
     const QString running = QStringLiteral(
-        "SELECT id, ? + SUM(COALESCE(in_money, 0) - COALESCE(out_money, 0)) "
+        "SELECT id, ? + SUM(COALESCE(%3, 0) - COALESCE(%4, 0)) "
         "OVER (ORDER BY %1 ROWS UNBOUNDED PRECEDING) AS balance "
-        "FROM %2 WHERE bank_id = ? AND inout_date >= ?").arg(kOrder, t.rows);
+        "FROM %2 WHERE bank_id = ? AND inout_date >= ?").arg(kOrder, t.rows, t.adds, t.takes);
     db.exec(QStringLiteral("UPDATE %1 SET end_money = r.balance, io_type = %2 FROM (%3) r "
                            "WHERE %1.id = r.id AND (%1.end_money IS NULL OR %1.end_money <> r.balance "
                            "OR %1.io_type IS NULL OR %1.io_type <> %2)")
@@ -142,7 +150,7 @@ std::optional<BalanceMismatch> VerifyBalances(Database &db, Ledger ledger, const
                               .arg(t.rows, kOrder),
                           {accountId});
     while (q.next()) {
-        running += Money::fromDb(q.value(1)) - Money::fromDb(q.value(2));
+        running += ChainAmount(ledger, Money::fromDb(q.value(1)), Money::fromDb(q.value(2)));
         const Money stored = Money::fromDb(q.value(3));
         const QString storedType = q.value(4).toString();
         if (q.value(3).isNull() || stored != running || storedType != IoTypeOf(running))

@@ -9,8 +9,14 @@
 // from the account's opening balance) or bank statement lines (check_bank,
 // from the statement's opening balance). One order everywhere: moment
 // ascending, then id descending, so a row saved later at the moment of an
-// existing one comes first.
+// existing one comes first. Both balances are the money the company holds,
+// as the journal and the bank's printed statement show it: a voucher's
+// receipt (in_money) adds to it, and so does a statement line's bank credit
+// (out_money, money paid in), while its bank debit (in_money) takes away.
 enum class Ledger { Vouchers, StatementLines };
+
+// What a row adds to its account's balance.
+Money ChainAmount(Ledger ledger, Money inMoney, Money outMoney);
 
 // A save that would carry a running balance past Money's balance limit.
 class BalanceOutOfRange : public DbError {

@@ -113,7 +113,10 @@ void StatementImportService::rememberColumns(const QString &accountId, Statement
 StatementImportResult StatementImportService::import(const QString &accountId, const QString &operatorId,
                                                      const StatementFile &file, const QString &payType)
 {
-    if (!file.ok())
-        return {0, 0, file.error};
+    if (!file.ok()) {
+        StatementImportResult refused;
+        refused.error = file.error;
+        return refused;
+    }
     return WriteImportedLines(db_, accountId, operatorId, payType, file.lines);
 }

@@ -43,6 +43,24 @@ QHash<QString, QVariant> partnersByName(Database &db)
     return byName;
 }
 
+// The first written line whose stored balance is not the one its file
+// states, as a sentence; empty when all agree or the file states none.
+QString BalanceDisagreement(Database &db, const QStringList &ids, const QList<const ImportedLine *> &fresh)
+{
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        const ImportedLine &l = *fresh[i];
+        if (!l.fileBalance)
+            continue;
+        const Money stored =
+            Money::fromDb(db.scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = ?"), {ids[fresh.size() - 1 - i]}));
+        if (stored != *l.fileBalance)
+            return QStringLiteral("第 %1 行（%2）文件中的余额为 %3，导入后对账单余额为 %4。\n请检查该账户的对账单期初余额和此前录入的对账单。")
+                .arg(l.source)
+                .arg(l.date.toString(QStringLiteral("yyyy-MM-dd")), l.fileBalance->toGroupedString(), stored.toGroupedString());
+    }
+    return {};
+}
+
 } // namespace
 
 void MarkDuplicateLines(Database &db, const QString &accountId, QList<ImportedLine> &lines)
@@ -136,5 +154,6 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
     RecalcBalancesFrom(db, Ledger::StatementLines, accountId, earliest.startOfDay());
     tx.commit();
     r.added = int(fresh.size());
+    r.balanceWarning = BalanceDisagreement(db, ids, fresh);
     return r;
 }

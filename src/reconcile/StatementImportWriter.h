@@ -17,6 +17,11 @@ struct StatementImportResult {
     int added = 0;
     int duplicates = 0;
     QString error; // nothing was written when set
+    // Set when a balance the file states for a line is not the balance the
+    // account's statement now shows after that line (the first such line);
+    // the lines are in, the statement's opening balance or earlier lines
+    // want a look.
+    QString balanceWarning;
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -26,5 +31,6 @@ struct StatementImportResult {
 // repaired once from the earliest new date. Lines of one day keep the
 // file's order in the account's balance order. payType is used where a line
 // has none. A counterparty named exactly as one partner is linked to it.
+// Afterwards each line's stored balance is compared with the file's.
 StatementImportResult WriteImportedLines(Database &db, const QString &accountId, const QString &operatorId,
                                          const QString &payType, QList<ImportedLine> lines);

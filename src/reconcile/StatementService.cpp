@@ -86,7 +86,7 @@ Money StatementService::previewBalance(const StatementLine &line)
     if (line.bankId.isEmpty() || !line.inoutDate.isValid())
         return Money();
     const QDateTime day = line.inoutDate.date().startOfDay();
-    const Money amount = line.inMoney - line.outMoney;
+    const Money amount = ChainAmount(Ledger::StatementLines, line.inMoney, line.outMoney);
     const std::optional<StatementLine> stored = line.id.isEmpty() ? std::nullopt : load(line.id);
     if (!stored) // a new line comes first on its day
         return StatementBalanceBefore(db_, line.bankId, day) + amount;
@@ -94,7 +94,7 @@ Money StatementService::previewBalance(const StatementLine &line)
     // place, without the line's stored amount when that row already holds it.
     Money before = BalanceAt(db_, Ledger::StatementLines, {line.bankId, day, line.id});
     if (stored->bankId == line.bankId && stored->inoutDate.isValid() && stored->inoutDate < day)
-        before -= stored->inMoney - stored->outMoney;
+        before -= ChainAmount(Ledger::StatementLines, stored->inMoney, stored->outMoney);
     return before + amount;
 }
 
@@ -150,7 +150,7 @@ StatementService::Result StatementService::save(StatementLine &line)
     try {
         if (stored) {
             RemoveFromChain(db_, Ledger::StatementLines, {stored->bankId, stored->inoutDate, stored->id},
-                            stored->inMoney - stored->outMoney);
+                            ChainAmount(Ledger::StatementLines, stored->inMoney, stored->outMoney));
             next.rowVersion = UpdateStampedRow(db_, QStringLiteral("check_bank"), next.id, stored->rowVersion, kColumns,
                                                valuesOf(next), kChangedElsewhere);
         } else {
@@ -159,7 +159,8 @@ StatementService::Result StatementService::save(StatementLine &line)
             InsertRow(db_, QStringLiteral("check_bank"), next.id, kColumns, valuesOf(next));
             next.rowVersion = 0;
         }
-        PlaceInChain(db_, Ledger::StatementLines, {next.bankId, next.inoutDate, next.id}, next.inMoney - next.outMoney);
+        PlaceInChain(db_, Ledger::StatementLines, {next.bankId, next.inoutDate, next.id},
+                     ChainAmount(Ledger::StatementLines, next.inMoney, next.outMoney));
     } catch (const BalanceOutOfRange &e) {
         return {Input::Amount, e.message()};
     }
@@ -182,7 +183,8 @@ StatementService::Result StatementService::remove(const QString &id)
     if (!l)
         return {Input::None, QStringLiteral("对账单不存在，可能已被删除！")};
     if (l->inoutDate.isValid())
-        RemoveFromChain(db_, Ledger::StatementLines, {l->bankId, l->inoutDate, l->id}, l->inMoney - l->outMoney);
+        RemoveFromChain(db_, Ledger::StatementLines, {l->bankId, l->inoutDate, l->id},
+                        ChainAmount(Ledger::StatementLines, l->inMoney, l->outMoney));
     db_.exec(QStringLiteral("DELETE FROM check_bank WHERE id = ?"), {id});
     // A voucher paired with the deleted line is no longer reconciled.
     db_.exec(QStringLiteral("UPDATE charge_inout SET check_state = '0', check_date = NULL, check_user = NULL, check_id = NULL "
@@ -197,7 +199,8 @@ ListQuery StatementService::BookQueryOf(const StatementBookFilter &f)
     ListQuery q;
     q.sql = QStringLiteral(
         "SELECT cb.id AS id, cb.io_type AS io_type, "
-        "CASE cb.io_type WHEN '0' THEN '平' WHEN '1' THEN '借' WHEN '2' THEN '贷' END AS io_name, "
+        // Money held is the bank's credit balance, as its statement says.
+        "CASE cb.io_type WHEN '0' THEN '平' WHEN '1' THEN '贷' WHEN '2' THEN '借' END AS io_name, "
         "cb.bank_id AS bank_id, cb.client_id AS client_id, cb.client_name AS client_name, cb.pay_type AS pay_type, "
         "cb.inout_date AS inout_date, cb.invoice_no AS invoice_no, cb.state AS state, cb.note AS note, "
         "cb.summary AS summary, COALESCE(cb.check_state, '0') AS check_state, cb.check_date AS check_date, "
@@ -240,8 +243,8 @@ std::optional<std::pair<int, int>> StatementService::yearsOf(const QString &acco
 
 PrintTable StatementService::printRecord(const QString &id)
 {
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT cb.*, CASE cb.io_type WHEN '0' THEN '平' WHEN '1' THEN '借' "
-                                          "WHEN '2' THEN '贷' END AS io_name FROM check_bank cb WHERE cb.id = ?"),
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT cb.*, CASE cb.io_type WHEN '0' THEN '平' WHEN '1' THEN '贷' "
+                                          "WHEN '2' THEN '借' END AS io_name FROM check_bank cb WHERE cb.id = ?"),
                            {id});
     return PrintTable::fromQuery(q, {QStringLiteral("in_money"), QStringLiteral("out_money"), QStringLiteral("end_money")});
 }

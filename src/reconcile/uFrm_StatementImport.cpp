@@ -530,6 +530,8 @@ bool TFrm_StatementImport::BtnImportClick()
     }
     added_ += r.added;
     Notice(QStringLiteral("导入银行对账单成功，共导入 %1 笔对账单！").arg(r.added), 1);
+    if (!r.balanceWarning.isEmpty())
+        QMessageBox::warning(this, kCaption, QStringLiteral("对账单余额与文件不符：\n\n") + r.balanceWarning);
     accept();
     return true;
 }

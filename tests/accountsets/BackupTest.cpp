@@ -1,6 +1,8 @@
 #include "support/TestDb.h"
 
 #include "SetDump.h"
+#include "funds/RunningBalance.h"
+#include "data/Identifiers.h"
 #include "data/AccountSetBackup.h"
 #include "data/AccountSetStore.h"
 #include "data/AppSettings.h"
@@ -139,6 +141,26 @@ TEST_P(BackupTest, RestoreOfAnOlderBackupAddsWhatItLacks)
 
     SetDatabaseVersion(*db, Schema::kVersion + 1);
     EXPECT_EQ(MigrateAccountSet(*db), MigrationResult::NewerThanProgram);
+}
+
+TEST_P(BackupTest, AnOlderBackupsStatementBalancesAreRestoredAsMoneyHeld)
+{
+    // Statement opening 1,000.00, then 300.00 paid in: an older release
+    // stored 700.00 (debit minus credit); this one keeps 1,300.00.
+    const QString account = NewId(*db, QStringLiteral("BankInfo"));
+    db->exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date, begin_money, account_money) "
+                            "VALUES (?, '工行', '1', '1', '2024-01-01 00:00:00', 0, ?)"),
+             {account, QVariant::fromValue(M("1000"))});
+    db->exec(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, end_money, io_type, state, check_state) "
+                            "VALUES ('L1', ?, '2024-03-05 00:00:00', 0, ?, ?, '1', '1', '0')"),
+             {account, QVariant::fromValue(M("300")), QVariant::fromValue(M("700"))});
+    const QString file = dir.filePath(QStringLiteral("older.zbk"));
+    WriteBackup(*db, file, QStringLiteral("set"));
+    editBackup(file, {QStringLiteral("UPDATE refcode SET low_value = '20261217' WHERE domain_no = '数据库版本'")});
+
+    RestoreBackupInto(*db, file);
+    EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = 'L1'"))), M("1300"));
+    EXPECT_FALSE(VerifyBalances(*db, Ledger::StatementLines, account).has_value());
 }
 
 TEST_P(BackupTest, NewSetIsBuiltFromABackupUnderAnotherName)

@@ -133,6 +133,11 @@ TEST_P(CliTest, CheckFindsABalanceChangedBehindTheProgramsBack)
     const DemoSummary s = BuildDemoBooks(*db, o);
     EXPECT_EQ(s.vouchers, 600);
     EXPECT_GT(s.statementLines, 0);
+    // Each statement line is the bank's side of a voucher: a receipt its credit.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank cb WHERE NOT EXISTS (SELECT 1 FROM charge_inout ci "
+                                        "WHERE ci.bank_id = cb.bank_id AND ci.in_money = cb.out_money AND ci.out_money = cb.in_money)"))
+                  .toInt(),
+              0);
     Run clean = cli({QStringLiteral("check")});
     EXPECT_EQ(clean.code, 0) << clean.out.toStdString();
     EXPECT_EQ(clean.out, QString());

@@ -112,7 +112,7 @@ TEST_P(AccountServiceTest, TheStatementOpeningBalanceCarriesThroughTheStatement)
     AccountService s(*db);
     FundAccount a = savedBank(M("1000"));
     db->exec(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, state, check_state) "
-                            "VALUES ('L1', ?, '2024-01-05 00:00:00', 30000000, 0, '1', '0')"),
+                            "VALUES ('L1', ?, '2024-01-05 00:00:00', 0, 30000000, '1', '0')"), // paid in: the bank's credit
              {a.id});
     RecalcBalancesFrom(*db, Ledger::StatementLines, a.id, QDate(2024, 1, 1).startOfDay());
     // Vouchers already in the journal do not lock the statement's opening.

@@ -1,5 +1,7 @@
 #include "support/TestDb.h"
 
+#include "data/SchemaMigration.h"
+
 #include "data/Identifiers.h"
 #include "funds/BookCheck.h"
 #include "funds/RunningBalance.h"
@@ -83,31 +85,54 @@ protected:
 };
 KOVREL_ENGINES(ReconcileTest);
 
+TEST_P(ReconcileTest, AnOlderSetsStatementBalancesBecomeMoneyHeld)
+{
+    const StatementLine paidIn = line(bank, day(3, 5), Money(), M("300"));
+    const StatementLine paidOut = line(bank, day(3, 6), M("50"), Money());
+    EXPECT_EQ(balanceOf(paidIn.id), M("1300"));
+    EXPECT_EQ(balanceOf(paidOut.id), M("1250"));
+    // As an older release stored them: opening plus debits minus credits.
+    db->exec(QStringLiteral("UPDATE check_bank SET end_money = ?, io_type = '1' WHERE id = ?"), {QVariant::fromValue(M("700")), paidIn.id});
+    db->exec(QStringLiteral("UPDATE check_bank SET end_money = ?, io_type = '1' WHERE id = ?"), {QVariant::fromValue(M("750")), paidOut.id});
+    SetDatabaseVersion(*db, 20261217);
+    EXPECT_EQ(MigrateAccountSet(*db), MigrationResult::Migrated);
+    EXPECT_EQ(balanceOf(paidIn.id), M("1300"));
+    EXPECT_EQ(balanceOf(paidOut.id), M("1250"));
+    expectChains();
+    EXPECT_EQ(MigrateAccountSet(*db), MigrationResult::UpToDate); // once only
+    EXPECT_EQ(balanceOf(paidIn.id), M("1300"));
+}
+
 TEST_P(ReconcileTest, StatementBalancesFollowEveryChange)
 {
+    // The balance is the money held, as the bank prints it: its debit (money
+    // out) takes away, its credit (money in) adds.
     StatementLine first = line(bank, day(3, 5), M("200"), Money());
-    EXPECT_EQ(first.endMoney, M("1200"));
+    EXPECT_EQ(first.endMoney, M("800"));
     EXPECT_EQ(first.ioType, QStringLiteral("1"));
     const StatementLine sameDay = line(bank, day(3, 5), Money(), M("1200"));
-    EXPECT_EQ(sameDay.endMoney, M("-200")); // computed from the balance before the day
-    EXPECT_EQ(sameDay.ioType, QStringLiteral("2"));
-    EXPECT_EQ(balanceOf(first.id), M("0")); // re-chained after it
+    EXPECT_EQ(sameDay.endMoney, M("2200")); // computed from the balance before the day
+    EXPECT_EQ(balanceOf(first.id), M("2000")); // re-chained after it
     const StatementLine later = line(bank, day(3, 9), M("50"), Money());
+    const StatementLine overdrawn = line(other, day(3, 9), M("1500"), Money());
+    EXPECT_EQ(overdrawn.endMoney, M("-500"));
+    EXPECT_EQ(overdrawn.ioType, QStringLiteral("2"));
+    ASSERT_TRUE(StatementService(*db).remove(overdrawn.id).ok());
     expectChains();
 
     first.inoutDate = day(3, 20); // move later; the live figure leaves its stored amount out
     const Money shown = StatementService(*db).previewBalance(first);
     ASSERT_TRUE(StatementService(*db).save(first).ok());
     EXPECT_EQ(shown, first.endMoney);
-    EXPECT_EQ(first.endMoney, M("-150") + M("200"));
-    EXPECT_EQ(balanceOf(later.id), M("-150"));
+    EXPECT_EQ(first.endMoney, M("2150") - M("200"));
+    EXPECT_EQ(balanceOf(later.id), M("2150"));
     expectChains();
     first.bankId = other; // to another account
     ASSERT_TRUE(StatementService(*db).save(first).ok());
-    EXPECT_EQ(first.endMoney, M("1200"));
+    EXPECT_EQ(first.endMoney, M("800"));
     expectChains();
     ASSERT_TRUE(StatementService(*db).remove(sameDay.id).ok());
-    EXPECT_EQ(balanceOf(later.id), M("1050")); // deleting repairs the later lines
+    EXPECT_EQ(balanceOf(later.id), M("950")); // deleting repairs the later lines
     expectChains();
 
     StatementLine bad = StatementService(*db).newLine(op, bank);
@@ -261,7 +286,7 @@ TEST_P(ReconcileTest, AStatementLineChangedOrDeletedElsewhereIsNotWrittenBack)
     EXPECT_EQ(s.save(mine).message, QStringLiteral("该对账单记录已被其他操作员删除，无法保存！"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE id = ?"), {l.id}).toInt(), 0);
     EXPECT_EQ(Money::fromDb(db->scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = ?"), {later.id})),
-              M("1100")) << "statement opening 1,000.00 plus the line that is left";
+              M("900")) << "statement opening 1,000.00 less the debit that is left";
 }
 
 TEST_P(ReconcileTest, AStatementLineIsNeverClaimedByTwoVouchers)

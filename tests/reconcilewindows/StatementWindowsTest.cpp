@@ -107,7 +107,7 @@ KOVREL_ENGINES(StatementWindowsTest);
 
 TEST_P(StatementWindowsTest, ALineIsEnteredWithItsLiveBalanceCheckedSavedContinuedAndPrinted)
 {
-    line(bank, QDate(2024, 3, 1), M("200"), Money()); // statement at 1,200.00 from March 1st
+    line(bank, QDate(2024, 3, 1), M("200"), Money()); // paid out: the statement at 800.00 from March 1st
     TFrm_CheckBank w(*db, QString(), false, bank);
     w.show();
     QApplication::setActiveWindow(&w);
@@ -117,14 +117,15 @@ TEST_P(StatementWindowsTest, ALineIsEnteredWithItsLiveBalanceCheckedSavedContinu
     EXPECT_FALSE(w.btnPrior->isVisible());
     w.dtInoutDate->setDate(QDate(2024, 3, 5));
 
-    // One side only; the balance follows as it is typed.
-    typeInto(w.edtInMoney, QStringLiteral("50"));
-    EXPECT_EQ(w.edtEndMoney->text(), QStringLiteral("1,250.00"));
+    // One side only; the balance follows as it is typed: the bank's debit
+    // (money out) takes away, its credit (money in) adds.
+    typeInto(w.edtInMoney, QStringLiteral("900"));
+    EXPECT_EQ(w.edtEndMoney->text(), QStringLiteral("-100.00"));
+    EXPECT_EQ(w.lblEndMoneyBig->text(), QStringLiteral("余额大写：") + MoneyToChinese(M("-100")));
     EXPECT_EQ(w.lblDirection->text(), QStringLiteral("借"));
     typeInto(w.edtOutMoney, QStringLiteral("1300"));
     EXPECT_TRUE(w.edtInMoney->money().isZero());
-    EXPECT_EQ(w.edtEndMoney->text(), QStringLiteral("-100.00"));
-    EXPECT_EQ(w.lblEndMoneyBig->text(), QStringLiteral("余额大写：") + MoneyToChinese(M("-100")));
+    EXPECT_EQ(w.edtEndMoney->text(), QStringLiteral("2,100.00"));
     EXPECT_EQ(w.lblDirection->text(), QStringLiteral("贷"));
 
     // Not saved: nothing to print, nor to continue from.
@@ -163,8 +164,8 @@ TEST_P(StatementWindowsTest, ALineIsEnteredWithItsLiveBalanceCheckedSavedContinu
     ASSERT_TRUE(w.BtnSaveClick());
     EXPECT_EQ(notices.takeLast(), QStringLiteral("1:保存银行对账单成功！"));
     const QString saved = w.lineId();
-    EXPECT_EQ(balanceOf(saved), M("-100"));
-    EXPECT_EQ(db->scalar("SELECT io_type FROM check_bank WHERE id = ?", {saved}).toString(), QStringLiteral("2"));
+    EXPECT_EQ(balanceOf(saved), M("2100"));
+    EXPECT_EQ(db->scalar("SELECT io_type FROM check_bank WHERE id = ?", {saved}).toString(), QStringLiteral("1"));
     EXPECT_EQ(db->scalar("SELECT client_name FROM check_bank WHERE id = ?", {saved}).toString(), QStringLiteral("甲公司"));
 
     w.btnPrint->click();
@@ -257,7 +258,7 @@ TEST_P(StatementWindowsTest, TheBookListsFiltersEditsDeletesAndImports)
         book.BtnDelClick();
     }
     EXPECT_EQ(db->scalar("SELECT count(*) FROM check_bank WHERE id = ?", {b}).toInt(), 0);
-    EXPECT_EQ(balanceOf(c), M("1210"));
+    EXPECT_EQ(balanceOf(c), M("790"));
     EXPECT_FALSE(VerifyBalances(*db, Ledger::StatementLines, bank).has_value());
     EXPECT_EQ(book.model()->rowCount(), 3);
     Q_UNUSED(d);

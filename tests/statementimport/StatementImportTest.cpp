@@ -99,11 +99,11 @@ TEST_P(StatementImportTest, TheSameGbkCsvTwiceAddsNothing)
     EXPECT_EQ(first.duplicates, 0);
     const QList<Row> r = rows(bank);
     ASSERT_EQ(r.size(), 5);
-    // Received money is the bank's credit; the balance runs debit minus credit.
+    // Received money is the bank's credit and adds to the money held.
     EXPECT_EQ(r[0].date, QStringLiteral("2024-03-01"));
     EXPECT_EQ(r[0].out, M("12000"));
     EXPECT_EQ(r[0].in, Money());
-    EXPECT_EQ(r[0].end, M("-11000"));
+    EXPECT_EQ(r[0].end, M("13000"));
     EXPECT_EQ(r[0].number, QStringLiteral("0001"));
     EXPECT_EQ(r[0].client, QStringLiteral("甲公司"));
     EXPECT_EQ(r[0].payType, QStringLiteral("网上银行"));
@@ -114,6 +114,16 @@ TEST_P(StatementImportTest, TheSameGbkCsvTwiceAddsNothing)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE client_id IS NOT NULL AND client_id <> ''")).toInt(), 1);
     EXPECT_EQ(r[4].out, M("3.25"));
     expectBalancesRight(bank);
+    // The file's own balances start from 10,000.00, the account's statement
+    // from 1,000.00: the lines are in, and the difference is named.
+    EXPECT_EQ(first.balanceWarning,
+              QStringLiteral("第 5 行（2024-03-01）文件中的余额为 22,000.00，导入后对账单余额为 13,000.00。\n"
+                             "请检查该账户的对账单期初余额和此前录入的对账单。"));
+    const QString agreeing = addBank(QStringLiteral("农行"));
+    db->exec(QStringLiteral("UPDATE bankinfo SET account_money = ? WHERE id = ?"), {QVariant::fromValue(M("10000")), agreeing});
+    const StatementImportResult matched = importFile(file, agreeing);
+    EXPECT_EQ(matched.added, 5);
+    EXPECT_EQ(matched.balanceWarning, QString());
 
     const StatementImportResult again = importFile(file, bank);
     ASSERT_TRUE(again.ok()) << again.error.toStdString();
@@ -145,9 +155,9 @@ TEST_P(StatementImportTest, ACamtFileWithAWrongClosingBalanceIsRefusedAndWritesN
     // Two entries of one day keep the file's order in the balance chain.
     EXPECT_EQ(r[1].transId, QStringLiteral("ACSR-240306-0002"));
     EXPECT_EQ(r[1].number, QStringLiteral("10203040"));
-    EXPECT_EQ(r[1].end, M("1000") - M("5000") + M("500"));
+    EXPECT_EQ(r[1].end, M("1000") + M("5000") - M("500"));
     EXPECT_EQ(r[2].summary, QStringLiteral("手续费"));
-    EXPECT_EQ(r[2].end, M("-3485"));
+    EXPECT_EQ(r[2].end, M("5485"));
     expectBalancesRight(bank);
     EXPECT_EQ(importFile(StatementFixture("camt053_march.xml"), bank).added, 0);
 }
