@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // The footer row under the grid, its cells lined up with the columns.
@@ -203,6 +204,15 @@ TListGrid::TListGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(th
     auto repaintFooter = [this] { footer_->update(); };
     connect(h, &QHeaderView::sectionResized, footer_, repaintFooter);
     connect(h, &QHeaderView::sectionMoved, footer_, repaintFooter);
+    layoutSave_ = new QTimer(this);
+    layoutSave_->setSingleShot(true);
+    layoutSave_->setInterval(400); // a drag resizes many times; one write
+    connect(layoutSave_, &QTimer::timeout, this, [this] {
+        layoutPending_ = false;
+        saveLayout();
+    });
+    connect(h, &QHeaderView::sectionResized, this, &TListGrid::layoutChanged);
+    connect(h, &QHeaderView::sectionMoved, this, &TListGrid::layoutChanged);
     connect(h, &QHeaderView::geometriesChanged, footer_, repaintFooter);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, repaintFooter);
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -212,8 +222,34 @@ TListGrid::TListGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(th
     view_->installEventFilter(this); // Enter opens the current row
 }
 
+TListGrid::~TListGrid()
+{
+    if (layoutPending_)
+        saveLayout();
+}
+
+void TListGrid::hideEvent(QHideEvent *event)
+{
+    // A closing window keeps what was changed a moment ago.
+    if (layoutPending_) {
+        layoutSave_->stop();
+        layoutPending_ = false;
+        saveLayout();
+    }
+    QWidget::hideEvent(event);
+}
+
+void TListGrid::layoutChanged()
+{
+    if (settingUp_ || !model_ || layoutKey_.isEmpty())
+        return;
+    layoutPending_ = true;
+    layoutSave_->start();
+}
+
 void TListGrid::setModel(ListModel *model, const QString &layoutKey)
 {
+    ++settingUp_;
     model_ = model;
     layoutKey_ = layoutKey;
     view_->setModel(model);
@@ -226,6 +262,7 @@ void TListGrid::setModel(ListModel *model, const QString &layoutKey)
         defaultTitles_ << c.title;
     if (!layoutKey_.isEmpty())
         restoreLayout();
+    --settingUp_;
 }
 
 void TListGrid::setContextMenu(const QList<GridMenuItem> &items)
@@ -305,6 +342,7 @@ void TListGrid::requery(const QString &returnToKey)
     model_->requery();
     if (!selectKey(key) && model_->rowCount() > 0)
         view_->setCurrentIndex(model_->index(0, visibleColumns().value(0, 0)));
+    layoutChanged();
 }
 
 QList<int> TListGrid::visibleColumns() const
@@ -392,7 +430,17 @@ bool TListGrid::restoreLayout()
     }
     for (int i = 0; i < titles.size(); ++i)
         model_->setHeaderData(i, Qt::Horizontal, titles[i]);
-    return view_->horizontalHeader()->restoreState(header);
+    ++settingUp_;
+    QHeaderView *h = view_->horizontalHeader();
+    const bool restored = h->restoreState(header);
+    // The list comes back in the order it was last sorted by.
+    const int sorted = h->sortIndicatorSection();
+    if (restored && h->isSortIndicatorShown() && sorted >= 0 && sorted < model_->columnCount()
+        && model_->column(sorted).sortable()
+        && (model_->sortColumn() != sorted || model_->sortOrder() != h->sortIndicatorOrder()))
+        model_->sort(sorted, h->sortIndicatorOrder());
+    --settingUp_;
+    return restored;
 }
 
 void TListGrid::resetLayout()

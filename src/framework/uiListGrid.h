@@ -3,12 +3,14 @@
 #include "ListModel.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
 
 class QAction;
+class QTimer;
 class QTableView;
 class QMenu;
 class TListFooter;
@@ -49,13 +51,15 @@ struct GridMenuItem {
 // The grid of every list window: read-only rows of a ListModel with whole-row
 // selection and ruled lines, a footer row with the money sums, title-click
 // sorting, and the title menu ("打印表格", "恢复表格格式", "保存表格格式",
-// "显示/隐藏列"). Its column layout is kept per window in the user's settings.
+// "显示/隐藏列"). Its column layout (widths, order, hidden columns and the
+// sort) is kept per window in the user's settings as the user changes it.
 class QLineEdit;
 
 class TListGrid : public QWidget {
     Q_OBJECT
 public:
     explicit TListGrid(QWidget *parent = nullptr);
+    ~TListGrid() override;
 
     // The model stays the caller's. layoutKey names the stored layout
     // (usually the window's class name).
@@ -102,13 +106,16 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void titleClicked(int column);
     void applyDefaults();
     QString settingsGroup() const;
+    // A change the user made to the columns: kept a moment later, once.
+    void layoutChanged();
 
-    ListModel *model_ = nullptr;
+    QPointer<ListModel> model_; // the caller's; it may go first
     QTableView *view_;
     TListFooter *footer_;
     QMenu *titleMenu_;
@@ -117,4 +124,7 @@ private:
     QString layoutKey_;
     QByteArray defaultState_;
     QStringList defaultTitles_;
+    QTimer *layoutSave_;
+    bool layoutPending_ = false;
+    int settingUp_ = 0; // the grid itself is laying out the columns
 };

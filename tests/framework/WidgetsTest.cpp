@@ -12,6 +12,7 @@
 #include "framework/uFrm_TreeSelect.h"
 #include "framework/uiCheckTreeView.h"
 #include "framework/uiCommandKeys.h"
+#include "framework/uiDateBox.h"
 #include "framework/uiEnterKey.h"
 #include "framework/uiListGrid.h"
 #include "framework/uiMoneyEdit.h"
@@ -28,6 +29,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -390,6 +392,37 @@ TEST_P(FrameworkWindowsTest, EnterOnAListRowOpensItAndEscClosesTheListWindow)
     EXPECT_FALSE(win->isVisible());
 }
 
+TEST_P(FrameworkWindowsTest, ColumnWidthsOrderAndSortAreKeptWithoutAsking)
+{
+    for (int i = 1; i <= 3; ++i)
+        db->exec("INSERT INTO charge_inout (id, summary, in_money) VALUES (?, ?, 0)",
+                 {QStringLiteral("C%1").arg(i), QStringLiteral("s%1").arg(4 - i)});
+    const QList<ListColumn> columns{ListColumn::recNo(), ListColumn::text("summary", "摘要"), ListColumn::money("in_money", "收入")};
+    const ListQuery q{"SELECT id, summary, in_money FROM charge_inout", {}, "id"};
+    const QString key = QStringLiteral("AutoLayout") + QString::fromStdString(GetParam());
+    QSettings().remove(QStringLiteral("GridLayout/") + key);
+    {
+        ListModel m(*db);
+        m.setColumns(columns);
+        m.setQuery(q);
+        TListGrid grid;
+        grid.setModel(&m, key);
+        EXPECT_EQ(m.keyAt(0), QStringLiteral("C1"));
+        grid.view()->setColumnWidth(1, 222);
+        grid.view()->horizontalHeader()->moveSection(2, 1);
+        emit grid.view()->horizontalHeader()->sectionClicked(1); // sort by summary
+        EXPECT_EQ(m.keyAt(0), QStringLiteral("C3"));
+    } // closed before the delayed write: kept all the same
+    ListModel m(*db);
+    m.setColumns(columns);
+    m.setQuery(q);
+    TListGrid grid;
+    grid.setModel(&m, key);
+    EXPECT_EQ(grid.view()->columnWidth(1), 222);
+    EXPECT_EQ(grid.view()->horizontalHeader()->visualIndex(2), 1);
+    EXPECT_EQ(m.keyAt(0), QStringLiteral("C3"));
+}
+
 TEST_P(FrameworkWindowsTest, GridLayoutIsSavedAndRestoredPerWindow)
 {
     ListModel m(*db);
@@ -673,3 +706,21 @@ TEST(EnterKey, MovesThroughDropDownsAndDateFieldsToo)
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(last->hasFocus());
 }
+
+namespace {
+TEST(DateBox, DigitsTypedIntoADateBoxMakeTheDate)
+{
+    QDateEdit *box = NewDateBox(QDate(2026, 12, 14), nullptr);
+    std::unique_ptr<QDateEdit> owner(box);
+    QDateTimeEdit moment(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    moment.setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm"));
+    for (QDateTimeEdit *e : {static_cast<QDateTimeEdit *>(box), &moment}) {
+        e->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+        e->setFocus();
+        e->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(e, QStringLiteral("20240305"));
+        EXPECT_EQ(e->date(), QDate(2024, 3, 5)) << e->text().toStdString();
+    }
+}
+} // namespace
