@@ -207,10 +207,7 @@ TListGrid::TListGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(th
     layoutSave_ = new QTimer(this);
     layoutSave_->setSingleShot(true);
     layoutSave_->setInterval(400); // a drag resizes many times; one write
-    connect(layoutSave_, &QTimer::timeout, this, [this] {
-        layoutPending_ = false;
-        saveLayout();
-    });
+    connect(layoutSave_, &QTimer::timeout, this, &TListGrid::flushLayout);
     connect(h, &QHeaderView::sectionResized, this, &TListGrid::layoutChanged);
     connect(h, &QHeaderView::sectionMoved, this, &TListGrid::layoutChanged);
     connect(h, &QHeaderView::geometriesChanged, footer_, repaintFooter);
@@ -224,19 +221,22 @@ TListGrid::TListGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(th
 
 TListGrid::~TListGrid()
 {
-    if (layoutPending_)
-        saveLayout();
+    flushLayout();
 }
 
 void TListGrid::hideEvent(QHideEvent *event)
 {
-    // A closing window keeps what was changed a moment ago.
-    if (layoutPending_) {
-        layoutSave_->stop();
-        layoutPending_ = false;
-        saveLayout();
-    }
+    flushLayout(); // a closing window keeps what was changed a moment ago
     QWidget::hideEvent(event);
+}
+
+void TListGrid::flushLayout()
+{
+    if (!layoutPending_)
+        return;
+    layoutSave_->stop();
+    layoutPending_ = false;
+    saveLayout();
 }
 
 void TListGrid::layoutChanged()
@@ -342,7 +342,6 @@ void TListGrid::requery(const QString &returnToKey)
     model_->requery();
     if (!selectKey(key) && model_->rowCount() > 0)
         view_->setCurrentIndex(model_->index(0, visibleColumns().value(0, 0)));
-    layoutChanged();
 }
 
 QList<int> TListGrid::visibleColumns() const
@@ -376,6 +375,7 @@ void TListGrid::titleClicked(int column)
     h->setSortIndicator(column, order);
     if (!selectKey(key) && model_->rowCount() > 0)
         view_->setCurrentIndex(model_->index(0, visibleColumns().value(0, 0)));
+    layoutChanged();
 }
 
 QString TListGrid::settingsGroup() const

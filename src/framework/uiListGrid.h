@@ -114,6 +114,7 @@ private:
     QString settingsGroup() const;
     // A change the user made to the columns: kept a moment later, once.
     void layoutChanged();
+    void flushLayout(); // writes a change still waiting, now
 
     QPointer<ListModel> model_; // the caller's; it may go first
     QTableView *view_;

@@ -45,18 +45,24 @@ QHash<QString, QVariant> partnersByName(Database &db)
 
 // The first written line whose stored balance is not the one its file
 // states, as a sentence; empty when all agree or the file states none.
-QString BalanceDisagreement(Database &db, const QStringList &ids, const QList<const ImportedLine *> &fresh)
+QString BalanceDisagreement(Database &db, const QString &accountId, QDate earliest, const QStringList &ids,
+                            const QList<const ImportedLine *> &fresh)
 {
+    // One read of the balances from the first new day on, not one per line.
+    QHash<QString, Money> stored;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, end_money FROM check_bank WHERE bank_id = ? AND inout_date >= ?"),
+                          {accountId, earliest.startOfDay()});
+    while (q.next())
+        stored.insert(q.value(0).toString(), Money::fromDb(q.value(1)));
     for (qsizetype i = 0; i < fresh.size(); ++i) {
         const ImportedLine &l = *fresh[i];
         if (!l.fileBalance)
             continue;
-        const Money stored =
-            Money::fromDb(db.scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = ?"), {ids[fresh.size() - 1 - i]}));
-        if (stored != *l.fileBalance)
+        const Money balance = stored.value(ids[fresh.size() - 1 - i]);
+        if (balance != *l.fileBalance)
             return QStringLiteral("第 %1 行（%2）文件中的余额为 %3，导入后对账单余额为 %4。\n请检查该账户的对账单期初余额和此前录入的对账单。")
                 .arg(l.source)
-                .arg(l.date.toString(QStringLiteral("yyyy-MM-dd")), l.fileBalance->toGroupedString(), stored.toGroupedString());
+                .arg(l.date.toString(QStringLiteral("yyyy-MM-dd")), l.fileBalance->toGroupedString(), balance.toGroupedString());
     }
     return {};
 }
@@ -152,8 +158,9 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
                     l.transactionId.isEmpty() ? QVariant() : QVariant(l.transactionId)});
     }
     RecalcBalancesFrom(db, Ledger::StatementLines, accountId, earliest.startOfDay());
+    // Read inside the transaction: the balances as this import left them.
+    r.balanceWarning = BalanceDisagreement(db, accountId, earliest, ids, fresh);
     tx.commit();
     r.added = int(fresh.size());
-    r.balanceWarning = BalanceDisagreement(db, ids, fresh);
     return r;
 }
