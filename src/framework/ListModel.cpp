@@ -51,6 +51,8 @@ QString ListModel::wrapped() const
 QString ListModel::orderClause() const
 {
     QStringList terms;
+    if (!query_.pinnedOrder.trimmed().isEmpty())
+        terms << query_.pinnedOrder;
     if (sortColumn_ >= 0 && sortColumn_ < columns_.size() && isIdentifier(columns_[sortColumn_].field))
         terms << columns_[sortColumn_].field + (sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
     else if (!query_.orderBy.trimmed().isEmpty())

@@ -22,6 +22,9 @@ struct ListQuery {
     QVariantList params;
     QString orderBy;
     QString keyField = QStringLiteral("id");
+    // Leads every order, a title click's too: keeps a summary row (an
+    // opening balance) on top whatever the user sorts by.
+    QString pinnedOrder;
 };
 
 // Colours a row may take (reversal rows red, ticked rows green or blue).

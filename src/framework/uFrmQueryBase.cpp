@@ -63,6 +63,11 @@ void TFrmQueryBase::setStatusText(const QString &text)
     status_->setText(text);
 }
 
+QString TFrmQueryBase::statusText() const
+{
+    return status_->text();
+}
+
 void TFrmQueryBase::setList(const QList<ListColumn> &columns, const ListQuery &query, const QString &layoutKey)
 {
     model_->setColumns(columns);

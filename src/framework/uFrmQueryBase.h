@@ -25,6 +25,7 @@ public:
     TListGrid *grid() const { return grid_; }
     QToolBar *toolBar() const { return toolBar_; }
     void setStatusText(const QString &text);
+    QString statusText() const;
 
     // Re-runs the list and returns to the record (the current one by default).
     void requery(const QString &returnToKey = QString());

@@ -311,6 +311,13 @@ QString TListGrid::currentKey() const
     return r >= 0 && model_ ? model_->keyAt(r) : QString();
 }
 
+static void makeCurrent(QTableView *view, const QModelIndex &index)
+{
+    view->setCurrentIndex(index);
+    view->selectRow(index.row());
+    view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
 bool TListGrid::selectKey(const QString &key)
 {
     if (!model_)
@@ -318,10 +325,7 @@ bool TListGrid::selectKey(const QString &key)
     const int row = model_->rowOfKey(key);
     if (row < 0)
         return false;
-    const int col = visibleColumns().value(0, 0);
-    view_->setCurrentIndex(model_->index(row, col));
-    view_->selectRow(row);
-    view_->scrollTo(model_->index(row, col), QAbstractItemView::PositionAtCenter);
+    makeCurrent(view_, model_->index(row, visibleColumns().value(0, 0)));
     return true;
 }
 
@@ -329,9 +333,10 @@ QString TListGrid::moveCurrentRow(int step)
 {
     if (!model_ || model_->rowCount() == 0)
         return QString();
-    const QString key = model_->keyAt(qBound(0, currentRow() + step, model_->rowCount() - 1));
-    selectKey(key);
-    return key;
+    // By position: a row without a key (an opening balance) is a row too.
+    const int row = qBound(0, currentRow() + step, model_->rowCount() - 1);
+    makeCurrent(view_, model_->index(row, visibleColumns().value(0, 0)));
+    return model_->keyAt(row);
 }
 
 void TListGrid::requery(const QString &returnToKey)

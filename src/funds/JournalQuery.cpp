@@ -1,6 +1,8 @@
 #include "JournalQuery.h"
 
 #include "AccountService.h"
+#include "RunningBalance.h"
+#include "framework/SqlLike.h"
 
 #include <QHash>
 
@@ -45,9 +47,30 @@ const QString kJournalSelect = QStringLiteral(
     "LEFT JOIN userinfo u1 ON ci.handleuser_id = u1.id LEFT JOIN userinfo u2 ON ci.busiuser_id = u2.id "
     "LEFT JOIN deptinfo d ON ci.dept_id = d.id WHERE b.is_bank = ?");
 
+// The opening row in the columns of kJournalSelect; only the account's
+// name, the day, the balance and its direction are filled.
+const QString kOpeningSelect = QStringLiteral(
+    "SELECT '' AS id, ? AS io_type, '' AS charge_type, '' AS bill_no, '' AS client_id, '' AS client_name, "
+    "'' AS pay_type, '' AS pay_source, ? AS inout_date, '' AS handleuser_id, '' AS invoice_no, '' AS state, "
+    "'' AS check_state, '' AS note, ? AS summary, '' AS dept_id, '' AS busiuser_id, b.id AS bank_id, "
+    "'' AS voucher_word, '' AS voucher_no, NULL AS in_money, NULL AS out_money, CAST(? AS BIGINT) AS end_money, "
+    "NULL AS handledate, '' AS subject, NULL AS derate_money, NULL AS ought_money, '' AS project, "
+    "b.bank_name AS bank_name, '' AS handleuser_name, '' AS busiuser_name, '' AS dept_name "
+    "FROM bankinfo b WHERE b.id = ?");
+
 // Newest first; the list adds the key ascending, so ties at one moment come
 // in the reverse of the balance order (moment ascending, id descending).
 const QString kNewestFirst = QStringLiteral("inout_date DESC");
+// Oldest first is the balance order itself.
+const QString kOldestFirst = QStringLiteral("inout_date ASC, id DESC");
+// The opening row (the only one without a key) stays on top.
+const QString kOpeningOnTop = QStringLiteral("CASE WHEN id = '' THEN 0 ELSE 1 END");
+
+QString directionText(Money balance)
+{
+    const QString io = IoTypeOf(balance);
+    return io == u"1" ? QStringLiteral("借") : io == u"2" ? QStringLiteral("贷") : QStringLiteral("平");
+}
 
 bool isFilter(const QString &text)
 {
@@ -74,7 +97,27 @@ ListQuery JournalListQuery(const JournalSearch &search)
         q.sql += QStringLiteral(" AND ci.bank_id = ?");
         q.params << search.accountId;
     }
-    q.orderBy = kNewestFirst;
+    if (const QString text = search.quickText.trimmed(); !text.isEmpty()) {
+        QStringList any;
+        for (const char *column : {"ci.summary", "ci.client_name"}) {
+            const SqlCondition like = LikeContains(QString::fromLatin1(column), text);
+            any << like.sql;
+            q.params += like.params;
+        }
+        if (search.quickAmount) {
+            any << QStringLiteral("ci.in_money = ?") << QStringLiteral("ci.out_money = ?");
+            q.params << search.quickAmount->toDb() << search.quickAmount->toDb();
+        }
+        q.sql += QStringLiteral(" AND (%1)").arg(any.join(QStringLiteral(" OR ")));
+    }
+    q.orderBy = search.oldestFirst ? kOldestFirst : kNewestFirst;
+    if (search.oldestFirst && search.opening && !search.accountId.isEmpty()) {
+        q.sql = kOpeningSelect + QStringLiteral(" UNION ALL ") + q.sql;
+        q.params = QVariantList{directionText(*search.opening), search.from.startOfDay(), kJournalOpeningSummary,
+                                search.opening->toDb(), search.accountId}
+                   + q.params;
+        q.pinnedOrder = kOpeningOnTop;
+    }
     return q;
 }
 

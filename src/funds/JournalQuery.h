@@ -29,7 +29,7 @@ struct JournalRow {
 std::vector<JournalRow> JournalRows(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to);
 
 // What the cash or bank journal lists: the vouchers of one kind of account
-// ("0" cash, "1" bank) in a range of days, newest first.
+// ("0" cash, "1" bank) in a range of days, newest first or oldest first.
 struct JournalSearch {
     QString isBank = QStringLiteral("0");
     QDate from; // both days included
@@ -37,13 +37,23 @@ struct JournalSearch {
     QString voucherWord; // blank or "全部": any word
     QString subject;     // blank or "全部": any counter subject
     QString accountId;   // empty: every account of the kind
+    // The quick filter: vouchers whose summary or partner contains the text,
+    // or whose receipt or payment is the amount.
+    QString quickText;
+    std::optional<Money> quickAmount;
+    bool oldestFirst = false;
+    // Oldest first with one account: the balance before `from`, listed as
+    // the first row ("期初余额", key empty) so the balances read downward.
+    std::optional<Money> opening;
 };
 
 // The journal's statement: each voucher with its account, maker, handler and
-// department names and the direction as 平/借/贷. Listed newest first, the
-// exact reverse of the balance order, so that each balance reads as the one
-// below it plus its own amount.
+// department names and the direction as 平/借/贷. Newest first is the exact
+// reverse of the balance order, so that each balance reads as the one below
+// it plus its own amount; oldest first is the balance order itself.
 ListQuery JournalListQuery(const JournalSearch &search);
+// The summary of the opening row.
+inline const QString kJournalOpeningSummary = QStringLiteral("期初余额");
 // "高级查询": every voucher of the kind under a composed condition (alias ci);
 // the journal's own range and filters do not apply.
 ListQuery JournalListQuery(const QString &isBank, const SqlCondition &condition);

@@ -5,14 +5,17 @@
 #include "uFrm_Book_Cash.h"
 #include "uiAccountTree.h"
 #include "uiVoucherCondition.h"
+#include "RunningBalance.h"
 #include "app/ChildWindows.h"
 #include "data/Lookups.h"
 #include "framework/uiListGrid.h"
+#include "framework/uiMoneyEdit.h"
 #include "framework/uiNotice.h"
 #include "framework/uiPickerField.h"
 #include "framework/uiXlsxFile.h"
 #include "print/uFrmPrint.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -28,9 +31,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -82,6 +87,11 @@ QString dayText(const QDate &d)
 QString moneyText(const QVariant &v)
 {
     return Money::fromDb(v).toGroupedString();
+}
+
+QString orderSettingKey(const JournalKind &kind)
+{
+    return kind.className() + QStringLiteral("/oldestFirst");
 }
 
 } // namespace
@@ -205,6 +215,24 @@ void TFrm_JournalBase::buildFilterBar()
     btnQuery->setDefault(true);
     btnQuery->setAutoDefault(true);
     btnAdvanced = new QPushButton(QStringLiteral("高级查询"), panel);
+    edtQuick = new QLineEdit(panel);
+    edtQuick->setObjectName(QStringLiteral("edtQuick"));
+    edtQuick->setPlaceholderText(QStringLiteral("筛选摘要、对方单位或金额"));
+    edtQuick->setClearButtonEnabled(true);
+    edtQuick->setMinimumWidth(170);
+    chkOldestFirst = new QCheckBox(QStringLiteral("按日期顺序(&O)"), panel);
+    chkOldestFirst->setToolTip(QStringLiteral("从早到晚列出凭证，选中一个账户时第一行为期初余额"));
+    chkOldestFirst->setChecked(QSettings().value(orderSettingKey(kind_), false).toBool());
+    // The list follows the typing after a short pause, not every key.
+    auto *quickPause = new QTimer(this);
+    quickPause->setSingleShot(true);
+    quickPause->setInterval(300);
+    connect(edtQuick, &QLineEdit::textChanged, quickPause, qOverload<>(&QTimer::start));
+    connect(quickPause, &QTimer::timeout, this, [this] { runSearch(grid()->currentKey()); });
+    connect(chkOldestFirst, &QCheckBox::toggled, this, [this](bool on) {
+        QSettings().setValue(orderSettingKey(kind_), on);
+        runSearch(grid()->currentKey());
+    });
     connect(btnSubject, &QPushButton::clicked, this, &TFrm_JournalBase::chooseSubject);
     connect(btnQuery, &QPushButton::clicked, this, &TFrm_JournalBase::BtnQueryClick);
     connect(btnAdvanced, &QPushButton::clicked, this, &TFrm_JournalBase::BtnAdvancedClick);
@@ -223,6 +251,9 @@ void TFrm_JournalBase::buildFilterBar()
     h->addSpacing(10);
     h->addWidget(btnQuery);
     h->addWidget(btnAdvanced);
+    h->addSpacing(10);
+    h->addWidget(edtQuick);
+    h->addWidget(chkOldestFirst);
     h->addSpacing(20);
     for (const auto &[state, text] : {std::pair{"1", "未审核"}, std::pair{"2", "已审核"}}) {
         auto *icon = new QLabel(panel);
@@ -422,13 +453,22 @@ void TFrm_JournalBase::applyQuery(const ListQuery &query, const QString &locateI
         return;
     }
     locate(locateId);
-    setStatusText(QStringLiteral("共 %1 笔凭证").arg(model()->rowCount()));
+    const bool opening = !query.pinnedOrder.isEmpty();
+    setStatusText(QStringLiteral("共 %1 笔凭证").arg(model()->rowCount() - (opening ? 1 : 0)));
 }
 
 void TFrm_JournalBase::locate(const QString &id)
 {
-    if (!grid()->selectKey(id) && model()->rowCount() > 0)
-        grid()->selectKey(model()->keyAt(0));
+    // Without a row to keep: the newest voucher, at the top or the bottom.
+    const int rows = model()->rowCount();
+    if (!grid()->selectKey(id) && rows > 0)
+        grid()->selectKey(model()->keyAt(chkOldestFirst->isChecked() ? rows - 1 : 0));
+}
+
+int TFrm_JournalBase::voucherRow() const
+{
+    const int row = grid()->currentRow();
+    return row >= 0 && !model()->keyAt(row).isEmpty() ? row : -1;
 }
 
 void TFrm_JournalBase::runSearch(const QString &locateId)
@@ -440,14 +480,31 @@ void TFrm_JournalBase::runSearch(const QString &locateId)
     s.voucherWord = cbWord->currentText();
     s.subject = edtSubject->text();
     s.accountId = currentNode().accountId;
+    s.quickText = edtQuick->text();
+    s.quickAmount = Money::parse(TMoneyValidator::normalised(s.quickText));
+    s.oldestFirst = chkOldestFirst->isChecked();
     advancedRange_.reset();
-    applyQuery(JournalListQuery(s), locateId);
+    search_ = s;
+    refresh(locateId);
 }
 
 void TFrm_JournalBase::refresh(const QString &locateId)
 {
-    // The statement the list shows now, whether a search or "高级查询".
-    applyQuery(model()->query(), locateId);
+    if (!search_) { // "高级查询": its statement again
+        applyQuery(model()->query(), locateId);
+        return;
+    }
+    // A voucher saved before the range moves the opening balance.
+    JournalSearch s = *search_;
+    if (s.oldestFirst && !s.accountId.isEmpty()) {
+        try {
+            s.opening = BalanceBefore(database(), Ledger::Vouchers, s.accountId, s.from.startOfDay());
+        } catch (const DbError &e) {
+            QMessageBox::critical(this, kTitle, e.message());
+            return;
+        }
+    }
+    applyQuery(JournalListQuery(s), locateId);
 }
 
 void TFrm_JournalBase::BtnQueryClick()
@@ -468,6 +525,7 @@ void TFrm_JournalBase::BtnAdvancedClick()
 void TFrm_JournalBase::searchWith(const SqlCondition &condition, const DateRange &range)
 {
     const QString key = grid()->currentKey();
+    search_.reset();
     applyQuery(JournalListQuery(kind_.isBank(), condition), key);
     advancedRange_ = range;
 }
@@ -545,7 +603,7 @@ void TFrm_JournalBase::BtnViewClick()
 
 void TFrm_JournalBase::BtnDelClick()
 {
-    const int row = grid()->currentRow();
+    const int row = voucherRow();
     if (row < 0)
         return;
     const QString id = model()->keyAt(row);
@@ -574,7 +632,7 @@ void TFrm_JournalBase::BtnDelClick()
 
 void TFrm_JournalBase::auditCurrent()
 {
-    const int row = grid()->currentRow();
+    const int row = voucherRow();
     if (row < 0)
         return;
     const QString id = model()->keyAt(row);
@@ -607,7 +665,7 @@ void TFrm_JournalBase::auditCurrent()
 
 void TFrm_JournalBase::auditRange(const QDate &from, const QDate &to, const QString &label, const QString &askLabel)
 {
-    const int row = grid()->currentRow();
+    const int row = voucherRow();
     if (row < 0)
         return;
     const QString id = model()->keyAt(row);
@@ -637,7 +695,7 @@ void TFrm_JournalBase::auditRange(const QDate &from, const QDate &to, const QStr
 
 void TFrm_JournalBase::auditDay()
 {
-    const int row = grid()->currentRow();
+    const int row = voucherRow();
     if (row < 0)
         return;
     const QDate day = Database::toDateTime(model()->value(row, QStringLiteral("inout_date"))).date();
@@ -647,7 +705,7 @@ void TFrm_JournalBase::auditDay()
 
 void TFrm_JournalBase::auditMonth()
 {
-    const int row = grid()->currentRow();
+    const int row = voucherRow();
     if (row < 0)
         return;
     const QDate day = Database::toDateTime(model()->value(row, QStringLiteral("inout_date"))).date();
@@ -658,7 +716,7 @@ void TFrm_JournalBase::auditMonth()
 
 void TFrm_JournalBase::BtnReverseClick()
 {
-    const int row = grid()->currentRow();
+    const int row = voucherRow();
     if (row < 0)
         return;
     const QString id = model()->keyAt(row);
@@ -735,12 +793,19 @@ void TFrm_JournalBase::BtnTemplatesClick()
     ManageTemplates(database(), kind_.className(), kind_.templateName(), printParams(), PrintTable::fromList(*model()), this);
 }
 
+QString TFrm_JournalBase::walk(int step)
+{
+    const QString id = grid()->moveCurrentRow(step);
+    // The opening row is no voucher: back to the one the walk came from.
+    return id.isEmpty() ? grid()->moveCurrentRow(-step) : id;
+}
+
 QString TFrm_JournalBase::previousVoucherId()
 {
-    return grid()->moveCurrentRow(-1);
+    return walk(-1);
 }
 
 QString TFrm_JournalBase::nextVoucherId()
 {
-    return grid()->moveCurrentRow(1);
+    return walk(1);
 }

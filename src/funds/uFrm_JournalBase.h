@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -33,7 +34,8 @@ struct JournalKind {
 
 // The cashier's daily window over the vouchers of the cash or the bank
 // accounts: an account tree with years and months, the vouchers of a range
-// newest first with their stored balances, and the voucher commands (add,
+// newest first (or oldest first after the opening balance) with their
+// stored balances, and the voucher commands (add,
 // change, view, delete, audit, red reversal), export, print and the book.
 // The voucher window's previous/next walk this list.
 class TFrm_JournalBase : public TFrmQueryBase, public VoucherCursor {
@@ -63,6 +65,8 @@ public:
     QPushButton *btnSubject;
     QPushButton *btnQuery;
     QPushButton *btnAdvanced;
+    QLineEdit *edtQuick;       // quick filter: summary, partner or amount
+    QCheckBox *chkOldestFirst; // oldest first with the opening row; remembered
 
     QAction *tbAudit;
     QAction *actAuditOne;
@@ -100,7 +104,7 @@ public:
     // The print parameter record: the range, the voucher word and the subject.
     PrintTable printParams() const;
 
-    // VoucherCursor: one row up (newer) or down (older); the end rows stay.
+    // VoucherCursor: one row up or down; the end rows and the opening row stay.
     QString previousVoucherId() override;
     QString nextVoucherId() override;
 
@@ -115,6 +119,9 @@ private:
     void runSearch(const QString &locateId);
     void applyQuery(const ListQuery &query, const QString &locateId);
     void locate(const QString &id);
+    // The current row when it is a voucher (not the opening row), or -1.
+    int voucherRow() const;
+    QString walk(int step);
     QString rowText(int row, const char *field) const;
     void auditRange(const QDate &from, const QDate &to, const QString &label, const QString &askLabel);
     void refresh(const QString &locateId);
@@ -123,4 +130,5 @@ private:
     JournalKind kind_;
     std::vector<AccountYears> accounts_;
     std::optional<DateRange> advancedRange_; // the list came from "高级查询"
+    std::optional<JournalSearch> search_;    // the search the list shows, unless advanced
 };

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QRadioButton>
+#include <QSettings>
+#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -411,4 +413,82 @@ TEST_P(JournalWindowTest, ACommandMeetingABusySetIsReportedAndTheProgramGoesOn)
     otherProgram->exec(QStringLiteral("COMMIT"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout WHERE id = ?"), {v.id}).toInt(), 1);
     EXPECT_EQ(VoucherService(*db).remove(v.id), QString()) << "the set is usable again";
+}
+
+TEST_P(JournalWindowTest, OldestFirstStartsFromTheOpeningBalanceAndIsRemembered)
+{
+    QSettings().remove(QStringLiteral("TFrm_CashList/oldestFirst"));
+    save(cash, at(2009, 2, 20, 9), M("100"));
+    const Voucher a = save(cash, at(2009, 3, 2, 9), M("50"), Money(), QStringLiteral("收货款"));
+    const Voucher b = save(cash, at(2009, 3, 5, 9), Money(), M("1030"), QStringLiteral("付房租"));
+
+    auto w = journal(*db, false);
+    w->tvAccount->setCurrentItem(monthNode(w->tvAccount, QStringLiteral("现金"), 2009, 3));
+    EXPECT_EQ(column(*w, "id"), (QStringList{b.id, a.id})) << "newest first until asked";
+
+    w->chkOldestFirst->setChecked(true);
+    EXPECT_EQ(column(*w, "id"), (QStringList{QString(), a.id, b.id}));
+    EXPECT_EQ(column(*w, "summary").first(), QStringLiteral("期初余额"));
+    EXPECT_EQ(column(*w, "end_money"), (QStringList{"1100.00", "1150.00", "120.00"})) << "each balance is the one above plus its amount";
+    EXPECT_EQ(column(*w, "io_type").first(), QStringLiteral("借"));
+    EXPECT_EQ(column(*w, "bank_name").first(), QStringLiteral("现金"));
+    EXPECT_EQ(w->model()->footerSum(QStringLiteral("out_money")), M("1030"));
+    EXPECT_EQ(w->grid()->currentKey(), b.id) << "the newest voucher, at the bottom";
+    EXPECT_EQ(w->statusText(), QStringLiteral("共 2 笔凭证"));
+
+    // The walk of the voucher window and the voucher commands pass over it.
+    w->grid()->selectKey(a.id);
+    EXPECT_EQ(w->previousVoucherId(), a.id);
+    w->grid()->moveCurrentRow(-1);
+    ASSERT_EQ(w->grid()->currentRow(), 0);
+    {
+        BoxAnswerer boxes;
+        boxes.yes = false;
+        w->BtnDelClick();
+        w->auditCurrent();
+        w->BtnReverseClick();
+        QTest::qWait(60);
+        EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join(u'|').toStdString();
+    }
+
+    // A title click sorts the vouchers; the opening row stays on top.
+    w->model()->sort(w->model()->columnOfField(QStringLiteral("out_money")), Qt::DescendingOrder);
+    EXPECT_EQ(column(*w, "id"), (QStringList{QString(), b.id, a.id}));
+    w->model()->sort(w->model()->columnOfField(QStringLiteral("inout_date")), Qt::AscendingOrder);
+
+    // A voucher saved before the range moves the opening balance.
+    save(cash, at(2009, 1, 5, 9), Money(), M("300"));
+    w->BtnQueryClick();
+    EXPECT_EQ(column(*w, "end_money"), (QStringList{"800.00", "850.00", "-180.00"}));
+
+    auto again = journal(*db, false);
+    EXPECT_TRUE(again->chkOldestFirst->isChecked());
+    QSettings().remove(QStringLiteral("TFrm_CashList/oldestFirst"));
+}
+
+TEST_P(JournalWindowTest, QuickFilterFindsSummaryPartnerOrAmountLiterally)
+{
+    const Voucher rent = save(cash, at(2009, 3, 5, 9), Money(), M("1280.5"), QStringLiteral("付三月房租"));
+    const Voucher sale = save(cash, at(2009, 3, 6, 9), M("50"), Money(), QStringLiteral("收货款 100%"));
+    auto w = journal(*db, false);
+    w->tvAccount->setCurrentItem(monthNode(w->tvAccount, QStringLiteral("现金"), 2009, 3));
+    const struct {
+        const char *typed;
+        QStringList ids;
+    } cases[] = {
+        {"房租", {rent.id}},
+        {"1,280.50", {rent.id}},
+        {"１２８０．５", {rent.id}},
+        {"50", {sale.id}},
+        {"100%", {sale.id}},
+        {"%", {sale.id}},
+        {"_", {}},
+        {"' OR '1'='1", {}},
+        {"", {sale.id, rent.id}},
+    };
+    for (const auto &c : cases) {
+        w->edtQuick->setText(QString::fromUtf8(c.typed));
+        w->BtnQueryClick();
+        EXPECT_EQ(column(*w, "id"), c.ids) << c.typed;
+    }
 }
