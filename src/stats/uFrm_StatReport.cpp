@@ -151,9 +151,12 @@ bool TFrmStatReport::BtnStatClick()
     printer_->setDocName(report_->title());
     preview_->updatePreview();
     zoomTo(QStringLiteral("100%"));
-    // The preview centres a page; a report is read from its top.
-    if (auto *view = preview_->findChild<QGraphicsView *>())
+    // The preview centres a page; a report is read from its top left, where
+    // its first column (the account's name) stands.
+    if (auto *view = preview_->findChild<QGraphicsView *>()) {
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+    }
     return true;
 }
 

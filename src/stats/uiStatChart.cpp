@@ -1,6 +1,9 @@
 #include "uiStatChart.h"
 
+#include "ChartScale.h"
+
 #include "framework/uiOutputFile.h"
+#include <QCategoryAxis>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -16,6 +19,8 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // Money to a chart value in yuan; only the picture uses floating point.
 double yuan(Money m)
@@ -29,7 +34,29 @@ QChart *newChart(const QString &title)
     chart->setTitle(title);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setAnimationOptions(QChart::NoAnimation);
+    // Axis numbers with thousands separators, as amounts are written.
+    chart->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    chart->setLocalizeNumbers(true);
     return chart;
+}
+
+// The amount axis on round numbers; without data it shows no numbers at all.
+QValueAxis *amountAxis(double low, double high, bool hasData)
+{
+    auto *y = new QValueAxis;
+    const AxisScale scale = NiceScale(std::min(low, 0.0), std::max(high, 0.0));
+    y->setRange(scale.low, scale.high);
+    y->setTickCount(scale.ticks);
+    y->setLabelFormat(QStringLiteral("%.%1f").arg(scale.decimals));
+    if (hasData)
+        y->setTitleText(QStringLiteral("金额（元）"));
+    y->setLabelsVisible(hasData);
+    return y;
+}
+
+QString emptyTitle(const QString &title, bool hasData)
+{
+    return hasData ? title : title + QStringLiteral("（无数据）");
 }
 } // namespace
 
@@ -50,37 +77,40 @@ void TStatChart::clear()
 
 void TStatChart::showDailyFlows(const QList<DaySummaryRow> &rows)
 {
-    QChart *chart = newChart(QStringLiteral("每日收入与支出"));
+    const bool hasData = !rows.isEmpty();
+    QChart *chart = newChart(emptyTitle(QStringLiteral("每日收入与支出"), hasData));
     auto *in = new QBarSet(QStringLiteral("收入(借方)"));
     auto *out = new QBarSet(QStringLiteral("支出(贷方)"));
     in->setColor(QColor(0x2e, 0x7d, 0x32));
     out->setColor(QColor(0xc6, 0x28, 0x28));
-    QStringList days;
     double top = 0, bottom = 0;
     for (const DaySummaryRow &r : rows) {
         *in << yuan(r.inMoney);
         *out << yuan(r.outMoney);
         top = qMax(top, qMax(yuan(r.inMoney), yuan(r.outMoney)));
         bottom = qMin(bottom, qMin(yuan(r.inMoney), yuan(r.outMoney)));
-        // A long period shows the day of month only, so the labels fit.
-        days << r.day.toString(rows.size() > 10 ? QStringLiteral("d") : QStringLiteral("MM-dd"));
     }
     auto *series = new QBarSeries;
+    series->setBarWidth(0.8);
     series->append(in);
     series->append(out);
     chart->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(days);
-    if (days.size() > 40) {
-        QFont f = x->labelsFont();
-        f.setPointSizeF(f.pointSizeF() * 0.7);
-        x->setLabelsFont(f);
-        x->setLabelsAngle(-90);
-    }
-    auto *y = new QValueAxis;
-    y->setRange(bottom, top > 0 ? top * 1.1 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+
+    // Bar i stands at x = i. Only every k-th day is named, so the names fit
+    // and none is cut to "…"; the year is named when the days span two.
+    auto *x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setMin(-0.5);
+    x->setMax(std::max<qsizetype>(rows.size(), 1) - 0.5);
+    const bool oneYear = !hasData || rows.first().day.year() == rows.last().day.year();
+    const QString format = oneYear ? QStringLiteral("MM-dd") : QStringLiteral("yyyy-MM-dd");
+    const int every = int((rows.size() + kMaxDayLabels - 1) / kMaxDayLabels);
+    for (int i = 0; i < rows.size(); i += std::max(every, 1))
+        x->append(rows[i].day.toString(format), i);
+    if (!oneYear)
+        x->setLabelsAngle(-45);
     chart->addAxis(x, Qt::AlignBottom);
+    QValueAxis *y = amountAxis(bottom, top, hasData);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
@@ -89,37 +119,59 @@ void TStatChart::showDailyFlows(const QList<DaySummaryRow> &rows)
 
 void TStatChart::showBalances(const QList<AccountBalanceSeries> &series)
 {
-    QChart *chart = newChart(QStringLiteral("各账户余额"));
-    auto *x = new QDateTimeAxis;
-    x->setFormat(QStringLiteral("MM-dd"));
-    auto *y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    double top = 0, bottom = 0;
-    QDateTime first, last;
+    bool hasData = false;
+    QDate from, to;
     for (const AccountBalanceSeries &s : series) {
+        if (s.points.isEmpty())
+            continue;
+        hasData = true;
+        if (!from.isValid() || s.points.first().first < from)
+            from = s.points.first().first;
+        if (!to.isValid() || s.points.last().first > to)
+            to = s.points.last().first;
+    }
+    QChart *chart = newChart(emptyTitle(QStringLiteral("各账户余额"), hasData));
+    auto *x = new QDateTimeAxis;
+    const DayTicks days = DayScale(from.isValid() ? from : QDate::currentDate(), to);
+    x->setRange(days.first.startOfDay(), days.end.startOfDay());
+    x->setTickCount(days.ticks);
+    x->setFormat(days.first.year() == days.end.addDays(-1).year() ? QStringLiteral("MM-dd") : QStringLiteral("yyyy-MM-dd"));
+    chart->addAxis(x, Qt::AlignBottom);
+
+    double top = 0, bottom = 0;
+    QList<QLineSeries *> lines;
+    for (const AccountBalanceSeries &s : series) {
+        if (s.points.isEmpty())
+            continue;
         auto *line = new QLineSeries;
         line->setName(s.bankName);
-        for (int i = 0; i < s.points.size(); ++i) {
-            // The opening at the first midnight, each day's closing at the next.
-            const QDateTime at = i == 0 ? s.points[i].first.startOfDay() : s.points[i].first.addDays(1).startOfDay();
-            const double v = yuan(s.points[i].second);
-            line->append(double(at.toMSecsSinceEpoch()), v);
-            top = qMax(top, v);
-            bottom = qMin(bottom, v);
-            if (!first.isValid() || at < first)
-                first = at;
-            if (!last.isValid() || at > last)
-                last = at;
+        // Each day's band shows its closing: the line steps at the day's
+        // first moment and stays flat across the day, never a slope.
+        double held = yuan(s.points.first().second);
+        line->append(double(s.points.first().first.startOfDay().toMSecsSinceEpoch()), held);
+        top = qMax(top, held);
+        bottom = qMin(bottom, held);
+        for (int i = 1; i < s.points.size(); ++i) {
+            const double closing = yuan(s.points[i].second);
+            if (closing == held)
+                continue;
+            const double at = double(s.points[i].first.startOfDay().toMSecsSinceEpoch());
+            line->append(at, held);
+            line->append(at, closing);
+            held = closing;
+            top = qMax(top, held);
+            bottom = qMin(bottom, held);
         }
+        line->append(double(s.points.last().first.addDays(1).startOfDay().toMSecsSinceEpoch()), held);
         chart->addSeries(line);
+        lines << line;
+    }
+    QValueAxis *y = amountAxis(bottom, top, hasData);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QLineSeries *line : lines) {
         line->attachAxis(x);
         line->attachAxis(y);
     }
-    if (first.isValid())
-        x->setRange(first, last > first ? last : first.addDays(1));
-    y->setRange(bottom, top > bottom ? top + (top - bottom) * 0.1 : bottom + 1);
     view_->setChart(chart);
 }
 

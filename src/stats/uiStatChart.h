@@ -12,6 +12,9 @@ class QChartView;
 class TStatChart : public QWidget {
     Q_OBJECT
 public:
+    // Day names under the daily bars, at most.
+    static constexpr int kMaxDayLabels = 12;
+
     explicit TStatChart(QWidget *parent = nullptr);
 
     void showDailyFlows(const QList<DaySummaryRow> &rows);

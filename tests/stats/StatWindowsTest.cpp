@@ -9,6 +9,7 @@
 #include "stats/uFrm_Stat_Alarm.h"
 #include "stats/uFrm_Stat_Borrow.h"
 #include "stats/uFrm_Stat_Receive.h"
+#include "stats/ChartScale.h"
 #include "stats/uiStatChart.h"
 #include "stats/uiStatPickers.h"
 #include "print/PrintJob.h"
@@ -16,6 +17,13 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCategoryAxis>
+#include <QGraphicsView>
+#include <QLineSeries>
+#include <QScrollBar>
+#include <QPrintPreviewWidget>
+#include <QSet>
+#include <QValueAxis>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,4 +321,101 @@ TEST_P(StatWindowsTest, EveryStatisticsTemplateIsInTheSetAndPrepares)
         EXPECT_EQ(job.status, PrintJob::Status::Ready) << t.group.toStdString() << " " << job.message().toStdString();
     }
     EXPECT_GT(found, 0);
+}
+
+TEST(ChartScaleTest, AxesStepOnRoundNumbers)
+{
+    const struct {
+        double low, high;
+        double niceLow, niceHigh, step;
+        int decimals;
+    } cases[] = {
+        {0, 189173.45, 0, 200000, 50000, 0},
+        {-1278974.9, 0, -1400000, 0, 200000, 0},
+        {0, 0, 0, 1, 0.2, 1},          // nothing to show
+        {1500, 1500, 0, 1600, 200, 0}, // a flat line: from zero
+        {0, 100, 0, 100, 20, 0},       // already round: kept
+        {0, 0.35, 0, 0.35, 0.05, 2},
+    };
+    for (const auto &c : cases) {
+        const AxisScale s = NiceScale(c.low, c.high);
+        EXPECT_DOUBLE_EQ(s.low, c.niceLow) << c.low << ".." << c.high;
+        EXPECT_DOUBLE_EQ(s.high, c.niceHigh) << c.low << ".." << c.high;
+        EXPECT_DOUBLE_EQ(s.step, c.step) << c.low << ".." << c.high;
+        EXPECT_EQ(s.decimals, c.decimals) << c.low << ".." << c.high;
+        EXPECT_EQ(s.ticks, int(std::lround((s.high - s.low) / s.step)) + 1);
+        EXPECT_LE(s.ticks, 9);
+    }
+
+    // Date ticks fall on midnights, whole days apart.
+    for (const int days : {1, 2, 7, 31, 92, 366}) {
+        const QDate from(2024, 1, 1);
+        const DayTicks t = DayScale(from, from.addDays(days - 1));
+        const qint64 span = t.first.daysTo(t.end);
+        EXPECT_GE(span, days);
+        EXPECT_LE(t.ticks, 9) << days;
+        EXPECT_EQ(span % (t.ticks - 1), 0) << days;
+    }
+}
+
+TEST_P(StatWindowsTest, ChartsReadAsAPersonExpects)
+{
+    TStatChart chart;
+    chart.resize(800, 500);
+
+    // Daily bars across two months: every day name is different and few
+    // enough to stand whole.
+    QList<DaySummaryRow> rows;
+    for (QDate d(2024, 1, 15); d <= QDate(2024, 3, 14); d = d.addDays(1))
+        rows.append({d, Money(), M("189173.45"), 1, M("50"), 1, Money()});
+    chart.showDailyFlows(rows);
+    auto *x = qobject_cast<QCategoryAxis *>(chart.view()->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(x);
+    const QStringList names = x->categoriesLabels();
+    EXPECT_LE(names.size(), TStatChart::kMaxDayLabels);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u' ').toStdString();
+    EXPECT_EQ(names.first(), QStringLiteral("01-15"));
+    auto *y = qobject_cast<QValueAxis *>(chart.view()->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(y);
+    EXPECT_DOUBLE_EQ(y->max(), 200000);
+    EXPECT_TRUE(y->labelsVisible());
+
+    // Nothing to show: no numbers on the amount axis.
+    chart.showDailyFlows({});
+    y = qobject_cast<QValueAxis *>(chart.view()->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(y);
+    EXPECT_FALSE(y->labelsVisible());
+    EXPECT_TRUE(chart.view()->chart()->title().endsWith(QStringLiteral("（无数据）")));
+
+    // Balances are steps: each segment is flat or straight up or down.
+    AccountBalanceSeries s{cash, QStringLiteral("现金"), {}};
+    s.points = {{QDate(2024, 3, 1), M("1000")}, {QDate(2024, 3, 1), M("1000")}, {QDate(2024, 3, 2), M("1200")},
+                {QDate(2024, 3, 3), M("1200")}, {QDate(2024, 3, 4), M("900")}};
+    chart.showBalances({s});
+    auto *line = qobject_cast<QLineSeries *>(chart.view()->chart()->series().value(0));
+    ASSERT_TRUE(line);
+    const QList<QPointF> points = line->points();
+    ASSERT_GE(points.size(), 4);
+    for (int i = 1; i < points.size(); ++i)
+        EXPECT_TRUE(points[i].x() == points[i - 1].x() || points[i].y() == points[i - 1].y()) << i;
+    EXPECT_DOUBLE_EQ(points.last().y(), 900);
+    EXPECT_DOUBLE_EQ(points.last().x(), double(QDate(2024, 3, 5).startOfDay().toMSecsSinceEpoch()));
+}
+
+TEST_P(StatWindowsTest, FundReportOpensAtItsFirstColumn)
+{
+    TFrm_Stat_BankMoney w(*db);
+    w.resize(700, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.dtFrom->setDate(day);
+    ASSERT_TRUE(w.BtnStatClick()) << notices.join(u'|').toStdString();
+    QTest::qWait(50);
+    auto *preview = w.findChild<QPrintPreviewWidget *>();
+    ASSERT_TRUE(preview);
+    auto *view = preview->findChild<QGraphicsView *>();
+    ASSERT_TRUE(view);
+    QScrollBar *bar = view->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->minimum()) << "the page is wider than its pane";
+    EXPECT_EQ(bar->value(), bar->minimum());
 }
