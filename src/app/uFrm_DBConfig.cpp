@@ -164,7 +164,6 @@ TFrm_DBConfig::TFrm_DBConfig(const QString &mode, QWidget *parent)
     else if (mode_ == u"1")
         setWindowTitle(QStringLiteral("创建帐套"));
     fillConnectionFields();
-    edtName->setText(manager_.defaultName());
     resize(620, 400);
     setFixedSize(sizeHint().expandedTo(QSize(620, 400)));
 }
@@ -422,8 +421,14 @@ void TFrm_DBConfig::BtnCreateClick()
     edtTemplate->setText(QDir::toNativeSeparators(AccountSetManager::DefaultTemplateFile()));
     const bool server = manager_.isServer();
     edtSetFolder->setText(server ? manager_.settings().server : QDir::toNativeSeparators(manager_.settings().dataFolder));
-    if (edtName->text().isEmpty())
-        edtName->setText(manager_.defaultName());
+    // A name no set has yet: the default one is usually the set in use.
+    if (edtName->text().isEmpty()) {
+        try {
+            edtName->setText(manager_.automaticName());
+        } catch (const DbError &) {
+            edtName->setText(manager_.defaultName());
+        }
+    }
     edtName->setFocus();
 }
 

@@ -92,7 +92,15 @@ QString ExportListToXlsx(const QString &file, const ListModel &model, const QLis
                 worksheet_write_datetime(ws, xr, xc, &x, col.kind == ColumnKind::Date ? date : moment);
                 break;
             }
-            case ColumnKind::Icon:
+            case ColumnKind::Icon: {
+                // A state drawn as a picture goes out as the words its tip
+                // shows ("已审核"), not its stored code.
+                const QString code = v.toString();
+                const QByteArray text = col.iconTips.value(code, code).toUtf8();
+                if (!text.isEmpty())
+                    worksheet_write_string(ws, xr, xc, text.constData(), nullptr);
+                break;
+            }
             case ColumnKind::Text:
             default: {
                 const QByteArray text = v.toString().toUtf8();

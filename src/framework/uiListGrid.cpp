@@ -183,10 +183,15 @@ TListGrid::TListGrid(QWidget *parent) : QWidget(parent), view_(new QTableView(th
     titleMenu_ = new QMenu(this);
     titleMenu_->addAction(QStringLiteral("打印表格"), this, &TListGrid::printTableRequested);
     // The grid prints itself through the one print path: the visible columns
-    // under the window's caption.
+    // under the caption of the window it is in. A child window inside the
+    // main window is not a window of its own, so the caption is the nearest
+    // one above the grid, not the main window's.
     connect(this, &TListGrid::printTableRequested, this, [this] {
+        QString title;
+        for (const QWidget *w = parentWidget(); w && title.isEmpty(); w = w->parentWidget())
+            title = w->windowTitle();
         if (model_)
-            PrintListGrid(*model_, visibleColumns(), window()->windowTitle(), this);
+            PrintListGrid(*model_, visibleColumns(), title, this);
     });
     titleMenu_->addSeparator();
     titleMenu_->addAction(QStringLiteral("恢复表格格式"), this, [this] {

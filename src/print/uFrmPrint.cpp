@@ -363,13 +363,20 @@ void TFrmPrint::BtnDesignClick()
     }
     TFrm_ReportDesign designer(*row, sources_, this);
     // A system template stays as delivered: its first save becomes a user
-    // copy, and later saves go to that copy.
+    // copy, and later saves go to that copy. The copy prints in its place
+    // when the system template was the one printing, or the design would
+    // seem lost.
     QString target = row->isSystem() ? QString() : row->rid;
+    const std::optional<TemplateRow> printing = TemplateStore::Choose(TemplateStore::Read(db_, group_));
+    const bool takeOver = printing && printing->rid == row->rid;
     connect(&designer, &TFrm_ReportDesign::saved, this, [&](const QByteArray &content) {
-        if (target.isEmpty())
+        if (target.isEmpty()) {
             target = TemplateStore::Add(db_, group_, row->reportName + QStringLiteral("（修改）"), row->note, content);
-        else
+            if (takeOver)
+                TemplateStore::SetDefault(db_, target, group_);
+        } else {
             TemplateStore::SaveContent(db_, target, content);
+        }
     });
     designer.exec();
     reload(target.isEmpty() ? row->rid : target);

@@ -21,8 +21,16 @@ struct Row {
     QDate date;
     Money in, out;
     QString number;
+    QString method; // pay_type; blank when the row does not say
     bool used = false;
 };
+
+// "结算方式和结算号相同": a method both rows name must agree; a row that
+// names none (many bank files carry no method) leaves it to the number.
+bool sameMethod(const Row &a, const Row &b)
+{
+    return a.method.isEmpty() || b.method.isEmpty() || a.method == b.method;
+}
 
 QString keyOf(Money bankIn, Money bankOut, const QString &number, bool withNumber)
 {
@@ -152,7 +160,7 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
     auto load = [&](const QString &table, const QString &other) {
         std::vector<Row> rows;
         // Free: not ticked, and not the partner a ticked row still points at.
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT id, inout_date, in_money, out_money, invoice_no FROM %1 t "
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT id, inout_date, in_money, out_money, invoice_no, pay_type FROM %1 t "
                                               "WHERE bank_id = ? AND inout_date >= ? AND inout_date < ? "
                                               "AND (check_state IS NULL OR check_state = '0') "
                                               "AND NOT EXISTS (SELECT 1 FROM %2 o WHERE o.check_id = t.id AND o.check_state = '1') "
@@ -162,7 +170,7 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
                                {o.accountId, from, to});
         while (q.next())
             rows.push_back({q.value(0).toString(), Database::toDateTime(q.value(1)).date(), Money::fromDb(q.value(2)),
-                            Money::fromDb(q.value(3)), q.value(4).toString().trimmed()});
+                            Money::fromDb(q.value(3)), q.value(4).toString().trimmed(), q.value(5).toString().trimmed()});
         return rows;
     };
     std::vector<Row> vouchers = load(QStringLiteral("charge_inout"), QStringLiteral("check_bank"));
@@ -187,7 +195,7 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
         Row *best = nullptr;
         qint64 bestGap = 0;
         auto consider = [&](Row *r) {
-            if (r->used)
+            if (r->used || (o.sameNumber && !sameMethod(*r, v)))
                 return;
             const qint64 gap = qAbs(r->date.daysTo(v.date));
             if (o.withinDays && gap > o.days)

@@ -40,6 +40,21 @@ protected:
     QTemporaryDir dir;
 };
 
+TEST_F(DBConfigDialogTest, NewSetIsProposedANameNoSetHas)
+{
+    BoxAnswerer boxes;
+    TFrm_DBConfig dlg{QString()};
+    dlg.show();
+    dlg.start();
+    const QString taken = dlg.manager().defaultName();
+    dlg.manager().createFromTemplate(taken, QStringLiteral("正在使用的帐套"), makeTemplate());
+    dlg.btnCreate->click();
+    ASSERT_EQ(dlg.pages->currentIndex(), 2);
+    EXPECT_NE(dlg.edtName->text(), taken);
+    EXPECT_TRUE(dlg.manager().existingName(dlg.edtName->text()).isEmpty()) << dlg.edtName->text().toStdString();
+    dlg.manager().deleteSet(taken);
+}
+
 TEST_F(DBConfigDialogTest, CreatesChoosesAndDeletesASet)
 {
     const QString tpl = makeTemplate();

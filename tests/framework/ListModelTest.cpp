@@ -202,6 +202,22 @@ TEST_P(ListModelTest, ExportWritesTitlesAndNumbers)
     EXPECT_NE(s[2]["B"].type, QStringLiteral("n"));
 
     EXPECT_NE(ExportListToXlsx(out.filePath("no/such/dir/x.xlsx"), m, {0}), QString());
+
+    // A state drawn as a picture goes out as its words, not its code.
+    db->exec("UPDATE charge_inout SET state = CASE WHEN id = 'C00000001' THEN '2' ELSE '1' END");
+    ListColumn state = ListColumn::of(ColumnKind::Icon, "state", "状态");
+    state.iconTips = {{"1", "未审核"}, {"2", "已审核"}};
+    m.setColumns({ListColumn::text("summary", "摘要"), state});
+    ListQuery q = query();
+    q.sql.replace("ci.summary AS summary", "ci.summary AS summary, ci.state AS state");
+    m.setQuery(q);
+    ASSERT_EQ(ExportListToXlsx(full, m, {0, 1}), QString());
+    s = readSheet(full);
+    QStringList states;
+    for (int r = 2; r <= 4; ++r)
+        states << s[r]["B"].text;
+    states.sort();
+    EXPECT_EQ(states, (QStringList{"已审核", "未审核", "未审核"}));
 }
 
 KOVREL_ENGINES(ListModelTest);

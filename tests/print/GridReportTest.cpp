@@ -4,7 +4,13 @@
 #include "print/GridReport.h"
 #include "print/ReportEngine.h"
 
+#include "framework/uiListGrid.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +41,31 @@ TEST_P(GridReportTest, PrintsTheShownColumnsInOrderWithTheFooter)
     EXPECT_TRUE(doc.toPlainText().contains("1,234.75")); // footer sum
     EXPECT_LT(doc.toPlainText().indexOf("收入"), doc.toPlainText().indexOf("摘要"));
     EXPECT_TRUE(report->headerHtml(1, 1).contains("现金日记账"));
+}
+
+TEST_P(GridReportTest, PrintTableIsTitledWithTheChildWindowNotTheMainWindow)
+{
+    QMainWindow main;
+    main.setWindowTitle("Kovrel 出纳 - 测试帐套");
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto *child = new QWidget;
+    child->setWindowTitle("银行日记账");
+    auto *grid = new TListGrid(new QWidget(child));
+    ListModel model(*db);
+    model.setColumns({ListColumn::text("summary", "摘要")});
+    model.setQuery({"SELECT id, summary FROM charge_inout", {}, "id", "id"});
+    grid->setModel(&model);
+    area->addSubWindow(child);
+    QString previewTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            previewTitle = modal->windowTitle();
+            modal->close();
+        }
+    });
+    emit grid->printTableRequested();
+    EXPECT_EQ(previewTitle, "打印预览 - 银行日记账");
 }
 
 KOVREL_ENGINES(GridReportTest);

@@ -105,6 +105,28 @@ TEST_P(ManagerTest, DesignerShowsFaultsWithTheirLineAndSavesGoodTemplates)
     EXPECT_EQ(designer.bodyEditor()->toPlainText(), "{{RMDBDataSet2.BankName}}");
 }
 
+TEST_P(ManagerTest, DesigningTheSystemTemplateThatPrintsMakesItsCopyPrint)
+{
+    TFrmPrint frm(*db, "TFrm_ChargeInfo", "凭证打印", sources());
+    ASSERT_EQ(frm.list()->rowCount(), 1);
+    const QString system = frm.currentRow()->rid;
+    QTimer::singleShot(0, [] {
+        if (auto *designer = qobject_cast<TFrm_ReportDesign *>(QApplication::activeModalWidget())) {
+            designer->BtnSaveClick();
+            designer->BtnSaveClick();
+            designer->reject();
+        }
+    });
+    frm.BtnDesignClick();
+    const QList<TemplateRow> rows = TemplateStore::Read(*db, "TFrm_ChargeInfo");
+    ASSERT_EQ(rows.size(), 2) << "one copy, however often it is saved";
+    const std::optional<TemplateRow> printing = TemplateStore::Choose(rows);
+    ASSERT_TRUE(printing);
+    EXPECT_NE(printing->rid, system);
+    EXPECT_EQ(printing->reportName, "凭证打印（修改）");
+    EXPECT_EQ(TemplateStore::ReadOne(*db, system)->isDefault, "0");
+}
+
 TEST_P(ManagerTest, PrintingWithoutTemplateShowsTheNoticeAndPrintsNothing)
 {
     DestroyAllNotices();

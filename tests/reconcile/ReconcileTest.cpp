@@ -50,12 +50,13 @@ protected:
     }
 
     // A voucher row straight into the journal (the voucher rules are tested elsewhere).
-    QString voucher(const QDateTime &when, Money in, Money out, const QString &number = QString())
+    QString voucher(const QDateTime &when, Money in, Money out, const QString &number = QString(),
+                    const QString &method = QString())
     {
         const QString id = NewId(*db, QStringLiteral("Charge_Inout"));
-        db->exec(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, invoice_no, state, check_state) "
-                                "VALUES (?, ?, ?, ?, ?, ?, '1', '0')"),
-                 {id, bank, when, QVariant::fromValue(in), QVariant::fromValue(out), number});
+        db->exec(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, invoice_no, pay_type, "
+                                "state, check_state) VALUES (?, ?, ?, ?, ?, ?, ?, '1', '0')"),
+                 {id, bank, when, QVariant::fromValue(in), QVariant::fromValue(out), number, method});
         return id;
     }
 
@@ -159,18 +160,23 @@ TEST_P(ReconcileTest, TickedLinesStayAsTheyAre)
 
 TEST_P(ReconcileTest, MatcherPairsByAmountDirectionNumberAndDate)
 {
-    struct Case { const char *name; int days; bool number; const char *lineNumber; bool lineIsDebit; bool paired; };
+    // The statement lines are all paid by "转账支票".
+    struct Case { const char *name; int days; bool number; const char *lineNumber; bool lineIsDebit; bool paired; const char *method = ""; };
     const Case cases[] = {
         {"30 days", 30, false, "A1", false, true},
         {"1 day", 1, false, "A1", false, false},
         {"numbers differ", 30, true, "B2", false, false},
         {"numbers agree, blank and spaces", 30, true, " A1 ", false, true},
         {"debit against debit", 30, false, "A1", true, false},
+        {"methods differ", 30, true, "A1", false, false, "现金支票"},
+        {"methods agree", 30, true, "A1", false, true, "转账支票"},
+        {"methods differ, option off", 30, false, "A1", false, true, "现金支票"},
     };
     for (const Case &c : cases) {
         db->exec(QStringLiteral("DELETE FROM charge_inout"));
         db->exec(QStringLiteral("DELETE FROM check_bank"));
-        const QString v = voucher(QDate(2024, 5, 2).startOfDay().addSecs(3600), M("500"), Money(), QStringLiteral("A1"));
+        const QString v = voucher(QDate(2024, 5, 2).startOfDay().addSecs(3600), M("500"), Money(), QStringLiteral("A1"),
+                                  QString::fromUtf8(c.method));
         const StatementLine l = line(bank, day(5, 4), c.lineIsDebit ? M("500") : Money(), c.lineIsDebit ? Money() : M("500"),
                                      QString::fromLatin1(c.lineNumber));
         const auto result = ReconcileService(*db).autoMatch(options(c.days, c.number), QStringLiteral("出纳"));
