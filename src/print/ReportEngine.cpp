@@ -315,7 +315,11 @@ std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double wid
         return img;
     }();
     doc->documentLayout()->setPaintDevice(&metrics);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    // A face whose ideographs are named by their own code points in a PDF:
+    // another one shares glyphs with the radicals (页 with ⻚, 月 with ⽉),
+    // and a PDF names them by the radical, so search and copy fail.
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSizeF(10);
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);

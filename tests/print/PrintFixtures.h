@@ -46,16 +46,11 @@ inline ReportTemplate SystemTemplateOf(const QString &group)
     return {};
 }
 
-// PDF text extraction may name a shared glyph by its radical code point
-// (⽅ for 方, ⻚ for 页); fold those back and drop the spacing.
+// The text as a reader searches it: the spacing dropped. Characters are
+// compared as written, so a PDF that names 页 as the radical ⻚ (or 月 as ⽉)
+// fails: search and copy would fail for the user too.
 inline QString FoldPdfText(QString text)
 {
-    text = text.normalized(QString::NormalizationForm_KC);
-    static const QList<std::pair<char16_t, char16_t>> radicals{
-        {0x2EDA, u'页'}, {0x2ED3, u'长'}, {0x2ED4, u'门'}, {0x2EE2, u'马'}, {0x2ECB, u'车'},
-        {0x2EC5, u'见'}, {0x2EC9, u'贝'}, {0x2EC4, u'西'}, {0x2EDC, u'飞'}, {0x2EE5, u'鱼'}};
-    for (const auto &[from, to] : radicals)
-        text.replace(QChar(from), QChar(to));
     text.remove(u' ');
     return text;
 }
