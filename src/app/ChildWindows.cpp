@@ -52,6 +52,7 @@ QWidget *ChildWindows::open(const QString &key, const Factory &factory, ChildKin
             return nullptr;
         w->setAttribute(Qt::WA_DeleteOnClose);
         GiveCommandsTheirKeys(w);
+        GiveCommandsTheirIcons(w);
         sub = area_->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(iconFor(kind));

@@ -14,6 +14,7 @@ TFrmBase::TFrmBase(QWidget *parent) : QDialog(parent)
 void TFrmBase::showEvent(QShowEvent *event)
 {
     GiveCommandsTheirKeys(this);
+    GiveCommandsTheirIcons(this);
     QDialog::showEvent(event);
 }
 

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QDialog>
 #include <QHash>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
@@ -124,5 +126,78 @@ void GiveCommandsTheirKeys(QWidget *window)
         // A command in a drop-down menu answers its key while the menu is shut.
         it.key()->setShortcutContext(Qt::WindowShortcut);
         window->addAction(it.key());
+    }
+}
+
+namespace {
+// Verbs in the order they are tried: a longer one before its prefix.
+struct VerbIcon {
+    const char16_t *verb;
+    const char *icon;
+};
+const VerbIcon kVerbIcons[] = {
+    {u"打印预览", "document-print-preview"}, {u"预览", "document-print-preview"},
+    {u"打印设置", "document-page-setup"},    {u"设计", "document-page-setup"},
+    {u"打印", "document-print"},             {u"继续新增", "document-new"},
+    {u"新增", "document-new"},               {u"增加", "document-new"},
+    {u"新建", "document-new"},               {u"修改", "document-properties"},
+    {u"编辑", "document-properties"},        {u"删除", "edit-delete"},
+    {u"保存", "document-save"},              {u"高级查询", "edit-find"},
+    {u"查询", "edit-find"},                  {u"搜索", "edit-find"},
+    {u"查看账簿", "accessories-dictionary"}, {u"查看", "document-open"},
+    {u"导出", "document-save-as"},           {u"导入", "document-open"},
+    {u"刷新", "view-refresh"},               {u"关闭", "window-close"},
+    {u"退出", "window-close"},               {u"取消审核", "edit-undo"},
+    {u"反审核", "edit-undo"},                {u"审核", "emblem-default"},
+    {u"红字冲销", "document-revert"},        {u"取消勾对", "edit-clear"},
+    {u"自动对账", "emblem-default"},         {u"勾对", "emblem-default"},
+    {u"反结帐", "changes-allow"},            {u"反结账", "changes-allow"},
+    {u"结帐", "changes-prevent"},            {u"结账", "changes-prevent"},
+    {u"统计", "accessories-calculator"},     {u"汇总", "accessories-calculator"},
+    {u"第一页", "go-first"},                 {u"上一", "go-previous"},
+    {u"下一", "go-next"},                    {u"最后一页", "go-last"},
+    {u"显示比例", "zoom-fit-best"},          {u"帮助", "help-browser"},
+};
+
+QIcon iconForCaption(const QString &caption)
+{
+    for (const VerbIcon &v : kVerbIcons) {
+        if (caption.startsWith(QStringView(v.verb)))
+            return QIcon::fromTheme(QString::fromLatin1(v.icon));
+    }
+    return {};
+}
+} // namespace
+
+void GiveCommandsTheirIcons(QWidget *window)
+{
+    if (!window)
+        return;
+    // A bare window manager names no theme, or only the base one; the
+    // pictures still come from a full theme.
+    static const bool themed = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                            QStandardPaths::LocateDirectory))
+            if (!paths.contains(dir))
+                paths << dir;
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty())
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == u"hicolor")
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(themed);
+    for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator() || !a->icon().isNull())
+                continue;
+            QString caption = plainCaption(a->text());
+            caption.remove(u' ');
+            const QIcon icon = iconForCaption(caption);
+            if (!icon.isNull())
+                a->setIcon(icon);
+        }
     }
 }

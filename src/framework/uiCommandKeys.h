@@ -13,3 +13,9 @@ class QWidget;
 // another command, button or label of the window already claims
 // is left alone, so no key ever becomes ambiguous.
 void GiveCommandsTheirKeys(QWidget *window);
+
+// Gives the commands on a window's tool bars that have no picture one from
+// the desktop's icon theme, by the verb of their caption (新增, 保存, 删除,
+// 打印, 导出, 审核, 第一页 …); a theme without one falls back to the
+// Adwaita theme. A command whose verb has no fitting picture keeps none.
+void GiveCommandsTheirIcons(QWidget *window);

@@ -275,6 +275,22 @@ TEST(ListGrid, ContextMenuLinesTriggerRunShareOrGray)
     EXPECT_EQ(grid.contextMenu()->actions().size(), 1);
 }
 
+TEST(CommandKeys, ToolBarCommandsGetAPictureByTheirVerb)
+{
+    QWidget window;
+    auto *bar = new QToolBar(&window);
+    QAction *add = bar->addAction(QStringLiteral("新增(&A)"));
+    QAction *close = bar->addAction(QStringLiteral("关 闭"));
+    QAction *own = bar->addAction(QIcon(QPixmap(16, 16)), QStringLiteral("保存"));
+    const qint64 ownKey = own->icon().cacheKey();
+    QAction *odd = bar->addAction(QStringLiteral("汇率换算器"));
+    GiveCommandsTheirIcons(&window);
+    EXPECT_FALSE(add->icon().isNull());
+    EXPECT_FALSE(close->icon().isNull()) << "spaces inside a caption do not hide its verb";
+    EXPECT_EQ(own->icon().cacheKey(), ownKey) << "a command's own picture stays";
+    EXPECT_TRUE(odd->icon().isNull());
+}
+
 TEST(EnterKey, MovesToTheNextInputInDialogsAndStaysInTheListGrid)
 {
     TFrmBase dlg;
