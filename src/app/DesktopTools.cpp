@@ -47,6 +47,17 @@ QString quotedExec(const QString &path)
 }
 } // namespace
 
+std::optional<DesktopTool> DesktopToolOfCommand(int tag)
+{
+    switch (tag) {
+    case 89: return DesktopTool::Calculator;
+    case 90: return DesktopTool::TextEditor;
+    case 91: return DesktopTool::Solitaire;
+    case 92: return DesktopTool::FreeCell;
+    default: return std::nullopt;
+    }
+}
+
 DesktopCommand FindDesktopTool(DesktopTool tool)
 {
     for (const Candidate &c : candidates(tool)) {

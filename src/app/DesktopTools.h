@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The desktop's own small programs, found by name on the PATH.
 enum class DesktopTool { Calculator, TextEditor, Solitaire, FreeCell };
 
@@ -12,6 +14,8 @@ struct DesktopCommand {
 };
 
 DesktopCommand FindDesktopTool(DesktopTool tool);
+// The tool a menu command (by its tag) starts, if it starts one.
+std::optional<DesktopTool> DesktopToolOfCommand(int tag);
 // Starts the tool; false when none is installed or it would not start.
 bool StartDesktopTool(DesktopTool tool);
 

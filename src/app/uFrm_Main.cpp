@@ -279,9 +279,12 @@ bool TFrm_Main::applyRights()
         return false;
     visible_ = VisibleMenuEntries(granted);
     for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
-        it.value()->setVisible(visible_.contains(it.key()));
         // Commands may have been registered since the menu was built.
         const MenuCommand *c = FindMenuCommand(it.key());
+        // A desktop program this machine lacks is not offered at all.
+        const std::optional<DesktopTool> tool = c ? DesktopToolOfCommand(c->tag) : std::nullopt;
+        const bool installed = !tool || !FindDesktopTool(*tool).program.isEmpty();
+        it.value()->setVisible(installed && visible_.contains(it.key()));
         if (c && c->tag != 0 && !menus_.contains(c->name))
             it.value()->setEnabled(commands_.contains(c->tag));
     }
@@ -458,18 +461,14 @@ void TFrm_Main::openWebSite()
 
 void TFrm_Main::startTool(int tag)
 {
-    DesktopTool tool = DesktopTool::Calculator;
+    const DesktopTool tool = DesktopToolOfCommand(tag).value_or(DesktopTool::Calculator);
     QString missing = QStringLiteral("本机没有找到计算器程序！");
-    if (tag == 90) {
-        tool = DesktopTool::TextEditor;
+    if (tool == DesktopTool::TextEditor)
         missing = QStringLiteral("本机没有找到记事本程序！");
-    } else if (tag == 91) {
-        tool = DesktopTool::Solitaire;
+    else if (tool == DesktopTool::Solitaire)
         missing = QStringLiteral("本机没有安装纸牌游戏！");
-    } else if (tag == 92) {
-        tool = DesktopTool::FreeCell;
+    else if (tool == DesktopTool::FreeCell)
         missing = QStringLiteral("本机没有安装空当接龙游戏！");
-    }
     if (!StartDesktopTool(tool))
         ShowNotice(missing, NoticeWarning);
 }

@@ -130,6 +130,42 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
         receiptSummaries = summaries;
     if (paymentSummaries.isEmpty())
         paymentSummaries = summaries;
+    // The business a small company does: each summary with its subject, a
+    // likely amount and the kind of account it passes through. Only lines
+    // whose summary and subject the set's dictionaries hold are used.
+    struct Business {
+        const char16_t *summary;
+        bool receipt;
+        const char16_t *subject;
+        int minYuan, maxYuan;
+        int where; // 0 any account, 1 bank only, 2 cash only
+        bool partner;
+    };
+    static const Business kBusiness[] = {
+        {u"收到货款", true, u"销售收入", 800, 60000, 0, true},
+        {u"收到货款", true, u"收回欠款", 800, 30000, 1, true},
+        {u"收到利息", true, u"利息收入", 3, 900, 1, false},
+        {u"提取现金", true, u"其他收入", 500, 8000, 2, false},
+        {u"现金存入银行", true, u"其他收入", 500, 8000, 1, false},
+        {u"支付货款", false, u"采购支出", 800, 40000, 0, true},
+        {u"支付工资", false, u"工资支出", 3000, 30000, 0, false},
+        {u"报销差旅费", false, u"差旅费用", 80, 3500, 2, false},
+        {u"银行手续费", false, u"银行手续费", 1, 120, 1, false},
+        {u"提取现金", false, u"其他支出", 500, 8000, 1, false},
+        {u"现金存入银行", false, u"其他支出", 500, 8000, 2, false},
+    };
+    std::vector<const Business *> business;
+    for (const Business &b : kBusiness)
+        if (summaries.contains(QString::fromUtf16(b.summary))
+            && (b.receipt ? income : expense).contains(QString::fromUtf16(b.subject)))
+            business.push_back(&b);
+    auto businessFor = [&](bool bank, bool receipt) {
+        std::vector<const Business *> fit;
+        for (const Business *b : business)
+            if (b->receipt == receipt && (b->where == 0 || b->where == (bank ? 1 : 2)))
+                fit.push_back(b);
+        return fit;
+    };
 
     // Moments in time order; a working day holds several vouchers.
     const int spanDays = options.from.isValid() ? std::clamp(options.vouchers / 150, 30, 1095) : int(from.daysTo(today)) + 1;
@@ -161,23 +197,42 @@ DemoSummary BuildDemoBooks(Database &db, const DemoOptions &options)
         Voucher v;
         v.bankId = account;
         v.inoutDate = start.addSecs(offset);
-        const Money amount = Money::fromCents(qint64(100 + pick.upTo(isBank.value(account) ? 5000000 : 200000)));
+        const bool bank = isBank.value(account);
+        bool receipt = pick.chance(48);
+        std::vector<const Business *> fit = businessFor(bank, receipt);
+        const Business *line = fit.empty() ? nullptr : fit[pick.upTo(int(fit.size()))];
+        auto amountOf = [&](const Business *b) {
+            if (!b)
+                return Money::fromCents(qint64(100 + pick.upTo(bank ? 5000000 : 200000)));
+            return Money::fromCents(qint64(b->minYuan) * 100 + pick.upTo((b->maxYuan - b->minYuan) * 100 + 1));
+        };
+        Money amount = amountOf(line);
         // A till or an account never pays out more than it holds.
-        const bool receipt = pick.chance(48) || balances.value(account) < amount;
+        if (!receipt && balances.value(account) < amount) {
+            receipt = true;
+            fit = businessFor(bank, true);
+            line = fit.empty() ? nullptr : fit[pick.upTo(int(fit.size()))];
+            amount = amountOf(line);
+        }
         balances[account] += receipt ? amount : -amount;
         v.voucherWord = receipt ? QStringLiteral("收") : QStringLiteral("付");
         const QString monthKey = account + v.inoutDate.toString(QStringLiteral("yyyyMM"));
         v.voucherNo = QStringLiteral("%1").arg(++numberInMonth[monthKey], 3, 10, QLatin1Char('0'));
         v.billNo = QStringLiteral("JZ-%1-%2").arg(v.inoutDate.toString(QStringLiteral("yyyyMMdd"))).arg(++serial, 4, 10, QLatin1Char('0'));
-        const QStringList &pool = receipt ? receiptSummaries : paymentSummaries;
-        v.summary = pool[pick.upTo(int(pool.size()))];
-        v.chargeType = receipt ? income[pick.upTo(int(income.size()))] : expense[pick.upTo(int(expense.size()))];
-        v.payType = isBank.value(account) ? payTypes[1 + pick.upTo(int(payTypes.size()) - 1)] : payTypes[0];
+        if (line) {
+            v.summary = QString::fromUtf16(line->summary);
+            v.chargeType = QString::fromUtf16(line->subject);
+        } else {
+            const QStringList &pool = receipt ? receiptSummaries : paymentSummaries;
+            v.summary = pool[pick.upTo(int(pool.size()))];
+            v.chargeType = receipt ? income[pick.upTo(int(income.size()))] : expense[pick.upTo(int(expense.size()))];
+        }
+        v.payType = bank ? payTypes[1 + pick.upTo(int(payTypes.size()) - 1)] : payTypes[0];
         (receipt ? v.inMoney : v.outMoney) = amount;
         v.busiuserId = staff[pick.upTo(int(staff.size()))];
         v.handleuserId = v.busiuserId;
         v.handleDate = v.inoutDate;
-        if (pick.chance(40)) {
+        if (line ? line->partner : pick.chance(40)) {
             const Partner &p = partners[pick.upTo(int(partners.size()))];
             v.clientId = p.id;
             v.clientName = p.name;

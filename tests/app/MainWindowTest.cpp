@@ -8,6 +8,10 @@
 #include "data/MenuCatalogue.h"
 #include "data/Options.h"
 
+#include "app/DesktopTools.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QToolBar>
 #include <QUrl>
@@ -75,13 +79,35 @@ TEST_P(MainWindowTest, AdminSeesEveryMenuAndTheNavigationPage)
     const QString admin = adminId();
     auto w = makeMain(admin);
     ASSERT_TRUE(w->startUp());
-    for (const MenuCommand &c : MenuCatalogue())
-        EXPECT_TRUE(w->menuItem(c.name)->isVisible()) << c.name.toStdString();
+    for (const MenuCommand &c : MenuCatalogue()) {
+        const std::optional<DesktopTool> tool = DesktopToolOfCommand(c.tag);
+        const bool installed = !tool || !FindDesktopTool(*tool).program.isEmpty();
+        EXPECT_EQ(w->menuItem(c.name)->isVisible(), installed) << c.name.toStdString();
+    }
     EXPECT_TRUE(w->children().isOpen(QStringLiteral("TFrm_Nav_LUM")));
     EXPECT_EQ(w->mdiArea()->viewMode(), QMdiArea::TabbedView);
     EXPECT_EQ(w->statusPanel(1), QStringLiteral("当前用户：测试员"));
     EXPECT_TRUE(w->statusPanel(3).startsWith(QStringLiteral(" 帐套名称：")));
     EXPECT_EQ(CurrentSession().CompanyName, QStringLiteral("测试单位"));
+}
+
+TEST_P(MainWindowTest, DesktopProgramsShowOnlyWhenInstalled)
+{
+    QTemporaryDir bin;
+    QFile calc(bin.filePath(QStringLiteral("xcalc")));
+    ASSERT_TRUE(calc.open(QIODevice::WriteOnly));
+    calc.write("#!/bin/sh\n");
+    calc.close();
+    calc.setPermissions(calc.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    auto w = makeMain(adminId());
+    const bool applied = w->applyRights();
+    qputenv("PATH", path);
+    ASSERT_TRUE(applied);
+    EXPECT_TRUE(w->menuItem(QStringLiteral("N61"))->isVisible()) << "the calculator is there";
+    for (const char *missing : {"N63", "N65", "N66"})
+        EXPECT_FALSE(w->menuItem(QString::fromLatin1(missing))->isVisible()) << missing;
 }
 
 TEST_P(MainWindowTest, BusinessOnlyOperatorSeesOnlyThatMenu)

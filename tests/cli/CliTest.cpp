@@ -138,6 +138,30 @@ TEST_P(CliTest, CheckFindsABalanceChangedBehindTheProgramsBack)
                                         "WHERE ci.bank_id = cb.bank_id AND ci.in_money = cb.out_money AND ci.out_money = cb.in_money)"))
                   .toInt(),
               0);
+    // The business reads true: interest is income of the bank, small; fees
+    // are small bank payments; goods are sold as sales.
+    const struct {
+        const char *summary, *subject;
+        int maxYuan;
+        const char *isBank;
+    } plausible[] = {{"收到利息", "利息收入", 900, "1"}, {"银行手续费", "银行手续费", 120, "1"}, {"报销差旅费", "差旅费用", 3500, "0"}};
+    for (const auto &p : plausible) {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT ci.charge_type, ci.in_money + ci.out_money, b.is_bank FROM charge_inout ci "
+                                              "JOIN bankinfo b ON b.id = ci.bank_id WHERE ci.summary = ?"),
+                               {QString::fromUtf8(p.summary)});
+        int seen = 0;
+        while (q.next()) {
+            ++seen;
+            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(p.subject)) << p.summary;
+            EXPECT_LE(Money::fromDb(q.value(1)), Money::fromYuan(p.maxYuan)) << p.summary;
+            EXPECT_EQ(q.value(2).toString(), QString::fromLatin1(p.isBank)) << p.summary;
+        }
+        EXPECT_GT(seen, 0) << p.summary;
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM charge_inout WHERE summary = '收到货款' AND charge_type = '利息收入'"))
+                  .toInt(),
+              0);
+
     Run clean = cli({QStringLiteral("check")});
     EXPECT_EQ(clean.code, 0) << clean.out.toStdString();
     EXPECT_EQ(clean.out, QString());
