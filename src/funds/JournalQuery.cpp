@@ -58,6 +58,8 @@ const QString kOpeningSelect = QStringLiteral(
     "b.bank_name AS bank_name, '' AS handleuser_name, '' AS busiuser_name, '' AS dept_name "
     "FROM bankinfo b WHERE b.id = ?");
 
+const QString kOpeningSummary = QStringLiteral("期初余额");
+
 // Newest first; the list adds the key ascending, so ties at one moment come
 // in the reverse of the balance order (moment ascending, id descending).
 const QString kNewestFirst = QStringLiteral("inout_date DESC");
@@ -65,12 +67,6 @@ const QString kNewestFirst = QStringLiteral("inout_date DESC");
 const QString kOldestFirst = QStringLiteral("inout_date ASC, id DESC");
 // The opening row (the only one without a key) stays on top.
 const QString kOpeningOnTop = QStringLiteral("CASE WHEN id = '' THEN 0 ELSE 1 END");
-
-QString directionText(Money balance)
-{
-    const QString io = IoTypeOf(balance);
-    return io == u"1" ? QStringLiteral("借") : io == u"2" ? QStringLiteral("贷") : QStringLiteral("平");
-}
 
 bool isFilter(const QString &text)
 {
@@ -113,7 +109,7 @@ ListQuery JournalListQuery(const JournalSearch &search)
     q.orderBy = search.oldestFirst ? kOldestFirst : kNewestFirst;
     if (search.oldestFirst && search.opening && !search.accountId.isEmpty()) {
         q.sql = kOpeningSelect + QStringLiteral(" UNION ALL ") + q.sql;
-        q.params = QVariantList{directionText(*search.opening), search.from.startOfDay(), kJournalOpeningSummary,
+        q.params = QVariantList{DirectionText(*search.opening), search.from.startOfDay(), kOpeningSummary,
                                 search.opening->toDb(), search.accountId}
                    + q.params;
         q.pinnedOrder = kOpeningOnTop;
@@ -121,7 +117,7 @@ ListQuery JournalListQuery(const JournalSearch &search)
     return q;
 }
 
-ListQuery JournalListQuery(const QString &isBank, const SqlCondition &condition)
+ListQuery JournalListQuery(const QString &isBank, const SqlCondition &condition, bool oldestFirst)
 {
     ListQuery q;
     q.sql = kJournalSelect;
@@ -130,7 +126,7 @@ ListQuery JournalListQuery(const QString &isBank, const SqlCondition &condition)
         q.sql += QStringLiteral(" AND (%1)").arg(condition.sql);
         q.params += condition.params;
     }
-    q.orderBy = kNewestFirst;
+    q.orderBy = oldestFirst ? kOldestFirst : kNewestFirst;
     return q;
 }
 

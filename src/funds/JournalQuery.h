@@ -52,11 +52,9 @@ struct JournalSearch {
 // reverse of the balance order, so that each balance reads as the one below
 // it plus its own amount; oldest first is the balance order itself.
 ListQuery JournalListQuery(const JournalSearch &search);
-// The summary of the opening row.
-inline const QString kJournalOpeningSummary = QStringLiteral("期初余额");
-// "高级查询": every voucher of the kind under a composed condition (alias ci);
-// the journal's own range and filters do not apply.
-ListQuery JournalListQuery(const QString &isBank, const SqlCondition &condition);
+// "高级查询": every voucher of the kind under a composed condition (alias ci),
+// in the journal's order; the journal's own range and filters do not apply.
+ListQuery JournalListQuery(const QString &isBank, const SqlCondition &condition, bool oldestFirst = false);
 
 // An account of the journal's tree with the years of its vouchers.
 struct AccountYears {

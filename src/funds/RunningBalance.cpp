@@ -37,6 +37,11 @@ QString IoTypeOf(Money balance)
     return balance > Money() ? QStringLiteral("1") : balance < Money() ? QStringLiteral("2") : QStringLiteral("0");
 }
 
+QString DirectionText(Money balance)
+{
+    return balance > Money() ? QStringLiteral("借") : balance < Money() ? QStringLiteral("贷") : QStringLiteral("平");
+}
+
 Money BalanceBefore(Database &db, Ledger ledger, const QString &accountId, const QDateTime &moment)
 {
     const LedgerTables t = tablesOf(ledger);

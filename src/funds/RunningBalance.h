@@ -63,3 +63,5 @@ std::optional<BalanceMismatch> VerifyBalances(Database &db, Ledger ledger, const
 
 // "1" above zero, "0" at zero, "2" below.
 QString IoTypeOf(Money balance);
+// The same as the books write it: "借" above zero, "平" at zero, "贷" below.
+QString DirectionText(Money balance);

@@ -526,7 +526,7 @@ void TFrm_JournalBase::searchWith(const SqlCondition &condition, const DateRange
 {
     const QString key = grid()->currentKey();
     search_.reset();
-    applyQuery(JournalListQuery(kind_.isBank(), condition), key);
+    applyQuery(JournalListQuery(kind_.isBank(), condition, chkOldestFirst->isChecked()), key);
     advancedRange_ = range;
 }
 

@@ -6,15 +6,6 @@
 #include <QHash>
 #include <QMap>
 
-QString DirectionText(Money balance)
-{
-    if (balance > Money())
-        return QStringLiteral("借");
-    if (balance < Money())
-        return QStringLiteral("贷");
-    return QStringLiteral("平");
-}
-
 namespace {
 struct Flow {
     Money in, out;

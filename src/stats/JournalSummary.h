@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "funds/RunningBalance.h"
 #include "print/PrintData.h"
 
 #include <QDate>
@@ -9,9 +10,6 @@
 #include <QString>
 
 class Database;
-
-// "借" above zero, "平" at zero, "贷" below.
-QString DirectionText(Money balance);
 
 // One calendar day of the journal summary.
 struct DaySummaryRow {

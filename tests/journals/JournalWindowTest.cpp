@@ -457,9 +457,14 @@ TEST_P(JournalWindowTest, OldestFirstStartsFromTheOpeningBalanceAndIsRemembered)
     w->model()->sort(w->model()->columnOfField(QStringLiteral("inout_date")), Qt::AscendingOrder);
 
     // A voucher saved before the range moves the opening balance.
-    save(cash, at(2009, 1, 5, 9), Money(), M("300"));
+    const Voucher early = save(cash, at(2009, 1, 5, 9), Money(), M("300"));
     w->BtnQueryClick();
     EXPECT_EQ(column(*w, "end_money"), (QStringList{"800.00", "850.00", "-180.00"}));
+
+    // "高级查询" keeps the chosen order.
+    w->searchWith(SqlCondition{QStringLiteral("ci.bank_id = ?"), {cash}}, DateRange{});
+    EXPECT_EQ(column(*w, "id").first(), early.id);
+    EXPECT_EQ(column(*w, "id").last(), b.id);
 
     auto again = journal(*db, false);
     EXPECT_TRUE(again->chkOldestFirst->isChecked());
