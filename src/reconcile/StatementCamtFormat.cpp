@@ -12,21 +12,33 @@ namespace {
 // "NtryDtls/TxDtls/RmtInf/Ustrd"); repeated leaves keep every value.
 using Leaves = QMultiHash<QString, QString>;
 
-QString first(const Leaves &leaves, std::initializer_list<const char *> paths)
+// Every value of a leaf in the file's order, each once: an entry booked for
+// a batch (salaries, a collection) repeats its details once per transaction.
+QStringList distinct(const Leaves &leaves, const char *path)
+{
+    QStringList all = leaves.values(QString::fromLatin1(path));
+    std::reverse(all.begin(), all.end()); // QMultiHash hands back the newest first
+    QStringList out;
+    for (const QString &v : all)
+        if (!v.trimmed().isEmpty() && !out.contains(v.trimmed()))
+            out << v.trimmed();
+    return out;
+}
+
+// The first path that has a value; a path with several (a batch) gives them all.
+QString first(const Leaves &leaves, std::initializer_list<const char *> paths, QStringView separator = u", ")
 {
     for (const char *p : paths) {
-        const QString v = leaves.value(QString::fromLatin1(p)).trimmed();
+        const QStringList v = distinct(leaves, p);
         if (!v.isEmpty())
-            return v;
+            return v.join(separator);
     }
     return {};
 }
 
 QString joined(const Leaves &leaves, const char *path)
 {
-    QStringList all = leaves.values(QString::fromLatin1(path));
-    std::reverse(all.begin(), all.end()); // QMultiHash hands back the newest first
-    return all.join(u' ').simplified();
+    return distinct(leaves, path).join(u' ').simplified();
 }
 
 QDate dateOf(const Leaves &leaves, const char *element)
@@ -134,13 +146,14 @@ StatementFile ParseCamt053(const QByteArray &xml)
                         l.transactionId = first(leaves, {"AcctSvcrRef", "NtryDtls/TxDtls/Refs/AcctSvcrRef", "NtryDtls/TxDtls/Refs/TxId"});
                         l.settlementNo = first(leaves, {"NtryDtls/TxDtls/Refs/ChqNb"});
                         if (l.settlementNo.isEmpty()) {
-                            const QString e2e = first(leaves, {"NtryDtls/TxDtls/Refs/EndToEndId"});
-                            if (e2e.compare(QStringLiteral("NOTPROVIDED"), Qt::CaseInsensitive) != 0)
-                                l.settlementNo = e2e;
+                            QStringList e2e = distinct(leaves, "NtryDtls/TxDtls/Refs/EndToEndId");
+                            e2e.removeIf([](const QString &id) { return id.compare(QStringLiteral("NOTPROVIDED"), Qt::CaseInsensitive) == 0; });
+                            l.settlementNo = e2e.join(QStringLiteral(", "));
                         }
+                        // A batch is one line of the booked amount, naming everyone in it.
                         l.counterparty = credit
-                            ? first(leaves, {"NtryDtls/TxDtls/RltdPties/Dbtr/Pty/Nm", "NtryDtls/TxDtls/RltdPties/Dbtr/Nm"})
-                            : first(leaves, {"NtryDtls/TxDtls/RltdPties/Cdtr/Pty/Nm", "NtryDtls/TxDtls/RltdPties/Cdtr/Nm"});
+                            ? first(leaves, {"NtryDtls/TxDtls/RltdPties/Dbtr/Pty/Nm", "NtryDtls/TxDtls/RltdPties/Dbtr/Nm"}, u"、")
+                            : first(leaves, {"NtryDtls/TxDtls/RltdPties/Cdtr/Pty/Nm", "NtryDtls/TxDtls/RltdPties/Cdtr/Nm"}, u"、");
                         l.summary = joined(leaves, "NtryDtls/TxDtls/RmtInf/Ustrd");
                         if (l.summary.isEmpty())
                             l.summary = first(leaves, {"NtryDtls/TxDtls/AddtlTxInf", "AddtlNtryInf"});
@@ -163,11 +176,15 @@ StatementFile ParseCamt053(const QByteArray &xml)
         out.error = QStringLiteral("文件中包含 %1 个账户的对账单，请每个账户分别导出和导入！").arg(accounts.size());
     if (!out.ok())
         return out;
+    if (accounts.size() == 1)
+        out.accountNumber = *accounts.begin();
     for (int s = 0; s < stated.size(); ++s) {
         StatedBalances b;
         b.label = stated[s].id;
-        if (stated[s].opening && stated[s].closing) {
-            b.opening = *stated[s].opening;
+        if (stated[s].closing) {
+            // Without an opening the account's statement gives it.
+            b.openingStated = stated[s].opening.has_value();
+            b.opening = stated[s].opening.value_or(Money());
             b.closing = *stated[s].closing;
         } else {
             // Nothing stated: lines of this statement join no check.

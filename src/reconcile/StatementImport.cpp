@@ -178,22 +178,76 @@ void NormaliseLines(StatementFile &file)
     }
 }
 
+StatementTotals TotalsOf(const StatementFile &file, int statement)
+{
+    StatementTotals t;
+    const QDate asOf = statement >= 0 && statement < file.balances.size() ? file.balances[statement].asOf : QDate();
+    for (const ImportedLine &l : file.lines) {
+        if (l.statement != statement || (asOf.isValid() && l.date > asOf))
+            continue;
+        t.in += l.bankCredit;
+        t.out += l.bankDebit;
+        if (!t.first.isValid() || l.date < t.first)
+            t.first = l.date;
+    }
+    return t;
+}
+
 QString CheckStatedBalances(const StatementFile &file)
 {
     for (int g = 0; g < file.balances.size(); ++g) {
         const StatedBalances &b = file.balances[g];
-        Money in, out;
-        for (const ImportedLine &l : file.lines)
-            if (l.statement == g) {
-                in += l.bankCredit;
-                out += l.bankDebit;
-            }
-        const Money expected = b.opening + in - out;
+        if (!b.openingStated || !b.closingStated)
+            continue;
+        const StatementTotals t = TotalsOf(file, g);
+        const Money expected = b.opening + t.in - t.out;
         if (expected != b.closing)
             return QStringLiteral("对账单文件%1的余额不符：期初余额 %2，加收入 %3，减支出 %4，应为 %5，而文件中的期末余额为 %6。\n"
                                   "文件可能不完整或已被改动，本次没有导入任何对账单！")
                 .arg(b.label.isEmpty() ? QString() : QStringLiteral("（%1）").arg(b.label), b.opening.toGroupedString(),
-                     in.toGroupedString(), out.toGroupedString(), expected.toGroupedString(), b.closing.toGroupedString());
+                     t.in.toGroupedString(), t.out.toGroupedString(), expected.toGroupedString(), b.closing.toGroupedString());
     }
     return {};
+}
+
+namespace {
+
+// Letters and digits only, masks kept: "6222 0202-0011" is "622202020011".
+QString accountKey(const QString &number)
+{
+    QString out;
+    for (QChar c : halfWidth(number))
+        if (c.isLetterOrNumber() || c == u'*')
+            out += c.toUpper();
+    return out;
+}
+
+bool sameAccount(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QString &longer = a.size() >= b.size() ? a : b;
+    const QString &shorter = a.size() >= b.size() ? b : a;
+    for (const QString *masked : {&a, &b}) {
+        // Masked digits stand for any: what is shown before and after them must fit.
+        const QString &other = masked == &a ? b : a;
+        if (!masked->contains(u'*') || other.contains(u'*'))
+            continue;
+        const QString head = masked->left(masked->indexOf(u'*'));
+        const QString tail = masked->mid(masked->lastIndexOf(u'*') + 1);
+        return other.startsWith(head) && other.endsWith(tail) && other.size() >= head.size() + tail.size();
+    }
+    // An IBAN ends with the number the bank gave the account.
+    return shorter.size() >= 6 && longer.endsWith(shorter);
+}
+
+} // namespace
+
+QString AccountNumberWarning(const QString &fileNumber, const QString &accountNumber)
+{
+    const QString f = accountKey(fileNumber), a = accountKey(accountNumber);
+    if (f.isEmpty() || a.isEmpty() || sameAccount(f, a))
+        return {};
+    return QStringLiteral("文件中的账号为 %1，与所选银行账户的账号 %2 不同，请确认没有选错文件或银行账户！")
+        .arg(fileNumber.trimmed(), accountNumber.trimmed());
 }

@@ -3,6 +3,7 @@
 #include "data/Lookups.h"
 #include "data/Options.h"
 #include "data/SheetReader.h"
+#include "funds/RunningBalance.h"
 
 #include <QFile>
 
@@ -45,8 +46,40 @@ void StatementImportService::finish(StatementFile &file, const QString &accountI
         return;
     NormaliseLines(file);
     file.error = CheckStatedBalances(file);
-    if (file.ok() && !accountId.isEmpty())
-        MarkDuplicateLines(db_, accountId, file.lines);
+    if (!file.ok() || accountId.isEmpty())
+        return;
+    MarkDuplicateLines(db_, accountId, file.lines);
+    checkClosingsAgainstAccount(file, accountId);
+    const QString number = db_.scalar(QStringLiteral("SELECT bank_no FROM bankinfo WHERE id = ?"), {accountId}).toString();
+    if (const QString w = AccountNumberWarning(file.accountNumber, number); !w.isEmpty())
+        file.warnings << w;
+}
+
+void StatementImportService::checkClosingsAgainstAccount(StatementFile &file, const QString &accountId)
+{
+    for (int g = 0; g < file.balances.size(); ++g) {
+        StatedBalances &b = file.balances[g];
+        if (b.openingStated || !b.closingStated)
+            continue;
+        const StatementTotals t = TotalsOf(file, g);
+        if (!t.first.isValid())
+            continue;
+        // The file's lines continue the account's statement from before its first day.
+        b.opening = BalanceBefore(db_, Ledger::StatementLines, accountId, t.first.startOfDay());
+        const Money reached = b.opening + t.in - t.out;
+        if (reached == b.closing)
+            continue;
+        b.agrees = false;
+        const bool nothingBefore = !db_.scalar(QStringLiteral("SELECT 1 FROM check_bank WHERE bank_id = ? AND inout_date < ? LIMIT 1"),
+                                               {accountId, t.first.startOfDay()}).isValid();
+        file.warnings << QStringLiteral("文件中的期末余额%1为 %2，而该账户的对账单在 %3 之前的余额 %4，加文件中的收入 %5，减支出 %6，为 %7，"
+                                        "相差 %8。文件可能不完整，或该账户此前的对账单%9与银行不符。")
+                             .arg(b.label.isEmpty() ? QString() : QStringLiteral("（%1）").arg(b.label), b.closing.toGroupedString(),
+                                  t.first.toString(QStringLiteral("yyyy-MM-dd")), b.opening.toGroupedString(),
+                                  t.in.toGroupedString(), t.out.toGroupedString(), reached.toGroupedString(),
+                                  (b.closing - reached).toGroupedString(),
+                                  nothingBefore ? QStringLiteral("期初余额") : QString());
+    }
 }
 
 StatementFile StatementImportService::read(const QString &file, const QString &accountId, const StatementColumns &columns)

@@ -40,5 +40,8 @@ public:
 
 private:
     void finish(StatementFile &file, const QString &accountId);
+    // A closing balance the file states without its opening: the account's
+    // statement before the file's first line must reach it with the lines.
+    void checkClosingsAgainstAccount(StatementFile &file, const QString &accountId);
     Database &db_;
 };

@@ -39,6 +39,24 @@ QString amountText(QString t)
     return t;
 }
 
+// Aggregates every complete statement closes; one left open means the file
+// was cut short (a download broken off, a copy stopped half way).
+bool mustClose(const QString &tag)
+{
+    static const QSet<QString> aggregates = {QStringLiteral("OFX"), QStringLiteral("BANKMSGSRSV1"),
+                                             QStringLiteral("CREDITCARDMSGSRSV1"), QStringLiteral("STMTTRNRS"),
+                                             QStringLiteral("CCSTMTTRNRS"), QStringLiteral("STMTRS"),
+                                             QStringLiteral("CCSTMTRS"), QStringLiteral("BANKTRANLIST"),
+                                             QStringLiteral("STMTTRN"), QStringLiteral("LEDGERBAL")};
+    return aggregates.contains(tag);
+}
+
+QString truncated(const QString &tag)
+{
+    return QStringLiteral("OFX文件不完整：<%1> 没有结束标记，文件可能没有下载完整或已被截断。\n"
+                          "请重新从网上银行下载对账单，本次没有导入任何对账单！").arg(tag);
+}
+
 } // namespace
 
 StatementFile ParseOfx(const QByteArray &data)
@@ -57,16 +75,21 @@ StatementFile ParseOfx(const QByteArray &data)
     QStringList open;
     QHash<QString, QString> trn; // leaves of the current STMTTRN by path below it
     int trnDepth = -1;
+    QHash<QString, QString> ledger; // leaves of the current LEDGERBAL
+    int statement = -1; // the STMTRS being read
     QSet<QString> accounts; // the accounts the statements are of
+    bool closed = false; // </OFX> seen
     int entryNo = 0;
     qsizetype i = start;
-    while (i < text.size() && out.ok()) {
+    while (i < text.size() && out.ok() && !closed) {
         const qsizetype lt = text.indexOf(u'<', i);
         if (lt < 0)
             break;
         const qsizetype gt = text.indexOf(u'>', lt);
-        if (gt < 0)
+        if (gt < 0) {
+            out.error = truncated(open.isEmpty() ? QStringLiteral("OFX") : open.last());
             break;
+        }
         const QString tag = text.mid(lt + 1, gt - lt - 1).trimmed().toUpper();
         qsizetype next = text.indexOf(u'<', gt);
         if (next < 0)
@@ -80,10 +103,18 @@ StatementFile ParseOfx(const QByteArray &data)
             const qsizetype at = open.lastIndexOf(name);
             if (at < 0)
                 continue; // the closing tag of a leaf
+            for (qsizetype k = at + 1; k < open.size(); ++k)
+                if (mustClose(open[k])) {
+                    out.error = truncated(open[k]);
+                    break;
+                }
+            if (!out.ok())
+                break;
             if (name == u"STMTTRN" && trnDepth == at + 1) {
                 ++entryNo;
                 ImportedLine l;
                 l.source = entryNo;
+                l.statement = statement;
                 l.date = ParseStatementDate(trn.value(QStringLiteral("DTPOSTED")).left(8), QStringLiteral("yyyyMMdd"))
                              .value_or(ParseStatementDate(trn.value(QStringLiteral("DTUSER")).left(8), QStringLiteral("yyyyMMdd"))
                                            .value_or(QDate()));
@@ -113,6 +144,21 @@ StatementFile ParseOfx(const QByteArray &data)
                     out.lines << l;
                 trnDepth = -1;
                 trn.clear();
+            } else if (name == u"LEDGERBAL" && statement >= 0) {
+                const QString amt = ledger.value(QStringLiteral("BALAMT"));
+                const std::optional<Money> m = amt.isEmpty() ? std::nullopt : ParseStatementAmount(amountText(amt));
+                if (!m) {
+                    out.error = QStringLiteral("文件中的期末余额（LEDGERBAL）“%1”不是有效的金额！").arg(amt);
+                    break;
+                }
+                StatedBalances &b = out.balances[statement];
+                b.closing = *m;
+                b.closingStated = true;
+                b.asOf = ParseStatementDate(ledger.value(QStringLiteral("DTASOF")).left(8), QStringLiteral("yyyyMMdd"))
+                             .value_or(QDate());
+                b.label = b.asOf.isValid() ? QStringLiteral("截至 %1").arg(b.asOf.toString(QStringLiteral("yyyy-MM-dd"))) : QString();
+            } else if (name == u"OFX") {
+                closed = true;
             }
             open.resize(at);
             continue;
@@ -120,6 +166,8 @@ StatementFile ParseOfx(const QByteArray &data)
         if (!value.isEmpty()) { // a leaf
             if (trnDepth > 0 && open.size() >= trnDepth)
                 trn.insert((open.mid(trnDepth) << tag).join(u'/'), value);
+            else if (!open.isEmpty() && open.last() == u"LEDGERBAL")
+                ledger.insert(tag, value);
             else if (tag == u"ACCTID" && !open.isEmpty() && open.last().endsWith(QStringLiteral("ACCTFROM")))
                 accounts.insert(value);
             continue;
@@ -128,9 +176,22 @@ StatementFile ParseOfx(const QByteArray &data)
         if (tag == u"STMTTRN") {
             trnDepth = int(open.size());
             trn.clear();
+        } else if (tag == u"STMTRS" || tag == u"CCSTMTRS") {
+            // Opening unknown until the account's statement gives it.
+            StatedBalances b;
+            b.openingStated = false;
+            b.closingStated = false;
+            out.balances << b;
+            statement = int(out.balances.size()) - 1;
+        } else if (tag == u"LEDGERBAL") {
+            ledger.clear();
         }
     }
+    if (out.ok() && !closed)
+        out.error = truncated(open.isEmpty() || !open.contains(QStringLiteral("OFX")) ? QStringLiteral("OFX") : open.last());
     if (out.ok() && accounts.size() > 1)
         out.error = QStringLiteral("文件中包含 %1 个账户的对账单，请每个账户分别导出和导入！").arg(accounts.size());
+    if (accounts.size() == 1)
+        out.accountNumber = *accounts.begin();
     return out;
 }

@@ -1,5 +1,7 @@
 #include "StatementSheetFormat.h"
 
+#include <QRegularExpression>
+
 
 namespace {
 
@@ -217,6 +219,23 @@ QStringList StatementColumnTitles(const QList<QStringList> &rows, const Statemen
     return out;
 }
 
+QString AccountNumberInTitles(const QList<QStringList> &rows, int titleRows)
+{
+    // "账号：6222 0202 0011 2233 445", or the number in the cell after "账号".
+    static const QRegularExpression number(
+        QStringLiteral("(?:账号|帐号|账户号码|帳號|account\\s*(?:no\\.?|number)?)\\s*[:：]?\\s*([A-Z]{2}[0-9]{2}[0-9A-Z ]{4,}[0-9A-Z]|[0-9][0-9 \\-*]{4,}[0-9*])"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (int r = 0; r < std::min<qsizetype>(titleRows, rows.size()); ++r) {
+        QStringList cells;
+        for (const QString &c : rows[r])
+            cells << StatementCellText(c);
+        const QRegularExpressionMatch m = number.match(cells.join(u' '));
+        if (m.hasMatch())
+            return m.captured(1).trimmed();
+    }
+    return {};
+}
+
 StatementFile ParseStatementSheet(const QList<QStringList> &rows, const StatementColumns &columns)
 {
     StatementFile out;
@@ -224,6 +243,7 @@ StatementFile ParseStatementSheet(const QList<QStringList> &rows, const Statemen
     out.error = columns.missing();
     if (!out.ok())
         return out;
+    out.accountNumber = AccountNumberInTitles(rows, columns.headerRows - 1);
     auto amountOf = [&](const QStringList &row, int column, int rowNo, const QString &what, Money &value) {
         if (column < 0)
             return true;

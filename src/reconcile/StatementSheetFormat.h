@@ -44,6 +44,9 @@ struct StatementColumns {
 QStringList StatementColumnTitles(const QList<QStringList> &rows, const StatementColumns &columns);
 QString ColumnLetter(int column);
 
+// The account number a bank writes above its column titles ("账号：…"), or empty.
+QString AccountNumberInTitles(const QList<QStringList> &rows, int titleRows);
+
 // The rows after the header as statement lines. A row without a date is
 // skipped, as are totals ("合计", "以下空白", …) and rows whose amounts are zero; a date or amount that cannot be
 // read refuses the file, naming the row. Where a balance column is mapped the

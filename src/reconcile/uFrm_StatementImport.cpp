@@ -173,6 +173,11 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     lblBalances = new QLabel;
     lblBalances->hide();
     root->addWidget(lblBalances);
+    lblWarning = new QLabel;
+    lblWarning->setStyleSheet(QStringLiteral("color: #B35C00"));
+    lblWarning->setWordWrap(true);
+    lblWarning->hide();
+    root->addWidget(lblWarning);
     lblError = new QLabel;
     lblError->setStyleSheet(QStringLiteral("color: red"));
     lblError->setWordWrap(true);
@@ -424,13 +429,21 @@ void TFrm_StatementImport::showLines()
     grdLines->setRowCount(0);
     lblError->setVisible(!file_.ok());
     lblError->setText(file_.error);
+    lblWarning->setVisible(file_.ok() && !file_.warnings.isEmpty());
+    lblWarning->setText(file_.warnings.join(u'\n'));
     QStringList stated;
     for (int s = 0; file_.ok() && s < file_.balances.size(); ++s) {
         const StatedBalances &b = file_.balances[s];
-        if (std::any_of(file_.lines.begin(), file_.lines.end(), [&](const ImportedLine &l) { return l.statement == s; }))
-            stated << QStringLiteral("%1期初余额 %2，期末余额 %3")
-                          .arg(b.label.isEmpty() ? QString() : b.label + QStringLiteral("："), b.opening.toGroupedString(),
-                               b.closing.toGroupedString());
+        if (!b.closingStated || !std::any_of(file_.lines.begin(), file_.lines.end(), [&](const ImportedLine &l) { return l.statement == s; }))
+            continue;
+        const QString label = b.label.isEmpty() ? QString() : b.label + QStringLiteral("：");
+        if (!b.agrees) { // the warning says why
+            stated.clear();
+            break;
+        }
+        stated << (b.openingStated
+                       ? QStringLiteral("%1期初余额 %2，期末余额 %3").arg(label, b.opening.toGroupedString(), b.closing.toGroupedString())
+                       : QStringLiteral("%1期末余额 %2").arg(label, b.closing.toGroupedString()));
     }
     lblBalances->setVisible(!stated.isEmpty());
     lblBalances->setText(QStringLiteral("文件所列余额与明细相符（%1）").arg(stated.join(QStringLiteral("；"))));
@@ -495,6 +508,11 @@ bool TFrm_StatementImport::BtnImportClick()
         QMessageBox::information(this, kCaption, QStringLiteral("文件中的对账单都已经导入过，没有需要导入的记录！"));
         return false;
     }
+    if (!file_.warnings.isEmpty()
+        && QMessageBox::warning(this, kCaption, file_.warnings.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n仍要导入吗？"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+        return false;
     if (cbPayType->currentText().trimmed().isEmpty()) {
         Notice(QStringLiteral("请填写或选择结算方式，否则无法导入对账单！"), 0);
         cbPayType->setFocus();

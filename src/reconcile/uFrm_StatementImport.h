@@ -59,6 +59,7 @@ public:
     QTableWidget *grdLines; // the lines to add
     QLabel *lblSummary;
     QLabel *lblBalances; // the balances a file states, checked
+    QLabel *lblWarning; // what should be looked at before importing
     QLabel *lblError;
     QPushButton *btnImport;
     QPushButton *btnClose;

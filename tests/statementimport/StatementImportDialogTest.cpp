@@ -110,3 +110,24 @@ TEST_P(StatementImportDialogTest, AnXmlStatementNeedsNoColumnsAndAWrongOneCannot
     ASSERT_TRUE(later.openFile(StatementFixture("bank_march_gbk.csv")));
     EXPECT_EQ(later.edtHeaderRows->value(), 4);
 }
+
+TEST_P(StatementImportDialogTest, AWarningIsShownAndAskedBeforeImporting)
+{
+    TFrm_StatementImport w(*db, bank);
+    w.show();
+    ASSERT_TRUE(w.openFile(StatementFixture("ofx_wrong_ledgerbal.ofx")));
+    EXPECT_TRUE(w.lblWarning->isVisible());
+    EXPECT_TRUE(w.lblWarning->text().contains(QStringLiteral("期初余额与银行不符"))) << w.lblWarning->text().toStdString();
+    EXPECT_FALSE(w.lblBalances->isVisible());
+    EXPECT_TRUE(w.btnImport->isEnabled());
+    {
+        BoxAnswerer answer;
+        answer.yes = false;
+        EXPECT_FALSE(w.BtnImportClick());
+        EXPECT_TRUE(answer.saw(QStringLiteral("仍要导入吗？")));
+    }
+    EXPECT_EQ(lines(), 0);
+    BoxAnswerer answer;
+    EXPECT_TRUE(w.BtnImportClick());
+    EXPECT_EQ(lines(), 3);
+}

@@ -9,6 +9,7 @@
 #include "reconcile/StatementService.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 class StatementImportTest : public DbTest {
 protected:
@@ -340,4 +341,82 @@ TEST_P(StatementImportTest, AFailureMidFileLeavesNothingOfIt)
     EXPECT_THROW(s.import(bank, op, f, QString()), DbError);
     EXPECT_EQ(lineCount(bank), 3);
     expectBalancesRight(bank);
+}
+
+TEST_P(StatementImportTest, ACutOfxIsRefusedAndOneShortOfItsClosingBalanceIsFlagged)
+{
+    StatementImportService s(*db);
+    const StatementFile cut = s.read(StatementFixture("ofx_truncated.ofx"), bank, {});
+    EXPECT_FALSE(cut.ok());
+    EXPECT_TRUE(cut.error.contains(QStringLiteral("OFX文件不完整：<STMTTRN> 没有结束标记"))) << cut.error.toStdString();
+    EXPECT_FALSE(s.import(bank, op, cut, QString()).ok());
+    EXPECT_EQ(lineCount(bank), 0);
+
+    // LEDGERBAL continues the account's statement: 10,000.00 before the first line.
+    db->exec(QStringLiteral("UPDATE bankinfo SET account_money = ? WHERE id = ?"), {QVariant::fromValue(M("10000")), bank});
+    const StatementFile right = s.read(StatementFixture("ofx_march_sgml.ofx"), bank, {});
+    ASSERT_TRUE(right.ok()) << right.error.toStdString();
+    EXPECT_TRUE(right.warnings.isEmpty()) << right.warnings.join(u'\n').toStdString();
+    ASSERT_EQ(right.balances.size(), 1);
+    EXPECT_TRUE(right.balances[0].agrees);
+    EXPECT_EQ(right.balances[0].closing, M("14485"));
+
+    const StatementFile wrong = s.read(StatementFixture("ofx_wrong_ledgerbal.ofx"), bank, {});
+    ASSERT_TRUE(wrong.ok()) << wrong.error.toStdString();
+    ASSERT_EQ(wrong.warnings.size(), 1);
+    EXPECT_FALSE(wrong.balances[0].agrees);
+    for (const char *figure : {"14,585.00", "10,000.00", "14,485.00", "相差 100.00", "截至 2024-03-31"})
+        EXPECT_TRUE(wrong.warnings[0].contains(QString::fromUtf8(figure))) << figure << ": " << wrong.warnings[0].toStdString();
+
+    // A file whose closing balance goes with lines the account held before it.
+    ASSERT_TRUE(importFile(StatementFixture("ofx_march_sgml.ofx"), bank).ok());
+    QByteArray april = [] {
+        QFile f(StatementFixture("ofx_march_sgml.ofx"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    april.replace("202403", "202404").replace("<BALAMT>14485.00", "<BALAMT>18970.00");
+    EXPECT_TRUE(ParseOfx(april).ok());
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("april.ofx")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(april);
+    out.close();
+    const StatementFile next = s.read(out.fileName(), bank, {});
+    ASSERT_TRUE(next.ok()) << next.error.toStdString();
+    EXPECT_TRUE(next.warnings.isEmpty()) << next.warnings.join(u'\n').toStdString();
+}
+
+TEST_P(StatementImportTest, ASalaryBatchIsOneLineOfTheBookedAmountNamingEveryone)
+{
+    StatementImportService s(*db);
+    const StatementFile f = s.read(StatementFixture("camt053_salary_batch.xml"), bank, {});
+    ASSERT_TRUE(f.ok()) << f.error.toStdString();
+    ASSERT_EQ(f.lines.size(), 1);
+    const ImportedLine &l = f.lines[0];
+    EXPECT_EQ(l.bankDebit, M("3000"));
+    EXPECT_EQ(l.counterparty, QStringLiteral("张三、李四"));
+    EXPECT_EQ(l.settlementNo, QStringLiteral("SAL-0410-01, SAL-0410-02"));
+    EXPECT_EQ(l.summary, QStringLiteral("3月工资"));
+    EXPECT_EQ(l.transactionId, QStringLiteral("PAYROLL-0410"));
+    EXPECT_EQ(f.accountNumber, QStringLiteral("6222020200112233445"));
+    ASSERT_EQ(s.import(bank, op, f, QString()).added, 1);
+    EXPECT_EQ(rows(bank).value(0).client, QStringLiteral("张三、李四"));
+}
+
+TEST_P(StatementImportTest, AFileOfAnotherAccountIsFlaggedBeforeImporting)
+{
+    db->exec(QStringLiteral("UPDATE bankinfo SET bank_no = '6222 0202 0011 2233 445', account_money = ? WHERE id = ?"),
+             {QVariant::fromValue(M("10000")), bank});
+    StatementImportService s(*db);
+    EXPECT_TRUE(s.read(StatementFixture("ofx_march_sgml.ofx"), bank, {}).warnings.isEmpty());
+
+    QList<QStringList> rows;
+    ASSERT_TRUE(StatementImportService::readSheetRows(StatementFixture("bank_other_account.csv"), rows, nullptr));
+    const StatementFile other = s.readSheet(rows, bank, s.columnsFor(bank, rows));
+    ASSERT_TRUE(other.ok()) << other.error.toStdString();
+    EXPECT_EQ(other.accountNumber, QStringLiteral("6222 0202 0099 8877 665"));
+    ASSERT_EQ(other.warnings.size(), 1);
+    EXPECT_TRUE(other.warnings[0].contains(QStringLiteral("文件中的账号为 6222 0202 0099 8877 665，与所选银行账户的账号 6222 0202 0011 2233 445 不同")))
+        << other.warnings[0].toStdString();
 }

@@ -153,3 +153,23 @@ TEST(StatementParseTest, AFileOfSeveralAccountsIsRefused)
     EXPECT_TRUE(ParseOfx(ofx).error.contains(QStringLiteral("2 个账户")));
     EXPECT_TRUE(ParseOfx(QByteArray(ofx).replace("222", "111")).ok());
 }
+
+TEST(StatementParseTest, AccountNumbersCompareAsBanksWriteThem)
+{
+    struct Case {
+        const char *file, *account;
+        bool same;
+    } cases[] = {
+        {"6222020200112233445", "6222 0202 0011 2233 445", true},
+        {"6222-0202-0011-2233-445", "6222020200112233445", true},
+        {"CN12 1021 0000 6222 0202 0011 2233 445", "6222020200112233445", true}, // an IBAN ends with it
+        {"6222****3445", "6222020200112233445", true},
+        {"6222****9999", "6222020200112233445", false},
+        {"6222020200112233446", "6222020200112233445", false},
+        {"", "6222020200112233445", true}, // the file names none
+        {"6222020200112233445", "", true}, // the account has none
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AccountNumberWarning(QString::fromUtf8(c.file), QString::fromUtf8(c.account)).isEmpty(), c.same)
+            << c.file << " / " << c.account;
+}
