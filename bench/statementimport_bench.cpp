@@ -53,7 +53,7 @@ QString newAccount(Database &db)
 struct Prepared {
     BenchSet set;
     QString file;
-    QList<QStringList> rows;
+    SheetRows rows;
     StatementColumns columns;
     explicit Prepared(bool pg) : set(pg)
     {

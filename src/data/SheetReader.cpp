@@ -1,6 +1,7 @@
 #include "SheetReader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
@@ -9,7 +10,9 @@
 #include <freexl.h>
 #include <minizip/unzip.h>
 
+#include <limits>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -46,37 +49,7 @@ QString numberText(double v)
     return QString::number(v, 'g', 15);
 }
 
-bool readCsv(const QString &file, QList<QStringList> &rows, QString *error)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    QString text;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        // "Unicode text" as spreadsheet programs save it.
-        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        text = utf16.decode(bytes.mid(2));
-        rows = ParseCsv(text, GuessCsvSeparator(text));
-        return true;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        // Spreadsheets saved on Chinese Windows write GB18030.
-        QStringDecoder gb("GB18030");
-        text = gb.isValid() ? gb.decode(bytes) : QString::fromLocal8Bit(bytes);
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    rows = ParseCsv(text, GuessCsvSeparator(text));
-    return true;
-}
-
-bool readXls(const QString &file, QList<QStringList> &rows, QString *error)
+bool readXls(const QString &file, SheetRows &rows, QString *error)
 {
     const void *handle = nullptr;
     const QByteArray path = QFile::encodeName(file);
@@ -119,7 +92,7 @@ bool readXls(const QString &file, QList<QStringList> &rows, QString *error)
             }
             row << text;
         }
-        rows << row;
+        rows.appendRow(row);
     }
     return true;
 }
@@ -175,7 +148,7 @@ QString innerText(QXmlStreamReader &x, QStringView end)
     return text;
 }
 
-bool readXlsx(const QString &file, QList<QStringList> &rows, QString *error)
+bool readXlsx(const QString &file, SheetRows &rows, QString *error)
 {
     Zip zip(file);
     auto fail = [&](const QString &why) {
@@ -222,21 +195,45 @@ bool readXlsx(const QString &file, QList<QStringList> &rows, QString *error)
 
     if (!zip.read(target, part))
         return fail(QStringLiteral("Excel文件中没有工作表"));
-    std::map<int, std::map<int, QString>> cells;
-    int maxCol = -1;
+    // Rows come in order; each is written out when the next begins. A cell
+    // or row without its optional "r" follows the one before it.
     QXmlStreamReader x(part);
-    int rowNo = -1;
+    part = QByteArray(); // the reader keeps its own copy
+    int rowNo = -1, written = 0, nextCol = 0;
+    std::map<int, QString> cells;
+    auto flush = [&] {
+        if (rowNo < 0)
+            return;
+        if (!cells.empty()) {
+            while (written < rowNo) { // blank rows keep their place
+                rows.endRow();
+                ++written;
+            }
+            QStringList row;
+            for (const auto &[c, v] : cells) {
+                while (row.size() < c)
+                    row << QString();
+                row << v;
+            }
+            rows.appendRow(row);
+            ++written;
+        }
+        cells.clear();
+    };
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement())
             continue;
         if (x.name() == u"row") {
+            flush();
             const auto r = x.attributes().value(QStringLiteral("r"));
-            rowNo = r.isEmpty() ? rowNo + 1 : r.toInt() - 1;
+            rowNo = r.isEmpty() ? rowNo + 1 : std::max(rowNo + 1, r.toInt() - 1);
+            nextCol = 0;
         } else if (x.name() == u"c") {
             const QString ref = x.attributes().value(QStringLiteral("r")).toString();
             const QString type = x.attributes().value(QStringLiteral("t")).toString();
-            const int col = columnIndex(QStringView(ref).mid(0));
+            const int col = ref.isEmpty() ? nextCol : columnIndex(ref);
+            nextCol = col + 1;
             QString value;
             while (!x.atEnd()) {
                 x.readNext();
@@ -256,28 +253,307 @@ bool readXlsx(const QString &file, QList<QStringList> &rows, QString *error)
                 if (ok)
                     value = numberText(d);
             }
-            if (col >= 0 && rowNo >= 0 && !value.isEmpty()) {
-                cells[rowNo][col] = value;
-                maxCol = std::max(maxCol, col);
+            if (col >= 0 && col < 16384 && rowNo >= 0 && !value.isEmpty())
+                cells[col] = value;
+        }
+    }
+    flush();
+    if (x.hasError())
+        return fail(QStringLiteral("Excel文件已损坏：") + x.errorString());
+    return true;
+}
+
+// Delimited text read as it is decoded, a piece at a time: quotes, doubled
+// quotes and line breaks inside quotes as spreadsheet programs write them.
+class CsvParser {
+public:
+    CsvParser(SheetRows &rows, QChar separator) : rows_(rows), sep_(separator) {}
+    void feed(QStringView text)
+    {
+        for (QChar c : text) {
+            if (skipLf_) {
+                skipLf_ = false;
+                if (c == u'\n')
+                    continue;
+            }
+            if (quoted_) {
+                if (quoteSeen_) {
+                    quoteSeen_ = false;
+                    if (c == u'"') { // a doubled quote is one quote
+                        field_ += c;
+                        continue;
+                    }
+                    quoted_ = false; // the closing quote; c is read below
+                } else if (c == u'"') {
+                    quoteSeen_ = true;
+                    continue;
+                } else {
+                    field_ += c;
+                    continue;
+                }
+            }
+            if (c == u'"') {
+                quoted_ = true;
+                any_ = true;
+            } else if (c == sep_) {
+                rows_.addCell(field_);
+                field_.resize(0); // keeps its room for the next field
+                any_ = true;
+            } else if (c == u'\n' || c == u'\r') {
+                rows_.addCell(field_);
+                rows_.endRow();
+                field_.resize(0);
+                any_ = false;
+                skipLf_ = c == u'\r';
+            } else {
+                field_ += c;
+                any_ = true;
             }
         }
     }
-    if (x.hasError())
-        return fail(QStringLiteral("Excel文件已损坏：") + x.errorString());
-    int expected = 0;
-    for (const auto &[r, cols] : cells) {
-        while (expected < r) { // blank rows keep their place
-            rows << QStringList();
-            ++expected;
+    void finish()
+    {
+        if (any_ || !field_.isEmpty() || quoted_) {
+            rows_.addCell(field_);
+            rows_.endRow();
         }
-        QStringList row;
-        for (int c = 0; c <= maxCol; ++c) {
-            const auto it = cols.find(c);
-            row << (it == cols.end() ? QString() : it->second);
-        }
-        rows << row;
-        ++expected;
     }
+
+private:
+    SheetRows &rows_;
+    QChar sep_;
+    QString field_;
+    bool quoted_ = false, quoteSeen_ = false, any_ = false, skipLf_ = false;
+};
+
+// The charset an HTML page declares for itself, as a decoder name.
+QString declaredCharset(const QByteArray &head)
+{
+    static const QRegularExpression meta(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = meta.match(QString::fromLatin1(head));
+    if (!m.hasMatch())
+        return {};
+    const QString name = m.captured(1).toLower();
+    if (name == u"gb2312" || name == u"gbk" || name == u"gb18030" || name == u"cp936")
+        return QStringLiteral("GB18030");
+    if (name == u"big5" || name == u"big5-hkscs")
+        return QStringLiteral("Big5");
+    if (name == u"utf-8" || name == u"utf8")
+        return QStringLiteral("UTF-8");
+    return {};
+}
+
+bool looksLikeHtml(QStringView head)
+{
+    const QString lower = head.left(65536).trimmed().toString().toLower();
+    return lower.startsWith(u'<') && (lower.contains(QStringLiteral("<table")) || lower.contains(QStringLiteral("<html")));
+}
+
+QString decodeEntities(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&') {
+            out += text[i];
+            continue;
+        }
+        const qsizetype semi = text.indexOf(u';', i);
+        if (semi < 0 || semi - i > 10) {
+            out += text[i];
+            continue;
+        }
+        const QStringView name = text.mid(i + 1, semi - i - 1);
+        char32_t code = 0;
+        if (name.startsWith(u"#x") || name.startsWith(u"#X"))
+            code = name.mid(2).toUInt(nullptr, 16);
+        else if (name.startsWith(u'#'))
+            code = name.mid(1).toUInt();
+        else if (name == u"nbsp")
+            code = u' ';
+        else if (name == u"amp")
+            code = u'&';
+        else if (name == u"lt")
+            code = u'<';
+        else if (name == u"gt")
+            code = u'>';
+        else if (name == u"quot")
+            code = u'"';
+        else if (name == u"apos")
+            code = u'\'';
+        if (code == 0 || code > 0x10FFFF) {
+            out += text[i];
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        i = semi;
+    }
+    return out;
+}
+
+// The rows of an HTML page as a spreadsheet program opens it: every table
+// row in order, and the lines of text above and between the tables (a
+// bank's titles) as rows of one cell.
+void readHtml(QStringView html, SheetRows &rows)
+{
+    QString text; // of the open cell, or of the page outside tables
+    QStringList row;
+    int colspan = 1, tables = 0;
+    bool inRow = false, inCell = false;
+    auto endCell = [&] {
+        if (!inCell)
+            return;
+        row << decodeEntities(text).simplified();
+        for (int k = 1; k < colspan; ++k)
+            row << QString();
+        text.clear();
+        inCell = false;
+    };
+    auto endRow = [&] {
+        endCell();
+        if (inRow)
+            rows.appendRow(row);
+        row.clear();
+        inRow = false;
+    };
+    auto endLine = [&] { // text outside the tables
+        if (tables == 0) {
+            const QString line = decodeEntities(text).simplified();
+            if (!line.isEmpty())
+                rows.appendRow({line});
+            text.clear();
+        }
+    };
+    qsizetype i = 0;
+    while (i < html.size()) {
+        const qsizetype lt = html.indexOf(u'<', i);
+        const qsizetype stop = lt < 0 ? html.size() : lt;
+        if (inCell || tables == 0)
+            text += html.mid(i, stop - i);
+        if (lt < 0)
+            break;
+        if (html.mid(lt, 4) == u"<!--") {
+            const qsizetype end = html.indexOf(u"-->", lt);
+            i = end < 0 ? html.size() : end + 3;
+            continue;
+        }
+        const qsizetype gt = html.indexOf(u'>', lt);
+        if (gt < 0)
+            break;
+        const QStringView tag = html.mid(lt + 1, gt - lt - 1).trimmed();
+        i = gt + 1;
+        const bool closing = tag.startsWith(u'/');
+        qsizetype n = closing ? 1 : 0;
+        while (n < tag.size() && tag[n].isLetterOrNumber())
+            ++n;
+        const QString name = tag.mid(closing ? 1 : 0, n - (closing ? 1 : 0)).toString().toLower();
+        if (!closing && (name == u"script" || name == u"style" || name == u"title")) {
+            const qsizetype end = html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
+            i = end < 0 ? html.size() : end;
+            continue;
+        }
+        if (name == u"table") {
+            if (closing) {
+                endRow();
+                tables = std::max(0, tables - 1);
+            } else {
+                endLine();
+                ++tables;
+            }
+        } else if (tables > 0 && name == u"tr") {
+            endRow();
+            inRow = !closing;
+        } else if (tables > 0 && (name == u"td" || name == u"th")) {
+            endCell();
+            if (!closing) {
+                if (!inRow) // a cell without its row
+                    inRow = true;
+                inCell = true;
+                static const QRegularExpression span(QStringLiteral("colspan\\s*=\\s*[\"']?(\\d+)"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+                const QRegularExpressionMatch m = span.match(tag);
+                colspan = m.hasMatch() ? std::clamp(m.captured(1).toInt(), 1, 100) : 1;
+            }
+        } else if (name == u"br" || name == u"p" || name == u"div" || name == u"tr" || name == u"caption"
+                   || (name.size() == 2 && name[0] == u'h' && name[1].isDigit())) {
+            if (inCell)
+                text += u' ';
+            else
+                endLine();
+        }
+    }
+    endRow();
+    endLine();
+}
+
+bool validUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+        if (more < 0)
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+bool readText(const QString &file, SheetRows &rows, QString *error, SheetEncoding *encoding)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    f.close();
+    QString name = encoding ? encoding->asked : QString();
+    if (name.isEmpty()) {
+        name = DetectTextEncoding(bytes);
+        // A page that names its charset, unless its bytes say otherwise.
+        if (name == u"GB18030" || (name == u"UTF-8" && !std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })))
+            if (const QString declared = declaredCharset(bytes.left(4096)); !declared.isEmpty())
+                name = declared;
+    }
+    QStringDecoder decoder(name.toLatin1().constData());
+    if (!decoder.isValid()) {
+        if (error)
+            *error = QStringLiteral("不支持的文字编码：%1").arg(name);
+        return false;
+    }
+    if (encoding)
+        encoding->used = name;
+    // Decoded a piece at a time so the whole text is never held twice.
+    constexpr qsizetype kPiece = 1 << 20;
+    auto bytesAt = [&](qsizetype at, qsizetype n) {
+        return QByteArrayView(bytes.constData() + at, std::max<qsizetype>(0, std::min(n, bytes.size() - at)));
+    };
+    QString piece = decoder.decode(bytesAt(0, kPiece));
+    if (piece.startsWith(QChar(0xFEFF)))
+        piece.remove(0, 1);
+    if (looksLikeHtml(piece)) {
+        piece += decoder.decode(bytesAt(kPiece, bytes.size()));
+        bytes = QByteArray();
+        readHtml(piece, rows);
+        return true;
+    }
+    rows.reserve(bytes.size() + bytes.size() / 8);
+    CsvParser parser(rows, GuessCsvSeparator(piece));
+    parser.feed(piece);
+    for (qsizetype at = kPiece; at < bytes.size(); at += kPiece)
+        parser.feed(QString(decoder.decode(bytesAt(at, kPiece))));
+    parser.finish();
     return true;
 }
 
@@ -312,60 +588,53 @@ QChar GuessCsvSeparator(const QString &text)
 
 QList<QStringList> ParseCsv(const QString &text, QChar separator)
 {
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false, any = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-            any = true;
-        } else if (c == separator) {
-            row << field;
-            field.clear();
-            any = true;
-        } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-            any = false;
-        } else {
-            field += c;
-            any = true;
-        }
-    }
-    if (any || !field.isEmpty()) {
-        row << field;
-        rows << row;
-    }
-    return rows;
+    SheetRows rows;
+    CsvParser parser(rows, separator);
+    parser.feed(text);
+    parser.finish();
+    return rows.toList();
 }
 
-bool ReadSheetRows(const QString &file, QList<QStringList> &rows, QString *error)
+QStringList SheetTextEncodings()
 {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    rows.clear();
+    return {QStringLiteral("UTF-8"), QStringLiteral("GB18030"), QStringLiteral("Big5"), QStringLiteral("UTF-16LE"),
+            QStringLiteral("UTF-16BE")};
+}
+
+QString DetectTextEncoding(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16LE");
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16BE");
+    // UTF-16 without a mark: the high bytes of the many ASCII characters are zero.
+    const qsizetype sample = std::min<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        even += bytes[i] == 0;
+        odd += bytes[i + 1] == 0;
+    }
+    if (sample >= 4 && odd * 4 > sample / 2 && even * 8 <= odd)
+        return QStringLiteral("UTF-16LE");
+    if (sample >= 4 && even * 4 > sample / 2 && odd * 8 <= even)
+        return QStringLiteral("UTF-16BE");
+    return validUtf8(bytes) ? QStringLiteral("UTF-8") : QStringLiteral("GB18030");
+}
+
+bool ReadSheetRows(const QString &file, SheetRows &rows, QString *error, SheetEncoding *encoding)
+{
+    rows = SheetRows();
+    if (encoding)
+        encoding->used.clear();
     if (!QFileInfo::exists(file)) {
         if (error)
             *error = QStringLiteral("文件不存在");
         return false;
     }
-    // A workbook saved under the other suffix is still read by what it is.
+    // By what the file holds: a workbook under another name is read as one,
+    // and ".xls" text or web pages as text.
     QByteArray magic;
     if (QFile f(file); f.open(QIODevice::ReadOnly))
         magic = f.read(8);
@@ -373,11 +642,25 @@ bool ReadSheetRows(const QString &file, QList<QStringList> &rows, QString *error
         return readXlsx(file, rows, error);
     if (magic.startsWith("\xD0\xCF\x11\xE0"))
         return readXls(file, rows, error);
-    if (suffix == u"csv" || suffix == u"txt")
-        return readCsv(file, rows, error);
-    if (suffix == u"xlsx")
-        return readXlsx(file, rows, error);
-    return readXls(file, rows, error);
+    if (!readText(file, rows, error, encoding))
+        return false;
+    // Named a workbook but holding text: only a table is taken for one.
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if ((suffix == u"xls" || suffix == u"xlsx") && rows.maxWidth() < 2) {
+        rows = SheetRows();
+        if (error)
+            *error = QStringLiteral("文件不是有效的Excel文件，也不是表格形式的文本");
+        return false;
+    }
+    return true;
+}
+
+bool ReadSheetRows(const QString &file, QList<QStringList> &rows, QString *error)
+{
+    SheetRows all;
+    const bool ok = ReadSheetRows(file, all, error);
+    rows = all.toList();
+    return ok;
 }
 
 bool ReadFirstSheet(const QString &file, Sheet &out, QString *error)
@@ -387,4 +670,104 @@ bool ReadFirstSheet(const QString &file, Sheet &out, QString *error)
         return false;
     out = toSheet(rows);
     return true;
+}
+
+SheetRows::SheetRows(const QList<QStringList> &rows)
+{
+    for (const QStringList &r : rows)
+        appendRow(r);
+}
+
+int SheetRows::width(qsizetype row) const
+{
+    if (row < 0 || row >= size())
+        return 0;
+    return int(rowEnd_[row] - (row > 0 ? rowEnd_[row - 1] : 0));
+}
+
+QString SheetRows::cell(qsizetype row, int column) const
+{
+    if (column < 0 || column >= width(row))
+        return {};
+    const quint32 index = (row > 0 ? rowEnd_[row - 1] : 0) + quint32(column);
+    const quint32 from = index > 0 ? cellEnd_[index - 1] : 0;
+    return QString::fromUtf8(text_.constData() + from, cellEnd_[index] - from);
+}
+
+QStringList SheetRows::row(qsizetype row) const
+{
+    QStringList out;
+    const int n = width(row);
+    out.reserve(n);
+    for (int c = 0; c < n; ++c)
+        out << cell(row, c);
+    return out;
+}
+
+QList<QStringList> SheetRows::toList(qsizetype rows) const
+{
+    QList<QStringList> out;
+    const qsizetype n = rows < 0 ? size() : std::min(rows, size());
+    out.reserve(n);
+    for (qsizetype r = 0; r < n; ++r)
+        out << row(r);
+    return out;
+}
+
+qsizetype SheetRows::byteSize() const
+{
+    return text_.capacity() + qsizetype((cellEnd_.capacity() + rowEnd_.capacity()) * sizeof(quint32));
+}
+
+void SheetRows::addCell(QStringView text)
+{
+    // Encoded in place: a cell at a time would otherwise cost an allocation each.
+    const qsizetype at = text_.size();
+    if (text_.capacity() < at + text.size() * 3)
+        text_.reserve(std::max(text_.capacity() * 2, at + text.size() * 3 + 4096));
+    text_.resize(at + text.size() * 3);
+    char *out = text_.data() + at;
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            u = QChar::surrogateToUcs4(char16_t(u), text[++i].unicode());
+        if (u < 0x80) {
+            out[w++] = char(u);
+        } else if (u < 0x800) {
+            out[w++] = char(0xC0 | (u >> 6));
+            out[w++] = char(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out[w++] = char(0xE0 | (u >> 12));
+            out[w++] = char(0x80 | ((u >> 6) & 0x3F));
+            out[w++] = char(0x80 | (u & 0x3F));
+        } else {
+            out[w++] = char(0xF0 | (u >> 18));
+            out[w++] = char(0x80 | ((u >> 12) & 0x3F));
+            out[w++] = char(0x80 | ((u >> 6) & 0x3F));
+            out[w++] = char(0x80 | (u & 0x3F));
+        }
+    }
+    text_.resize(at + w);
+    if (text_.size() > std::numeric_limits<quint32>::max() - 1)
+        throw std::length_error("sheet too large");
+    cellEnd_.push_back(quint32(text_.size()));
+}
+
+void SheetRows::endRow()
+{
+    rowEnd_.push_back(quint32(cellEnd_.size()));
+    maxWidth_ = std::max(maxWidth_, width(size() - 1));
+}
+
+void SheetRows::appendRow(const QStringList &cells)
+{
+    for (const QString &c : cells)
+        addCell(c);
+    endRow();
+}
+
+void SheetRows::reserve(qsizetype bytes)
+{
+    text_.reserve(bytes);
 }

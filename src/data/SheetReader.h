@@ -3,6 +3,38 @@
 #include <QList>
 #include <QStringList>
 
+#include <vector>
+
+// The rows of a sheet held compactly: every cell's text one after another
+// in one UTF-8 buffer, so a bank file of half a million rows costs little
+// more than the file itself. Rows keep their own widths.
+class SheetRows {
+public:
+    SheetRows() = default;
+    SheetRows(const QList<QStringList> &rows); // NOLINT: lists convert freely (tests, small sheets)
+
+    qsizetype size() const { return qsizetype(rowEnd_.size()); }
+    bool isEmpty() const { return rowEnd_.empty(); }
+    int width(qsizetype row) const;
+    int maxWidth() const { return maxWidth_; }
+    QString cell(qsizetype row, int column) const; // empty beyond the row
+    QStringList row(qsizetype row) const;
+    QList<QStringList> toList(qsizetype rows = -1) const; // the first rows, or all
+    qsizetype byteSize() const; // what the rows hold in memory
+
+    // Building: cells go into the row being built until it ends.
+    void addCell(QStringView text);
+    void endRow();
+    void appendRow(const QStringList &cells);
+    void reserve(qsizetype bytes);
+
+private:
+    QByteArray text_;
+    std::vector<quint32> cellEnd_; // offset in text_ after each cell
+    std::vector<quint32> rowEnd_;  // index in cellEnd_ after each row's last cell
+    int maxWidth_ = 0;
+};
+
 // The first worksheet of a spreadsheet as text: its first row names the
 // columns. Reads .xls, .xlsx and .csv (UTF-8, or GB18030 when not UTF-8).
 struct Sheet {
@@ -14,10 +46,25 @@ struct Sheet {
 // False with the reason when the file cannot be read.
 bool ReadFirstSheet(const QString &file, Sheet &out, QString *error = nullptr);
 
+// Text encodings a sheet saved as text may be in, by the names the decoder knows.
+QStringList SheetTextEncodings();
+// The encoding of text bytes: a byte-order mark, UTF-16 by its zero bytes,
+// valid UTF-8, else GB18030 (what Chinese Windows saves).
+QString DetectTextEncoding(const QByteArray &bytes);
+
+// How a sheet was read: asked names an encoding for text files (empty:
+// detect); used is the one read with, empty for workbooks.
+struct SheetEncoding {
+    QString asked;
+    QString used;
+};
+
 // Every row of the first worksheet as it stands, blank rows kept in place and
-// nothing taken as a header (files with title rows above the columns). CSV
-// text may be UTF-8 (with or without BOM), UTF-16 with BOM or GB18030/GBK,
-// and separated by commas, tabs or semicolons.
+// nothing taken as a header (files with title rows above the columns). What
+// a file is comes from its content, not its name: web banking sends ".xls"
+// files that are tab-separated text or an HTML table. Text may be in any of
+// SheetTextEncodings(), separated by commas, tabs or semicolons.
+bool ReadSheetRows(const QString &file, SheetRows &rows, QString *error = nullptr, SheetEncoding *encoding = nullptr);
 bool ReadSheetRows(const QString &file, QList<QStringList> &rows, QString *error = nullptr);
 
 // One CSV text into rows (quotes, doubled quotes and line breaks in quotes).

@@ -35,9 +35,25 @@ QStringList StatementImportService::payTypes()
     return RefcodeValues(db_, QStringLiteral("结算方式"));
 }
 
-bool StatementImportService::readSheetRows(const QString &file, QList<QStringList> &rows, QString *error)
+bool StatementImportService::readSheetRows(const QString &file, SheetRows &rows, QString *error, SheetEncoding *encoding)
 {
-    return ReadSheetRows(file, rows, error);
+    SheetEncoding used;
+    if (encoding)
+        used.asked = encoding->asked;
+    if (!ReadSheetRows(file, rows, error, &used))
+        return false;
+    if (used.asked.isEmpty() && used.used == u"GB18030" && StatementColumns::guess(rows).date < 0) {
+        // Big5 bytes read as GB18030 give no titles; read as Big5 they may.
+        SheetEncoding big5{QStringLiteral("Big5"), {}};
+        SheetRows other;
+        if (ReadSheetRows(file, other, nullptr, &big5) && StatementColumns::guess(other).date >= 0) {
+            rows = std::move(other);
+            used.used = big5.used;
+        }
+    }
+    if (encoding)
+        encoding->used = used.used;
+    return true;
 }
 
 void StatementImportService::finish(StatementFile &file, const QString &accountId)
@@ -82,14 +98,16 @@ void StatementImportService::checkClosingsAgainstAccount(StatementFile &file, co
     }
 }
 
-StatementFile StatementImportService::read(const QString &file, const QString &accountId, const StatementColumns &columns)
+StatementFile StatementImportService::read(const QString &file, const QString &accountId, const StatementColumns &columns,
+                                           const QString &encoding)
 {
     StatementFile out;
     out.format = DetectStatementFormat(file);
     if (out.format == StatementFormat::Sheet) {
-        QList<QStringList> rows;
+        SheetRows rows;
         QString why;
-        if (!ReadSheetRows(file, rows, &why)) {
+        SheetEncoding asked{encoding, {}};
+        if (!readSheetRows(file, rows, &why, &asked)) {
             out.error = QStringLiteral("无法读取文件：") + why;
             return out;
         }
@@ -110,7 +128,7 @@ StatementFile StatementImportService::read(const QString &file, const QString &a
     return out;
 }
 
-StatementFile StatementImportService::readSheet(const QList<QStringList> &rows, const QString &accountId,
+StatementFile StatementImportService::readSheet(const SheetRows &rows, const QString &accountId,
                                                 const StatementColumns &columns)
 {
     StatementFile out = ParseStatementSheet(rows, columns);
@@ -118,7 +136,7 @@ StatementFile StatementImportService::readSheet(const QList<QStringList> &rows, 
     return out;
 }
 
-StatementColumns StatementImportService::columnsFor(const QString &accountId, const QList<QStringList> &rows)
+StatementColumns StatementImportService::columnsFor(const QString &accountId, const SheetRows &rows)
 {
     StatementColumns stored = StatementColumns::fromText(GetOption(db_, optionName(accountId)));
     if (stored.date >= 0) {
@@ -136,7 +154,7 @@ bool StatementImportService::hasRememberedColumns(const QString &accountId)
     return StatementColumns::fromText(GetOption(db_, optionName(accountId))).date >= 0;
 }
 
-void StatementImportService::rememberColumns(const QString &accountId, StatementColumns columns, const QList<QStringList> &rows)
+void StatementImportService::rememberColumns(const QString &accountId, StatementColumns columns, const SheetRows &rows)
 {
     if (!rows.isEmpty())
         columns.noteTitles(rows);

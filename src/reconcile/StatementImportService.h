@@ -18,21 +18,25 @@ public:
     QString bankAccountName(const QString &accountId);
     QStringList payTypes(); // the "结算方式" dictionary
 
-    // Every row of a CSV or spreadsheet file, for the column editor.
-    static bool readSheetRows(const QString &file, QList<QStringList> &rows, QString *error);
+    // Every row of a CSV or spreadsheet file, for the column editor. Text in
+    // the encoding asked, else detected; a file that reads as GB18030 but
+    // shows no column titles a bank would write is tried as Big5.
+    static bool readSheetRows(const QString &file, SheetRows &rows, QString *error, SheetEncoding *encoding = nullptr);
 
     // The file read, normalised, its stated balances checked and the lines
-    // the account already holds marked. Sheets use the columns given.
-    StatementFile read(const QString &file, const QString &accountId, const StatementColumns &columns);
+    // the account already holds marked. Sheets use the columns given, text
+    // sheets the encoding given (empty: detected).
+    StatementFile read(const QString &file, const QString &accountId, const StatementColumns &columns,
+                       const QString &encoding = QString());
     // The same from rows already read (the column editor's live preview).
-    StatementFile readSheet(const QList<QStringList> &rows, const QString &accountId, const StatementColumns &columns);
+    StatementFile readSheet(const SheetRows &rows, const QString &accountId, const StatementColumns &columns);
 
     // Columns remembered for the account, the title row found again in these
     // rows (a guess from the titles when none are remembered).
-    StatementColumns columnsFor(const QString &accountId, const QList<QStringList> &rows);
+    StatementColumns columnsFor(const QString &accountId, const SheetRows &rows);
     bool hasRememberedColumns(const QString &accountId);
     // rows: the file the columns were set on (its title row is noted).
-    void rememberColumns(const QString &accountId, StatementColumns columns, const QList<QStringList> &rows = {});
+    void rememberColumns(const QString &accountId, StatementColumns columns, const SheetRows &rows = SheetRows());
 
     // Imports a checked file; refuses one with an error.
     StatementImportResult import(const QString &accountId, const QString &operatorId, const StatementFile &file,

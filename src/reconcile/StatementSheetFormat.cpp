@@ -28,14 +28,17 @@ QString unescaped(QString text)
         .replace(QStringLiteral("%25"), QStringLiteral("%"));
 }
 
-QString cell(const QStringList &row, int column)
+QString cell(const SheetRows &rows, qsizetype row, int column)
 {
-    return column >= 0 && column < row.size() ? StatementCellText(row[column]) : QString();
+    return StatementCellText(rows.cell(row, column));
 }
 
-bool blankRow(const QStringList &row)
+bool blankRow(const SheetRows &rows, qsizetype row)
 {
-    return std::all_of(row.begin(), row.end(), [](const QString &c) { return c.trimmed().isEmpty(); });
+    for (int c = 0; c < rows.width(row); ++c)
+        if (!rows.cell(row, c).trimmed().isEmpty())
+            return false;
+    return true;
 }
 
 // Totals and end marks banks put below the transactions.
@@ -112,58 +115,58 @@ StatementColumns StatementColumns::fromText(const QString &text)
     return c;
 }
 
-void StatementColumns::noteTitles(const QList<QStringList> &rows)
+void StatementColumns::noteTitles(const SheetRows &rows)
 {
     if (headerRows > 0 && headerRows <= rows.size() && date >= 0)
-        dateTitle = cell(rows[headerRows - 1], date).left(20);
+        dateTitle = cell(rows, headerRows - 1, date).left(20);
 }
 
-void StatementColumns::findTitleRow(const QList<QStringList> &rows)
+void StatementColumns::findTitleRow(const SheetRows &rows)
 {
     if (dateTitle.isEmpty() || date < 0)
         return;
-    if (headerRows > 0 && headerRows <= rows.size() && cell(rows[headerRows - 1], date).left(20) == dateTitle)
+    if (headerRows > 0 && headerRows <= rows.size() && cell(rows, headerRows - 1, date).left(20) == dateTitle)
         return;
     for (int r = 0; r < std::min<qsizetype>(rows.size(), 30); ++r)
-        if (cell(rows[r], date).left(20) == dateTitle) {
+        if (cell(rows, r, date).left(20) == dateTitle) {
             headerRows = r + 1;
             return;
         }
 }
 
-StatementColumns StatementColumns::guess(const QList<QStringList> &rows)
+StatementColumns StatementColumns::guess(const SheetRows &rows)
 {
     static const QList<Guess> guesses = {
         {&StatementColumns::direction,
-         {QStringLiteral("借贷标志"), QStringLiteral("借贷方向"), QStringLiteral("收支标志"), QStringLiteral("收支方向"),
+         {QStringLiteral("借贷标志"), QStringLiteral("借贷方向"), QStringLiteral("收支标志"), QStringLiteral("收支方向"), QStringLiteral("借貸"),
           QStringLiteral("借贷"), QStringLiteral("收/支"), QStringLiteral("收支"), QStringLiteral("dr/cr")}, {}},
         {&StatementColumns::transactionId,
-         {QStringLiteral("流水号"), QStringLiteral("交易序号"), QStringLiteral("参考号"), QStringLiteral("交易编号"),
+         {QStringLiteral("流水号"), QStringLiteral("交易序号"), QStringLiteral("参考号"), QStringLiteral("交易编号"), QStringLiteral("交易序號"), QStringLiteral("流水號"),
           QStringLiteral("transaction id"), QStringLiteral("reference")}, {}},
         {&StatementColumns::date,
          {QStringLiteral("交易日期"), QStringLiteral("记账日期"), QStringLiteral("入账日期"), QStringLiteral("交易时间"),
           QStringLiteral("日期"), QStringLiteral("date")}, {QStringLiteral("起息")}},
         {&StatementColumns::debit,
-         {QStringLiteral("借方发生额"), QStringLiteral("借方金额"), QStringLiteral("支出金额"), QStringLiteral("付款金额"),
+         {QStringLiteral("借方发生额"), QStringLiteral("借方金额"), QStringLiteral("借方金額"), QStringLiteral("提款"), QStringLiteral("支出金额"), QStringLiteral("付款金额"),
           QStringLiteral("转出金额"), QStringLiteral("支出"), QStringLiteral("借方"), QStringLiteral("debit"),
           QStringLiteral("withdrawal")}, {}},
         {&StatementColumns::credit,
-         {QStringLiteral("贷方发生额"), QStringLiteral("贷方金额"), QStringLiteral("收入金额"), QStringLiteral("收款金额"),
+         {QStringLiteral("贷方发生额"), QStringLiteral("贷方金额"), QStringLiteral("貸方金額"), QStringLiteral("貸方"), QStringLiteral("收入金额"), QStringLiteral("收款金额"),
           QStringLiteral("转入金额"), QStringLiteral("存入"), QStringLiteral("收入"), QStringLiteral("贷方"),
           QStringLiteral("credit"), QStringLiteral("deposit")}, {}},
-        {&StatementColumns::balance, {QStringLiteral("余额"), QStringLiteral("balance")}, {}},
+        {&StatementColumns::balance, {QStringLiteral("余额"), QStringLiteral("餘額"), QStringLiteral("balance")}, {}},
         {&StatementColumns::amount,
-         {QStringLiteral("交易金额"), QStringLiteral("发生额"), QStringLiteral("金额"), QStringLiteral("amount")}, {}},
+         {QStringLiteral("交易金额"), QStringLiteral("交易金額"), QStringLiteral("发生额"), QStringLiteral("金额"), QStringLiteral("金額"), QStringLiteral("amount")}, {}},
         {&StatementColumns::settlementNo,
          {QStringLiteral("凭证号"), QStringLiteral("票据号"), QStringLiteral("支票号"), QStringLiteral("结算号"),
           QStringLiteral("cheque"), QStringLiteral("check no")}, {}},
         {&StatementColumns::counterparty,
-         {QStringLiteral("对方户名"), QStringLiteral("对方账户名"), QStringLiteral("对方单位"), QStringLiteral("对方名称"),
+         {QStringLiteral("对方户名"), QStringLiteral("對方戶名"), QStringLiteral("对方账户名"), QStringLiteral("對方名稱"), QStringLiteral("对方单位"), QStringLiteral("对方名称"),
           QStringLiteral("收/付方名称"), QStringLiteral("收付方名称"), QStringLiteral("对方"), QStringLiteral("payee"),
-          QStringLiteral("counterparty")}, {QStringLiteral("账号"), QStringLiteral("开户行"), QStringLiteral("行号")}},
+          QStringLiteral("counterparty")}, {QStringLiteral("账号"), QStringLiteral("帳號"), QStringLiteral("开户行"), QStringLiteral("行号")}},
         {&StatementColumns::summary,
          {QStringLiteral("摘要"), QStringLiteral("用途"), QStringLiteral("附言"), QStringLiteral("交易说明"),
-          QStringLiteral("备注"), QStringLiteral("description"), QStringLiteral("memo")}, {}},
+          QStringLiteral("备注"), QStringLiteral("備註"), QStringLiteral("description"), QStringLiteral("memo")}, {}},
     };
     StatementColumns best;
     best.headerRows = 0;
@@ -172,14 +175,15 @@ StatementColumns StatementColumns::guess(const QList<QStringList> &rows)
         StatementColumns c;
         c.headerRows = r + 1;
         int hits = 0;
-        QList<bool> taken(rows[r].size(), false);
+        const QStringList titles = rows.row(r);
+        QList<bool> taken(titles.size(), false);
         for (const Guess &g : guesses) {
             if (g.column == &StatementColumns::amount && (c.debit >= 0 || c.credit >= 0))
                 continue;
             for (const QString &word : g.words) {
                 int found = -1;
-                for (int col = 0; col < rows[r].size() && found < 0; ++col) {
-                    const QString title = rows[r][col].trimmed().toLower();
+                for (int col = 0; col < titles.size() && found < 0; ++col) {
+                    const QString title = titles[col].trimmed().toLower();
                     if (taken[col] || !title.contains(word))
                         continue;
                     if (std::any_of(g.not_.begin(), g.not_.end(), [&](const QString &n) { return title.contains(n); }))
@@ -204,13 +208,11 @@ StatementColumns StatementColumns::guess(const QList<QStringList> &rows)
     return best;
 }
 
-QStringList StatementColumnTitles(const QList<QStringList> &rows, const StatementColumns &columns)
+QStringList StatementColumnTitles(const SheetRows &rows, const StatementColumns &columns)
 {
-    int width = 0;
-    for (const QStringList &r : rows)
-        width = std::max(width, int(r.size()));
+    const int width = rows.maxWidth();
     const QStringList titles = columns.headerRows > 0 && columns.headerRows <= rows.size()
-        ? rows[columns.headerRows - 1] : QStringList();
+        ? rows.row(columns.headerRows - 1) : QStringList();
     QStringList out;
     for (int c = 0; c < width; ++c) {
         const QString t = c < titles.size() ? titles[c].simplified() : QString();
@@ -219,7 +221,7 @@ QStringList StatementColumnTitles(const QList<QStringList> &rows, const Statemen
     return out;
 }
 
-QString AccountNumberInTitles(const QList<QStringList> &rows, int titleRows)
+QString AccountNumberInTitles(const SheetRows &rows, int titleRows)
 {
     // "账号：6222 0202 0011 2233 445", or the number in the cell after "账号".
     static const QRegularExpression number(
@@ -227,7 +229,7 @@ QString AccountNumberInTitles(const QList<QStringList> &rows, int titleRows)
         QRegularExpression::CaseInsensitiveOption);
     for (int r = 0; r < std::min<qsizetype>(titleRows, rows.size()); ++r) {
         QStringList cells;
-        for (const QString &c : rows[r])
+        for (const QString &c : rows.row(r))
             cells << StatementCellText(c);
         const QRegularExpressionMatch m = number.match(cells.join(u' '));
         if (m.hasMatch())
@@ -236,7 +238,7 @@ QString AccountNumberInTitles(const QList<QStringList> &rows, int titleRows)
     return {};
 }
 
-StatementFile ParseStatementSheet(const QList<QStringList> &rows, const StatementColumns &columns)
+StatementFile ParseStatementSheet(const SheetRows &rows, const StatementColumns &columns)
 {
     StatementFile out;
     out.format = StatementFormat::Sheet;
@@ -244,10 +246,10 @@ StatementFile ParseStatementSheet(const QList<QStringList> &rows, const Statemen
     if (!out.ok())
         return out;
     out.accountNumber = AccountNumberInTitles(rows, columns.headerRows - 1);
-    auto amountOf = [&](const QStringList &row, int column, int rowNo, const QString &what, Money &value) {
+    auto amountOf = [&](qsizetype row, int column, int rowNo, const QString &what, Money &value) {
         if (column < 0)
             return true;
-        const QString text = cell(row, column);
+        const QString text = cell(rows, row, column);
         const std::optional<Money> m = ParseStatementAmount(text);
         if (!m) {
             out.error = QStringLiteral("第 %1 行的%2“%3”不是有效的金额，请检查文件或列的设置！").arg(rowNo).arg(what, text);
@@ -256,12 +258,12 @@ StatementFile ParseStatementSheet(const QList<QStringList> &rows, const Statemen
         value = *m;
         return true;
     };
-    for (int r = columns.headerRows; r < rows.size(); ++r) {
-        const QStringList &row = rows[r];
-        const int rowNo = r + 1; // as the spreadsheet numbers it
-        if (blankRow(row))
+    for (qsizetype r = columns.headerRows; r < rows.size(); ++r) {
+        const qsizetype row = r;
+        const int rowNo = int(r) + 1; // as the spreadsheet numbers it
+        if (blankRow(rows, row))
             continue;
-        const QString dateText = cell(row, columns.date);
+        const QString dateText = cell(rows, row, columns.date);
         if (dateText.isEmpty() || totalRow(dateText)) {
             ++out.skippedRows;
             continue;
@@ -280,7 +282,7 @@ StatementFile ParseStatementSheet(const QList<QStringList> &rows, const Statemen
             if (!amountOf(row, columns.amount, rowNo, QStringLiteral("金额"), a))
                 return out;
             if (columns.direction >= 0) {
-                const QString mark = cell(row, columns.direction).toUpper();
+                const QString mark = cell(rows, row, columns.direction).toUpper();
                 const bool receivedMark = mark.contains(u'贷') || mark.contains(u'收') || mark.contains(u'入') || mark == u"C"
                     || mark == u"CR" || mark == u"+";
                 const bool paidMark = mark.contains(u'借') || mark.contains(u'支') || mark.contains(u'出') || mark.contains(u'付')
@@ -312,16 +314,16 @@ StatementFile ParseStatementSheet(const QList<QStringList> &rows, const Statemen
             l.bankCredit = received;
         else
             l.bankDebit = -received;
-        if (columns.balance >= 0 && !cell(row, columns.balance).isEmpty()) {
+        if (columns.balance >= 0 && !cell(rows, row, columns.balance).isEmpty()) {
             Money b;
             if (!amountOf(row, columns.balance, rowNo, QStringLiteral("余额"), b))
                 return out;
             l.fileBalance = b;
         }
-        l.summary = cell(row, columns.summary);
-        l.settlementNo = cell(row, columns.settlementNo);
-        l.counterparty = cell(row, columns.counterparty);
-        l.transactionId = cell(row, columns.transactionId);
+        l.summary = cell(rows, row, columns.summary);
+        l.settlementNo = cell(rows, row, columns.settlementNo);
+        l.counterparty = cell(rows, row, columns.counterparty);
+        l.transactionId = cell(rows, row, columns.transactionId);
         l.payType = columns.payType;
         out.lines << l;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StatementImport.h"
+#include "data/SheetReader.h"
 
 // Which columns of a bank's CSV or spreadsheet hold what, set once per bank
 // account and remembered. Columns count from 0; -1 is "not in the file".
@@ -22,10 +23,10 @@ struct StatementColumns {
     QString dateTitle;  // the date column's title, to find the title row again
 
     // Notes the date column's title from the rows (before remembering).
-    void noteTitles(const QList<QStringList> &rows);
+    void noteTitles(const SheetRows &rows);
     // A file with more or fewer rows above its titles than the last one:
     // the title row is found again by the noted date title.
-    void findTitleRow(const QList<QStringList> &rows);
+    void findTitleRow(const SheetRows &rows);
 
     bool signedAmount() const { return amount >= 0; }
     // What is still missing before rows can be read, or empty.
@@ -36,19 +37,19 @@ struct StatementColumns {
     static StatementColumns fromText(const QString &text);
 
     // A first guess from the column titles of the file (交易日期, 借方发生额, …).
-    static StatementColumns guess(const QList<QStringList> &rows);
+    static StatementColumns guess(const SheetRows &rows);
 };
 
 // Column titles for the mapping editor: the last header row's texts, or the
 // letters of the columns when there is no header row.
-QStringList StatementColumnTitles(const QList<QStringList> &rows, const StatementColumns &columns);
+QStringList StatementColumnTitles(const SheetRows &rows, const StatementColumns &columns);
 QString ColumnLetter(int column);
 
 // The account number a bank writes above its column titles ("账号：…"), or empty.
-QString AccountNumberInTitles(const QList<QStringList> &rows, int titleRows);
+QString AccountNumberInTitles(const SheetRows &rows, int titleRows);
 
 // The rows after the header as statement lines. A row without a date is
 // skipped, as are totals ("合计", "以下空白", …) and rows whose amounts are zero; a date or amount that cannot be
 // read refuses the file, naming the row. Where a balance column is mapped the
 // balances must follow from the amounts row by row.
-StatementFile ParseStatementSheet(const QList<QStringList> &rows, const StatementColumns &columns);
+StatementFile ParseStatementSheet(const SheetRows &rows, const StatementColumns &columns);

@@ -80,7 +80,16 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     top->addWidget(new QLabel(QStringLiteral("结算方式：")), 1, 0);
     top->addWidget(cbPayType, 1, 1);
     top->addWidget(new QLabel(QStringLiteral("文件格式：")), 1, 2);
-    top->addWidget(lblFormat, 1, 3, 1, 2);
+    cbEncoding = new QComboBox;
+    cbEncoding->addItem(QStringLiteral("自动识别"), QString());
+    for (const QString &e : SheetTextEncodings())
+        cbEncoding->addItem(e == u"GB18030" ? QStringLiteral("GB18030（GBK）") : e == u"Big5" ? QStringLiteral("Big5（繁体）") : e, e);
+    cbEncoding->setEnabled(false);
+    auto *formatRow = new QHBoxLayout;
+    formatRow->addWidget(lblFormat, 1);
+    formatRow->addWidget(new QLabel(QStringLiteral("文件编码(&E)：")));
+    formatRow->addWidget(cbEncoding);
+    top->addLayout(formatRow, 1, 3, 1, 2);
     top->setColumnStretch(3, 1);
     top->setColumnMinimumWidth(1, 180);
     root->addLayout(top);
@@ -198,6 +207,7 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     connect(btnImport, &QPushButton::clicked, this, &TFrm_StatementImport::BtnImportClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbAccount, &QComboBox::currentIndexChanged, this, &TFrm_StatementImport::accountChanged);
+    connect(cbEncoding, &QComboBox::currentIndexChanged, this, &TFrm_StatementImport::encodingChosen);
     connect(edtHeaderRows, &QSpinBox::valueChanged, this, [this] {
         if (loading_)
             return;
@@ -342,7 +352,7 @@ void TFrm_StatementImport::showFileRows()
     int width = 0;
     const int shown = int(std::min<qsizetype>(rows_.size(), kFileRowsShown));
     for (int r = 0; r < shown; ++r)
-        width = std::max(width, int(rows_[r].size()));
+        width = std::max(width, rows_.width(r));
     grdFile->setRowCount(shown);
     grdFile->setColumnCount(width);
     QStringList letters;
@@ -352,7 +362,7 @@ void TFrm_StatementImport::showFileRows()
     const int headerRows = edtHeaderRows->value();
     for (int r = 0; r < shown; ++r) {
         for (int c = 0; c < width; ++c) {
-            QTableWidgetItem *i = item(c < rows_[r].size() ? rows_[r][c] : QString());
+            QTableWidgetItem *i = item(rows_.cell(r, c));
             if (r < headerRows)
                 i->setBackground(kHeaderShade);
             grdFile->setItem(r, c, i);
@@ -364,25 +374,35 @@ void TFrm_StatementImport::showFileRows()
 
 bool TFrm_StatementImport::openFile(const QString &file)
 {
+    return readFile(file, QString());
+}
+
+bool TFrm_StatementImport::readFile(const QString &file, const QString &encoding)
+{
     const StatementFormat format = DetectStatementFormat(file);
-    QList<QStringList> rows;
+    SheetRows rows;
+    SheetEncoding used{encoding, {}};
     if (format == StatementFormat::Unknown) {
         QMessageBox::warning(this, kCaption, QStringLiteral("无法识别文件的格式，请选择CSV、Excel、CAMT.053（XML）或OFX格式的对账单文件！"));
         return false;
     }
     if (format == StatementFormat::Sheet) {
         QString why;
-        if (!StatementImportService::readSheetRows(file, rows, &why)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool read = StatementImportService::readSheetRows(file, rows, &why, &used);
+        QApplication::restoreOverrideCursor();
+        if (!read) {
             QMessageBox::warning(this, kCaption, QStringLiteral("打开对账单文件错误，请检查文件是否可以正常打开！\n\n") + why);
             return false;
         }
     }
     fileName_ = file;
-    rows_ = rows;
+    rows_ = std::move(rows);
     file_ = StatementFile{};
     file_.format = format;
     edtFile->setText(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath())));
     lblFormat->setText(StatementFormatName(format));
+    showEncoding(encoding, used.used);
     grpColumns->setEnabled(format == StatementFormat::Sheet);
     grpColumns->setVisible(format == StatementFormat::Sheet);
     pnlFile->setVisible(format == StatementFormat::Sheet);
@@ -395,6 +415,26 @@ bool TFrm_StatementImport::openFile(const QString &file)
     }
     refresh();
     return true;
+}
+
+void TFrm_StatementImport::showEncoding(const QString &asked, const QString &used)
+{
+    // Only text files have an encoding to choose; the first choice names what was detected.
+    const bool was = loading_;
+    loading_ = true;
+    cbEncoding->setItemText(0, asked.isEmpty() && !used.isEmpty() ? QStringLiteral("自动识别（%1）").arg(used)
+                                                                  : QStringLiteral("自动识别"));
+    cbEncoding->setCurrentIndex(std::max(0, cbEncoding->findData(asked)));
+    cbEncoding->setEnabled(!used.isEmpty());
+    encodingUsed_ = used;
+    loading_ = was;
+}
+
+void TFrm_StatementImport::encodingChosen()
+{
+    if (loading_ || fileName_.isEmpty() || encodingUsed_.isEmpty())
+        return;
+    readFile(fileName_, cbEncoding->currentData().toString());
 }
 
 void TFrm_StatementImport::BtnBrowseClick()
@@ -429,6 +469,8 @@ void TFrm_StatementImport::showLines()
     grdLines->setRowCount(0);
     lblError->setVisible(!file_.ok());
     lblError->setText(file_.error);
+    if (!file_.ok() && !encodingUsed_.isEmpty() && file_.format == StatementFormat::Sheet)
+        lblError->setText(file_.error + QStringLiteral("\n如果文件内容显示为乱码，请在“文件编码”中选择其他编码（当前为 %1）。").arg(encodingUsed_));
     lblWarning->setVisible(file_.ok() && !file_.warnings.isEmpty());
     lblWarning->setText(file_.warnings.join(u'\n'));
     QStringList stated;

@@ -37,6 +37,7 @@ public:
     QLineEdit *edtFile;
     QPushButton *btnBrowse;
     QLabel *lblFormat;
+    QComboBox *cbEncoding; // text files: detected, or as chosen
     QComboBox *cbPayType;
     QGroupBox *grpColumns;
     QSpinBox *edtHeaderRows;
@@ -70,6 +71,9 @@ public:
     static constexpr int kFileRowsShown = 30;
 
 private:
+    bool readFile(const QString &file, const QString &encoding);
+    void showEncoding(const QString &asked, const QString &used);
+    void encodingChosen();
     QList<QComboBox *> columnBoxes() const;
     void accountChanged();
     void showColumns(const StatementColumns &c); // into the editor
@@ -83,7 +87,8 @@ private:
     Database &db_;
     StatementImportService service_;
     QString fileName_;
-    QList<QStringList> rows_; // sheets only
+    SheetRows rows_; // sheets only
+    QString encodingUsed_; // text sheets only
     StatementFile file_;
     bool loading_ = false;
     int added_ = 0;

@@ -131,3 +131,28 @@ TEST_P(StatementImportDialogTest, AWarningIsShownAndAskedBeforeImporting)
     EXPECT_TRUE(w.BtnImportClick());
     EXPECT_EQ(lines(), 3);
 }
+
+TEST_P(StatementImportDialogTest, TheEncodingReadIsShownAndAnotherCanBeChosen)
+{
+    TFrm_StatementImport w(*db, bank);
+    w.show();
+    ASSERT_TRUE(w.openFile(StatementFixture("big5_statement.csv")));
+    EXPECT_TRUE(w.cbEncoding->isEnabled());
+    EXPECT_EQ(w.cbEncoding->currentText(), QStringLiteral("自动识别（Big5）"));
+    ASSERT_EQ(w.grdLines->rowCount(), 2);
+    EXPECT_EQ(w.grdLines->item(0, 7)->text(), QStringLiteral("臺北貿易"));
+
+    // Read the wrong way the titles are lost, and the message says where to look.
+    w.cbEncoding->setCurrentIndex(w.cbEncoding->findData(QStringLiteral("GB18030")));
+    EXPECT_TRUE(w.lblError->isVisible());
+    EXPECT_TRUE(w.lblError->text().contains(QStringLiteral("请在“文件编码”中选择其他编码（当前为 GB18030）"))) << w.lblError->text().toStdString();
+    EXPECT_FALSE(w.btnImport->isEnabled());
+    w.cbEncoding->setCurrentIndex(w.cbEncoding->findData(QStringLiteral("Big5")));
+    EXPECT_FALSE(w.lblError->isVisible());
+    ASSERT_EQ(w.grdLines->rowCount(), 2);
+    EXPECT_EQ(w.grdFile->item(0, 4)->text(), QStringLiteral("餘額"));
+
+    // Workbooks and XML files have no encoding to choose.
+    ASSERT_TRUE(w.openFile(StatementFixture("camt053_march.xml")));
+    EXPECT_FALSE(w.cbEncoding->isEnabled());
+}

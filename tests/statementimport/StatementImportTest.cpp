@@ -33,7 +33,7 @@ protected:
     StatementImportResult importFile(const QString &file, const QString &account)
     {
         StatementImportService s(*db);
-        QList<QStringList> rows;
+        SheetRows rows;
         if (DetectStatementFormat(file) == StatementFormat::Sheet)
             StatementImportService::readSheetRows(file, rows, nullptr);
         const StatementFile f = s.read(file, account, s.columnsFor(account, rows));
@@ -79,7 +79,7 @@ TEST_P(StatementImportTest, TheSameGbkCsvTwiceAddsNothing)
     const QString partner = NewId(*db, QStringLiteral("ClientInfo"));
     db->exec(QStringLiteral("INSERT INTO clientinfo (id, type, client_name) VALUES (?, '1', '甲公司')"), {partner});
     const QString file = StatementFixture("bank_march_gbk.csv");
-    QList<QStringList> sheet;
+    SheetRows sheet;
     QString why;
     ASSERT_TRUE(StatementImportService::readSheetRows(file, sheet, &why)) << why.toStdString();
     // The bank's title rows are found and the columns read from their titles
@@ -264,8 +264,9 @@ TEST_P(StatementImportTest, TheColumnsOfABankAreRememberedPerAccount)
     EXPECT_FALSE(later.hasRememberedColumns(addBank(QStringLiteral("建行"))));
 
     // Next month's file has one more line above the titles: the title row is found again.
-    QList<QStringList> march;
-    ASSERT_TRUE(StatementImportService::readSheetRows(StatementFixture("bank_march_gbk.csv"), march, nullptr));
+    SheetRows read;
+    ASSERT_TRUE(StatementImportService::readSheetRows(StatementFixture("bank_march_gbk.csv"), read, nullptr));
+    const QList<QStringList> march = read.toList();
     StatementColumns set = s.columnsFor(QStringLiteral("none"), march);
     set.summary = -1;
     s.rememberColumns(bank, set, march);
@@ -282,7 +283,7 @@ TEST_P(StatementImportTest, AnXlsxWithDayNumbersAndASignedAmountImports)
     const QString file = dir.filePath(QStringLiteral("statement.xlsx"));
     WriteStatementWorkbook(file);
     StatementImportService s(*db);
-    QList<QStringList> sheet;
+    SheetRows sheet;
     ASSERT_TRUE(StatementImportService::readSheetRows(file, sheet, nullptr));
     StatementColumns c = s.columnsFor(bank, sheet);
     EXPECT_EQ(c.headerRows, 2);
@@ -411,7 +412,7 @@ TEST_P(StatementImportTest, AFileOfAnotherAccountIsFlaggedBeforeImporting)
     StatementImportService s(*db);
     EXPECT_TRUE(s.read(StatementFixture("ofx_march_sgml.ofx"), bank, {}).warnings.isEmpty());
 
-    QList<QStringList> rows;
+    SheetRows rows;
     ASSERT_TRUE(StatementImportService::readSheetRows(StatementFixture("bank_other_account.csv"), rows, nullptr));
     const StatementFile other = s.readSheet(rows, bank, s.columnsFor(bank, rows));
     ASSERT_TRUE(other.ok()) << other.error.toStdString();
@@ -419,4 +420,58 @@ TEST_P(StatementImportTest, AFileOfAnotherAccountIsFlaggedBeforeImporting)
     ASSERT_EQ(other.warnings.size(), 1);
     EXPECT_TRUE(other.warnings[0].contains(QStringLiteral("文件中的账号为 6222 0202 0099 8877 665，与所选银行账户的账号 6222 0202 0011 2233 445 不同")))
         << other.warnings[0].toStdString();
+}
+
+TEST_P(StatementImportTest, FilesAsWebBankingSendsThemReadByWhatTheyHold)
+{
+    struct Case {
+        const char *file, *encoding; // the encoding detected, empty for workbooks
+    } cases[] = {
+        {"web_bank_html.xls", "GB18030"},  // an HTML table named .xls, its charset declared
+        {"web_bank_tabs.xls", "GB18030"},  // tab-separated text named .xls
+        {"big5_statement.csv", "Big5"},    // traditional characters, no mark to tell
+        {"utf16le_no_bom.txt", "UTF-16LE"}, // told by its zero bytes
+        {"xlsx_without_cell_refs.xlsx", ""}, // cells placed by their order
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString account = addBank(QString::fromLatin1(c.file));
+        SheetRows rows;
+        SheetEncoding used;
+        QString why;
+        ASSERT_TRUE(StatementImportService::readSheetRows(StatementFixture(c.file), rows, &why, &used)) << why.toStdString();
+        EXPECT_EQ(used.used, QString::fromLatin1(c.encoding));
+        StatementImportService s(*db);
+        const StatementFile f = s.readSheet(rows, account, s.columnsFor(account, rows));
+        ASSERT_TRUE(f.ok()) << f.error.toStdString();
+        ASSERT_EQ(f.lines.size(), 2);
+        EXPECT_EQ(f.lines[0].date, QDate(2024, 3, 4));
+        EXPECT_EQ(f.lines[0].bankCredit, M("5000"));
+        EXPECT_EQ(f.lines[1].bankDebit, M("500"));
+        EXPECT_EQ(f.lines[1].fileBalance, M("14500"));
+        EXPECT_EQ(s.import(account, op, f, QString()).added, 2);
+    }
+    // What the web page says, as a person reads it.
+    SheetRows page;
+    ASSERT_TRUE(StatementImportService::readSheetRows(StatementFixture("web_bank_html.xls"), page, nullptr));
+    StatementImportService s(*db);
+    const StatementFile html = s.readSheet(page, bank, s.columnsFor(bank, page));
+    EXPECT_EQ(html.lines.value(1).summary, QStringLiteral("材料款 转账"));
+    EXPECT_EQ(html.lines.value(1).counterparty, QStringLiteral("乙公司&分公司"));
+    EXPECT_EQ(html.accountNumber, QStringLiteral("6222020200112233445"));
+    EXPECT_EQ(html.skippedRows, 1); // 合计
+    SheetRows big5;
+    ASSERT_TRUE(StatementImportService::readSheetRows(StatementFixture("big5_statement.csv"), big5, nullptr));
+    EXPECT_EQ(s.readSheet(big5, bank, s.columnsFor(bank, big5)).lines.value(0).counterparty, QStringLiteral("臺北貿易"));
+
+    // A file named .xls that is neither a workbook nor a table is still refused.
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("junk.xls")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is no spreadsheet");
+    junk.close();
+    SheetRows none;
+    QString why;
+    EXPECT_FALSE(StatementImportService::readSheetRows(junk.fileName(), none, &why));
+    EXPECT_FALSE(why.isEmpty());
 }
