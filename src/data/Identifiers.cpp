@@ -30,6 +30,39 @@ QString nextPrefix(Database &db)
 
 QStringList NewIds(Database &db, const QString &table, int count, const QString &keyField)
 {
+    const IdRange range = NewIdRange(db, table, count, keyField);
+    QStringList ids;
+    ids.reserve(range.count);
+    for (int i = 0; i < range.count; ++i)
+        ids << range.at(i);
+    return ids;
+}
+
+QString IdRange::at(int i) const
+{
+    // The serial's last 15 digits, zero-padded, after the prefix.
+    QString id(prefix.size() + 15, u'0');
+    std::copy(prefix.begin(), prefix.end(), id.begin());
+    qulonglong serial = qulonglong(first + step * i);
+    for (qsizetype at = id.size() - 1; at >= prefix.size() && serial > 0; --at, serial /= 10)
+        id[at] = QChar(u'0' + int(serial % 10));
+    return id;
+}
+
+int IdRange::indexOf(const QString &id) const
+{
+    if (!id.startsWith(prefix) || id.size() != prefix.size() + 15)
+        return -1;
+    bool ok = false;
+    const qlonglong serial = QStringView(id).mid(prefix.size()).toLongLong(&ok);
+    if (!ok || serial < first || (serial - first) % step != 0)
+        return -1;
+    const qlonglong i = (serial - first) / step;
+    return i < count ? int(i) : -1;
+}
+
+IdRange NewIdRange(Database &db, const QString &table, int count, const QString &keyField)
+{
     if (count <= 0)
         return {};
     const QString name = table.toUpper();
@@ -57,11 +90,7 @@ QStringList NewIds(Database &db, const QString &table, int count, const QString 
     const qlonglong last = q.value(1).toLongLong();
     const qlonglong step = q.value(2).toLongLong();
     tx.commit();
-    QStringList ids;
-    ids.reserve(count);
-    for (qlonglong serial = last - step * (count - 1); serial <= last; serial += step)
-        ids << prefix + QStringLiteral("%1").arg(serial, 15, 10, QLatin1Char('0')).right(15);
-    return ids;
+    return IdRange{prefix, last - step * (count - 1), step, count};
 }
 
 QString NewId(Database &db, const QString &table, const QString &keyField)

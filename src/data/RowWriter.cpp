@@ -2,6 +2,11 @@
 
 #include "FieldWidths.h"
 
+#include <QSqlDriver>
+
+#include <cstdio>
+#include <sqlite3.h>
+
 QString Placeholders(qsizetype n)
 {
     QString marks;
@@ -55,4 +60,160 @@ int UpdateStampedRow(Database &db, const QString &table, const QString &id, int 
     if (changed == 0)
         throw StaleRecord(what.isEmpty() ? StaleRecord::DefaultMessage() : what);
     return stamp + 1;
+}
+
+namespace {
+
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+BulkInsert::BulkInsert(Database &db, const QString &table, const QList<Column> &columns, int batch)
+    : db_(db), columns_(columns), batch_(std::max(1, batch))
+{
+    QStringList names, picks;
+    for (int k = 0; k < columns.size(); ++k) {
+        names << columns[k].name;
+        if (db.isPostgres()) {
+            const QString v = QStringLiteral("(v->>%1)").arg(k);
+            picks << (columns[k].kind == Kind::Integer ? v + QStringLiteral("::bigint")
+                      : columns[k].kind == Kind::Moment ? v + QStringLiteral("::timestamp")
+                                                        : v);
+        } else {
+            picks << QStringLiteral("json_extract(value, '$[%1]')").arg(k);
+        }
+    }
+    if (db.isPostgres()) {
+        sql_ = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM jsonb_array_elements(CAST(? AS jsonb)) AS e(v)")
+                   .arg(table, names.join(QStringLiteral(", ")), picks.join(QStringLiteral(", ")));
+        batchInsert_.emplace(db.prepare(sql_));
+        return;
+    }
+    sql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), Placeholders(columns.size()));
+    const QVariant handle = db.handle().driver()->handle();
+    sqlite3 *connection = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    const QByteArray sql = sql_.toUtf8();
+    if (!connection || sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("语句准备失败：%1").arg(connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString()));
+}
+
+BulkInsert::~BulkInsert()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+void BulkInsert::add(const QVariantList &row)
+{
+    for (int k = 0; k < columns_.size(); ++k) {
+        const QVariant &v = row.value(k);
+        if (!v.isValid() || (v.isNull() && v.typeId() != QMetaType::QString))
+            null();
+        else if (columns_[k].kind == Kind::Integer)
+            integer(v.toLongLong());
+        else if (columns_[k].kind == Kind::Moment && v.typeId() == QMetaType::QDate)
+            text(Database::toDbText(v.toDate()));
+        else if (columns_[k].kind == Kind::Moment && v.typeId() == QMetaType::QDateTime)
+            text(Database::toDbText(v.toDateTime()));
+        else
+            text(v.toString());
+    }
+    endRow();
+}
+
+namespace {
+void bound(int rc)
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("语句执行失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
+} // namespace
+
+BulkInsert &BulkInsert::text(QStringView value)
+{
+    const int at = column_++;
+    if (stmt_) {
+        bound(sqlite3_bind_text16(stmt_, at + 1, value.isNull() ? u"" : value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT));
+    } else {
+        json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
+        appendJsonString(json_, value.toString());
+    }
+    return *this;
+}
+
+BulkInsert &BulkInsert::integer(qint64 value)
+{
+    const int at = column_++;
+    if (stmt_) {
+        bound(sqlite3_bind_int64(stmt_, at + 1, value));
+    } else {
+        json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
+        json_ += QByteArray::number(value);
+    }
+    return *this;
+}
+
+BulkInsert &BulkInsert::null()
+{
+    const int at = column_++;
+    if (stmt_) {
+        bound(sqlite3_bind_null(stmt_, at + 1));
+    } else {
+        json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
+        json_ += "null";
+    }
+    return *this;
+}
+
+void BulkInsert::endRow()
+{
+    if (column_ != columns_.size())
+        throw DbError(QStringLiteral("语句执行失败：第 %1 行有 %2 个值，应为 %3 个").arg(written_ + pending_ + 1).arg(column_).arg(columns_.size()));
+    column_ = 0;
+    if (stmt_) {
+        if (sqlite3_step(stmt_) != SQLITE_DONE) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+            sqlite3_reset(stmt_);
+            throw DbError(QStringLiteral("语句执行失败：%1").arg(why));
+        }
+        sqlite3_reset(stmt_);
+        ++written_;
+        return;
+    }
+    json_ += ']';
+    if (++pending_ >= batch_)
+        flush();
+}
+
+void BulkInsert::flush()
+{
+    if (pending_ == 0)
+        return;
+    json_ += ']';
+    batchInsert_->run({QString::fromUtf8(json_)});
+    written_ += pending_;
+    pending_ = 0;
+    json_.clear();
 }

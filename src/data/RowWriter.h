@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The one way services write a whole row from a column list: an INSERT of
 // id + columns, or an UPDATE of the columns by key. Values are bound.
 void InsertRow(Database &db, const QString &table, const QString &id, const QStringList &columns, const QVariantList &values,
@@ -41,3 +43,49 @@ inline QVariant MomentOrNull(const QDateTime &moment)
 {
     return moment.isValid() ? QVariant(moment) : QVariant();
 }
+
+// Many rows of one table written fast, every value bound. On SQLite each row
+// is bound straight to one prepared statement of the engine (the generic
+// binding costs more than the engine's own work); on PostgreSQL a batch of
+// rows travels as one bound JSON array that the server unpacks, one round
+// trip per batch. Rows are written as they come (SQLite) or when a batch
+// fills, and by flush(); the caller's transaction holds them. Made before
+// that transaction opens, a failure rolls back first and the statement is
+// released on a usable connection.
+class BulkInsert {
+public:
+    enum class Kind { Text, Integer, Moment };
+    struct Column {
+        QString name;
+        Kind kind = Kind::Text;
+    };
+    BulkInsert(Database &db, const QString &table, const QList<Column> &columns, int batch = 1000);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert &) = delete;
+    BulkInsert &operator=(const BulkInsert &) = delete;
+
+    // Values in the columns' order: QString (null QString stored as ''),
+    // an integer, a QDateTime or QDate for moments, or an invalid QVariant
+    // for NULL.
+    void add(const QVariantList &row);
+    // The same a value at a time, in the columns' order, without building
+    // a list: each call fills the next column, endRow() writes the row.
+    BulkInsert &text(QStringView value);
+    BulkInsert &integer(qint64 value);
+    BulkInsert &null();
+    void endRow();
+    void flush();
+    qsizetype written() const { return written_; }
+
+private:
+    Database &db_;
+    QString sql_;
+    QList<Column> columns_;
+    int batch_;
+    int pending_ = 0;
+    int column_ = 0; // the next column of the row being filled
+    qsizetype written_ = 0;
+    QByteArray json_;
+    struct sqlite3_stmt *stmt_ = nullptr; // SQLite only
+    std::optional<Database::Prepared> batchInsert_; // PostgreSQL only
+};

@@ -487,25 +487,60 @@ void readHtml(QStringView html, SheetRows &rows)
     endLine();
 }
 
-bool validUtf8(const QByteArray &bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
+// UTF-8 checked a piece at a time: a sequence cut at the end of one piece
+// is finished by the next.
+class Utf8Check {
+public:
+    void feed(QByteArrayView bytes)
+    {
+        for (char ch : bytes) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (more_ > 0) {
+                if ((c & 0xC0) != 0x80)
+                    ok_ = false;
+                --more_;
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            nonAscii_ = true;
+            more_ = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+            if (more_ < 0) {
+                ok_ = false;
+                more_ = 0;
+            }
         }
-        const int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-        if (more < 0)
-            return false;
-        for (int k = 1; k <= more; ++k)
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
-                return false;
-        i += more + 1;
     }
-    return true;
+    bool valid() const { return ok_ && more_ == 0; } // at the end of the text
+    bool broken() const { return !ok_; }
+    bool nonAscii() const { return nonAscii_; }
+
+private:
+    int more_ = 0;
+    bool ok_ = true, nonAscii_ = false;
+};
+
+// What the first bytes alone tell: a byte-order mark, or UTF-16 by the zero
+// high bytes of its many ASCII characters; empty when they cannot tell.
+QString encodingByHead(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringLiteral("UTF-16LE");
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16BE");
+    const qsizetype sample = std::min<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        even += bytes[i] == 0;
+        odd += bytes[i + 1] == 0;
+    }
+    if (sample >= 4 && odd * 4 > sample / 2 && even * 8 <= odd)
+        return QStringLiteral("UTF-16LE");
+    if (sample >= 4 && even * 4 > sample / 2 && odd * 8 <= even)
+        return QStringLiteral("UTF-16BE");
+    return {};
 }
 
 bool readText(const QString &file, SheetRows &rows, QString *error, SheetEncoding *encoding)
@@ -516,15 +551,23 @@ bool readText(const QString &file, SheetRows &rows, QString *error, SheetEncodin
             *error = f.errorString();
         return false;
     }
-    QByteArray bytes = f.readAll();
-    f.close();
+    // Read a piece at a time, twice when the encoding must be found: a file
+    // of any size is never held whole.
+    constexpr qint64 kPiece = 1 << 20;
+    const QByteArray head = f.peek(65536);
     QString name = encoding ? encoding->asked : QString();
+    if (name.isEmpty())
+        name = encodingByHead(head);
     if (name.isEmpty()) {
-        name = DetectTextEncoding(bytes);
+        Utf8Check check;
+        while (!f.atEnd() && !check.broken())
+            check.feed(f.read(kPiece));
+        name = check.valid() ? QStringLiteral("UTF-8") : QStringLiteral("GB18030");
         // A page that names its charset, unless its bytes say otherwise.
-        if (name == u"GB18030" || (name == u"UTF-8" && !std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })))
-            if (const QString declared = declaredCharset(bytes.left(4096)); !declared.isEmpty())
+        if (!check.valid() || !check.nonAscii())
+            if (const QString declared = declaredCharset(head.left(4096)); !declared.isEmpty())
                 name = declared;
+        f.seek(0);
     }
     QStringDecoder decoder(name.toLatin1().constData());
     if (!decoder.isValid()) {
@@ -534,26 +577,28 @@ bool readText(const QString &file, SheetRows &rows, QString *error, SheetEncodin
     }
     if (encoding)
         encoding->used = name;
-    // Decoded a piece at a time so the whole text is never held twice.
-    constexpr qsizetype kPiece = 1 << 20;
-    auto bytesAt = [&](qsizetype at, qsizetype n) {
-        return QByteArrayView(bytes.constData() + at, std::max<qsizetype>(0, std::min(n, bytes.size() - at)));
-    };
-    QString piece = decoder.decode(bytesAt(0, kPiece));
+    QString piece = decoder.decode(f.read(kPiece));
     if (piece.startsWith(QChar(0xFEFF)))
         piece.remove(0, 1);
     if (looksLikeHtml(piece)) {
-        piece += decoder.decode(bytesAt(kPiece, bytes.size()));
-        bytes = QByteArray();
+        while (!f.atEnd())
+            piece += decoder.decode(f.read(kPiece));
         readHtml(piece, rows);
         return true;
     }
-    rows.reserve(bytes.size() + bytes.size() / 8);
+    rows.reserve(f.size() + f.size() / 8);
     CsvParser parser(rows, GuessCsvSeparator(piece));
     parser.feed(piece);
-    for (qsizetype at = kPiece; at < bytes.size(); at += kPiece)
-        parser.feed(QString(decoder.decode(bytesAt(at, kPiece))));
+    while (!f.atEnd()) {
+        piece = decoder.decode(f.read(kPiece));
+        parser.feed(piece);
+    }
     parser.finish();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
     return true;
 }
 
@@ -603,24 +648,11 @@ QStringList SheetTextEncodings()
 
 QString DetectTextEncoding(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QStringLiteral("UTF-8");
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringLiteral("UTF-16LE");
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringLiteral("UTF-16BE");
-    // UTF-16 without a mark: the high bytes of the many ASCII characters are zero.
-    const qsizetype sample = std::min<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
-    qsizetype even = 0, odd = 0;
-    for (qsizetype i = 0; i < sample; i += 2) {
-        even += bytes[i] == 0;
-        odd += bytes[i + 1] == 0;
-    }
-    if (sample >= 4 && odd * 4 > sample / 2 && even * 8 <= odd)
-        return QStringLiteral("UTF-16LE");
-    if (sample >= 4 && even * 4 > sample / 2 && odd * 8 <= even)
-        return QStringLiteral("UTF-16BE");
-    return validUtf8(bytes) ? QStringLiteral("UTF-8") : QStringLiteral("GB18030");
+    if (const QString byHead = encodingByHead(bytes); !byHead.isEmpty())
+        return byHead;
+    Utf8Check check;
+    check.feed(bytes);
+    return check.valid() ? QStringLiteral("UTF-8") : QStringLiteral("GB18030");
 }
 
 bool ReadSheetRows(const QString &file, SheetRows &rows, QString *error, SheetEncoding *encoding)

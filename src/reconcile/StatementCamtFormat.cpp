@@ -188,9 +188,9 @@ StatementFile ParseCamt053(const QByteArray &xml)
             b.closing = *stated[s].closing;
         } else {
             // Nothing stated: lines of this statement join no check.
-            for (ImportedLine &l : out.lines)
-                if (l.statement == s)
-                    l.statement = -1;
+            for (qsizetype i = 0; i < out.lines.size(); ++i)
+                if (out.lines.statement(i) == s)
+                    out.lines.setStatement(i, -1);
         }
         out.balances << b;
     }

@@ -86,8 +86,96 @@ StatementFormat DetectStatementFormat(const QString &file)
     return StatementFormat::Unknown;
 }
 
+namespace {
+
+// The plain form most files use ("1,234.56", "-12.5", "300"), read without
+// copying; nullopt when the text is in any other form.
+std::optional<Money> plainAmount(QStringView text)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (negative)
+        ++i;
+    // Digits grouped by commas in threes, as Money::parse takes them.
+    qint64 whole = 0;
+    int digits = 0, group = 0;
+    bool grouped = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (whole > 0 || c != u'0')
+                ++digits;
+            whole = whole * 10 + (c - u'0');
+            ++group;
+            if (digits > Money::kMaxIntegerDigits)
+                return std::nullopt;
+        } else if (c == u',') {
+            if (group == 0 || (grouped ? group != 3 : group > 3))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            break;
+        }
+    }
+    if (group == 0 || (grouped && group != 3))
+        return std::nullopt;
+    qint64 cents = 0;
+    if (i < text.size()) {
+        if (text[i] != u'.' || text.size() - i - 1 > 2 || text.size() - i - 1 < 1)
+            return std::nullopt;
+        for (qsizetype k = i + 1; k < text.size(); ++k) {
+            const char16_t c = text[k].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            cents = cents * 10 + (c - u'0');
+        }
+        if (text.size() - i - 1 == 1)
+            cents *= 10;
+    }
+    const Money m = Money::fromCents(whole * 100 + cents);
+    return negative ? -m : m;
+}
+
+// yyyy-MM-dd and its kin (yyyy/M/d, yyyy.M.d, yyyyMMdd), with an optional
+// time after a blank or T, read without a date parser; nullopt otherwise.
+std::optional<QDate> plainDate(QStringView text)
+{
+    int part[3] = {0, 0, 0}, width[3] = {0, 0, 0};
+    int p = 0;
+    QChar sep;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            if (++width[p] > 8)
+                return std::nullopt;
+            part[p] = part[p] * 10 + (c.unicode() - u'0');
+        } else if ((c == u'-' || c == u'/' || c == u'.') && p < 2 && width[p] > 0 && (sep.isNull() || sep == c)) {
+            sep = c;
+            ++p;
+        } else if ((c == u' ' || c == u'T') && p == 2) {
+            break;
+        } else {
+            return std::nullopt;
+        }
+    }
+    QDate d;
+    if (p == 0 && width[0] == 8)
+        d = QDate(part[0] / 10000, part[0] / 100 % 100, part[0] % 100);
+    else if (p == 2 && width[0] == 4 && width[1] <= 2 && width[2] <= 2 && width[2] > 0)
+        d = QDate(part[0], part[1], part[2]);
+    if (d.isValid() && d.year() > 1900 && d.year() < 2200)
+        return d;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Money> ParseStatementAmount(const QString &input)
 {
+    if (const std::optional<Money> m = plainAmount(input))
+        return m;
     QString text = halfWidth(bareCell(input));
     QString kept;
     for (QChar c : text)
@@ -114,12 +202,16 @@ std::optional<Money> ParseStatementAmount(const QString &input)
 
 std::optional<QDate> ParseStatementDate(const QString &input, const QString &format)
 {
+    if (format.isEmpty())
+        if (const std::optional<QDate> d = plainDate(input))
+            return d;
     const QString text = halfWidth(bareCell(input));
     if (text.isEmpty())
         return std::nullopt;
     // The date part of "2024-03-05 10:22:01" or "2024-03-05T10:22".
     QString day = text;
-    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[ T]")), 6);
+    static const QRegularExpression timeMark(QStringLiteral("[ T]"));
+    const qsizetype cut = text.indexOf(timeMark, 6);
     if (cut > 0)
         day = text.left(cut);
     auto sane = [](QDate d) -> std::optional<QDate> {
@@ -157,38 +249,22 @@ std::optional<QDate> ParseStatementDate(const QString &input, const QString &for
 
 void NormaliseLines(StatementFile &file)
 {
-    QList<ImportedLine> &lines = file.lines;
-    if (lines.size() > 1 && lines.first().date > lines.last().date)
-        std::reverse(lines.begin(), lines.end()); // newest first: turn it round
-    std::stable_sort(lines.begin(), lines.end(), [](const ImportedLine &a, const ImportedLine &b) { return a.date < b.date; });
-    for (ImportedLine &l : lines) {
-        l.summary = l.summary.simplified();
-        l.counterparty = l.counterparty.simplified();
-        l.settlementNo = l.settlementNo.trimmed();
-        l.transactionId = l.transactionId.trimmed();
-        l.payType = l.payType.trimmed();
-        if (l.summary.isEmpty())
-            l.summary = l.counterparty.isEmpty() ? QStringLiteral("银行对账单") : l.counterparty;
-        // The widths of the check_bank columns.
-        l.summary = l.summary.left(400);
-        l.counterparty = l.counterparty.left(300);
-        l.settlementNo = l.settlementNo.left(50);
-        l.payType = l.payType.left(255);
-        l.transactionId = l.transactionId.left(255);
-    }
+    file.lines.putInDateOrder();
 }
 
 StatementTotals TotalsOf(const StatementFile &file, int statement)
 {
     StatementTotals t;
     const QDate asOf = statement >= 0 && statement < file.balances.size() ? file.balances[statement].asOf : QDate();
-    for (const ImportedLine &l : file.lines) {
-        if (l.statement != statement || (asOf.isValid() && l.date > asOf))
+    const StatementLines &lines = file.lines;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QDate day = lines.date(i);
+        if (lines.statement(i) != statement || (asOf.isValid() && day > asOf))
             continue;
-        t.in += l.bankCredit;
-        t.out += l.bankDebit;
-        if (!t.first.isValid() || l.date < t.first)
-            t.first = l.date;
+        t.in += lines.bankCredit(i);
+        t.out += lines.bankDebit(i);
+        if (!t.first.isValid() || day < t.first)
+            t.first = day;
     }
     return t;
 }

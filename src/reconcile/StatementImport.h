@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StatementLines.h"
 #include "core/Money.h"
 
 #include <QByteArray>
@@ -13,22 +14,6 @@
 // bank's, as statement lines keep them: money leaving the account is the
 // bank's debit (in_money), money coming in its credit (out_money).
 enum class StatementFormat { Unknown, Sheet, Camt053, Ofx };
-
-// One transaction of the file, ready to become a check_bank row.
-struct ImportedLine {
-    int source = 0; // row of the sheet or entry of the file, from 1, as the user sees it
-    QDate date;
-    Money bankDebit;  // in_money
-    Money bankCredit; // out_money
-    std::optional<Money> fileBalance; // the account's balance after it, as the file says
-    QString summary;
-    QString settlementNo; // invoice_no
-    QString counterparty; // client_name
-    QString payType;      // empty: the import's default settlement method
-    QString transactionId; // the bank's own id of the transaction (trans_id), or empty
-    int statement = -1; // which stated balances of the file it falls under, if any
-    bool duplicate = false; // already among the account's statement lines
-};
 
 // Opening and closing balances a file states for the lines of one statement
 // in it, seen from the account holder's side (money held is positive). A
@@ -46,7 +31,7 @@ struct StatedBalances {
 
 struct StatementFile {
     StatementFormat format = StatementFormat::Unknown;
-    QList<ImportedLine> lines;
+    StatementLines lines;
     QList<StatedBalances> balances;
     QString error; // why the file cannot be imported; names the row
     int skippedRows = 0; // rows that hold no transaction (blank, totals, zero amounts)
@@ -55,6 +40,7 @@ struct StatementFile {
     // imported (a closing balance the account's statement does not reach, an
     // account number that is not the chosen account's).
     QStringList warnings;
+    bool complete = true; // false for a preview of the first lines of a longer file
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -75,8 +61,7 @@ std::optional<Money> ParseStatementAmount(const QString &text);
 std::optional<QDate> ParseStatementDate(const QString &text, const QString &format = QString());
 
 // The lines in date order (a file listed newest first is turned round, lines
-// of one day keep the file's order), texts cut to the columns' widths and a
-// summary filled in where the file gave none.
+// of one day keep the file's order).
 void NormaliseLines(StatementFile &file);
 
 // Refusal text when a stated closing balance is not the opening balance plus

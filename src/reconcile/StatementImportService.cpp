@@ -131,8 +131,26 @@ StatementFile StatementImportService::read(const QString &file, const QString &a
 StatementFile StatementImportService::readSheet(const SheetRows &rows, const QString &accountId,
                                                 const StatementColumns &columns)
 {
-    StatementFile out = ParseStatementSheet(rows, columns);
+    StatementSheetReader reader(rows, columns);
+    reader.read(rows.size());
+    return finishSheet(reader, accountId);
+}
+
+StatementFile StatementImportService::finishSheet(StatementSheetReader &reader, const QString &accountId)
+{
+    StatementFile out = reader.finish();
     finish(out, accountId);
+    return out;
+}
+
+StatementFile StatementImportService::previewSheet(const SheetRows &rows, const QString &accountId,
+                                                   const StatementColumns &columns)
+{
+    StatementSheetReader reader(rows, columns);
+    reader.read(rows.size(), kPreviewLines);
+    const bool whole = reader.atEnd();
+    StatementFile out = finishSheet(reader, accountId);
+    out.complete = whole || !out.ok();
     return out;
 }
 
@@ -161,13 +179,20 @@ void StatementImportService::rememberColumns(const QString &accountId, Statement
     SetOption(db_, optionName(accountId), columns.toText());
 }
 
+void StatementImportService::markHeld(StatementFile &file, const QString &accountId)
+{
+    if (file.ok() && !accountId.isEmpty())
+        MarkDuplicateLines(db_, accountId, file.lines);
+}
+
 StatementImportResult StatementImportService::import(const QString &accountId, const QString &operatorId,
-                                                     const StatementFile &file, const QString &payType)
+                                                     const StatementFile &file, const QString &payType,
+                                                     const ImportProgress &progress)
 {
     if (!file.ok()) {
         StatementImportResult refused;
         refused.error = file.error;
         return refused;
     }
-    return WriteImportedLines(db_, accountId, operatorId, payType, file.lines);
+    return WriteImportedLines(db_, accountId, operatorId, payType, file.lines, progress);
 }

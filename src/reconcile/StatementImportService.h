@@ -28,8 +28,14 @@ public:
     // sheets the encoding given (empty: detected).
     StatementFile read(const QString &file, const QString &accountId, const StatementColumns &columns,
                        const QString &encoding = QString());
-    // The same from rows already read (the column editor's live preview).
+    // The same from rows already read.
     StatementFile readSheet(const SheetRows &rows, const QString &accountId, const StatementColumns &columns);
+    // The first lines only (kPreviewLines), for the column editor's live
+    // preview; complete is false when the sheet holds more.
+    static constexpr int kPreviewLines = 300;
+    StatementFile previewSheet(const SheetRows &rows, const QString &accountId, const StatementColumns &columns);
+    // What readSheet makes of the lines a reader was driven through to the end.
+    StatementFile finishSheet(StatementSheetReader &reader, const QString &accountId);
 
     // Columns remembered for the account, the title row found again in these
     // rows (a guess from the titles when none are remembered).
@@ -38,9 +44,13 @@ public:
     // rows: the file the columns were set on (its title row is noted).
     void rememberColumns(const QString &accountId, StatementColumns columns, const SheetRows &rows = SheetRows());
 
+    // Marks again the lines the account holds (before importing: another
+    // workstation may have imported meanwhile).
+    void markHeld(StatementFile &file, const QString &accountId);
+
     // Imports a checked file; refuses one with an error.
     StatementImportResult import(const QString &accountId, const QString &operatorId, const StatementFile &file,
-                                 const QString &payType);
+                                 const QString &payType, const ImportProgress &progress = {});
 
 private:
     void finish(StatementFile &file, const QString &accountId);

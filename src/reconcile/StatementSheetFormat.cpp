@@ -238,119 +238,155 @@ QString AccountNumberInTitles(const SheetRows &rows, int titleRows)
     return {};
 }
 
-StatementFile ParseStatementSheet(const SheetRows &rows, const StatementColumns &columns)
+StatementSheetReader::StatementSheetReader(const SheetRows &rows, const StatementColumns &columns)
+    : rows_(rows), columns_(columns), next_(std::max(0, columns.headerRows))
 {
-    StatementFile out;
-    out.format = StatementFormat::Sheet;
-    out.error = columns.missing();
-    if (!out.ok())
-        return out;
-    out.accountNumber = AccountNumberInTitles(rows, columns.headerRows - 1);
-    auto amountOf = [&](qsizetype row, int column, int rowNo, const QString &what, Money &value) {
-        if (column < 0)
+    out_.format = StatementFormat::Sheet;
+    out_.error = columns.missing();
+    if (out_.ok())
+        out_.accountNumber = AccountNumberInTitles(rows, columns.headerRows - 1);
+}
+
+bool StatementSheetReader::atEnd() const
+{
+    return !out_.ok() || next_ >= rows_.size();
+}
+
+int StatementSheetReader::percent() const
+{
+    return rows_.isEmpty() ? 100 : int(std::min<qsizetype>(next_, rows_.size()) * 100 / rows_.size());
+}
+
+bool StatementSheetReader::read(qsizetype rows, qsizetype maxLines)
+{
+    for (qsizetype n = 0; n < rows && !atEnd(); ++n) {
+        if (maxLines >= 0 && out_.lines.size() >= maxLines)
             return true;
-        const QString text = cell(rows, row, column);
-        const std::optional<Money> m = ParseStatementAmount(text);
-        if (!m) {
-            out.error = QStringLiteral("第 %1 行的%2“%3”不是有效的金额，请检查文件或列的设置！").arg(rowNo).arg(what, text);
+        if (!readRow(next_++))
+            break;
+    }
+    return atEnd();
+}
+
+bool StatementSheetReader::amountOf(qsizetype row, int column, int rowNo, const QString &what, Money &value)
+{
+    if (column < 0)
+        return true;
+    const QString text = cell(rows_, row, column);
+    const std::optional<Money> m = ParseStatementAmount(text);
+    if (!m) {
+        out_.error = QStringLiteral("第 %1 行的%2“%3”不是有效的金额，请检查文件或列的设置！").arg(rowNo).arg(what, text);
+        return false;
+    }
+    value = *m;
+    return true;
+}
+
+bool StatementSheetReader::readRow(qsizetype row)
+{
+    const int rowNo = int(row) + 1; // as the spreadsheet numbers it
+    if (blankRow(rows_, row))
+        return true;
+    const QString dateText = cell(rows_, row, columns_.date);
+    if (dateText.isEmpty() || totalRow(dateText)) {
+        ++out_.skippedRows;
+        return true;
+    }
+    const std::optional<QDate> date = ParseStatementDate(dateText, columns_.dateFormat);
+    if (!date) {
+        out_.error = QStringLiteral("第 %1 行的交易日期“%2”无法识别，请检查文件或日期格式的设置！").arg(rowNo).arg(dateText);
+        return false;
+    }
+    ImportedLine l;
+    l.source = rowNo;
+    l.date = *date;
+    Money received; // the holder's view: money in minus money out
+    if (columns_.signedAmount()) {
+        Money a;
+        if (!amountOf(row, columns_.amount, rowNo, QStringLiteral("金额"), a))
+            return false;
+        if (columns_.direction >= 0) {
+            const QString mark = cell(rows_, row, columns_.direction).toUpper();
+            const bool receivedMark = mark.contains(u'贷') || mark.contains(u'收') || mark.contains(u'入') || mark == u"C"
+                || mark == u"CR" || mark == u"+";
+            const bool paidMark = mark.contains(u'借') || mark.contains(u'支') || mark.contains(u'出') || mark.contains(u'付')
+                || mark == u"D" || mark == u"DR" || mark == u"-";
+            if (receivedMark == paidMark) {
+                out_.error = QStringLiteral("第 %1 行的借贷标志“%2”无法识别，应为“借”或“贷”（“支”或“收”）！").arg(rowNo).arg(mark);
+                return false;
+            }
+            received = receivedMark ? a.abs() : -a.abs();
+        } else {
+            received = columns_.positiveIsCredit ? a : -a;
+        }
+    } else {
+        Money paid, in;
+        if (!amountOf(row, columns_.debit, rowNo, QStringLiteral("借方（支出）金额"), paid)
+            || !amountOf(row, columns_.credit, rowNo, QStringLiteral("贷方（收入）金额"), in))
+            return false;
+        if (!paid.isZero() && !in.isZero()) {
+            out_.error = QStringLiteral("第 %1 行的借方（支出）金额和贷方（收入）金额同时都有数值，无法确定方向！").arg(rowNo);
             return false;
         }
-        value = *m;
-        return true;
-    };
-    for (qsizetype r = columns.headerRows; r < rows.size(); ++r) {
-        const qsizetype row = r;
-        const int rowNo = int(r) + 1; // as the spreadsheet numbers it
-        if (blankRow(rows, row))
-            continue;
-        const QString dateText = cell(rows, row, columns.date);
-        if (dateText.isEmpty() || totalRow(dateText)) {
-            ++out.skippedRows;
-            continue;
-        }
-        const std::optional<QDate> date = ParseStatementDate(dateText, columns.dateFormat);
-        if (!date) {
-            out.error = QStringLiteral("第 %1 行的交易日期“%2”无法识别，请检查文件或日期格式的设置！").arg(rowNo).arg(dateText);
-            return out;
-        }
-        ImportedLine l;
-        l.source = rowNo;
-        l.date = *date;
-        Money received; // the holder's view: money in minus money out
-        if (columns.signedAmount()) {
-            Money a;
-            if (!amountOf(row, columns.amount, rowNo, QStringLiteral("金额"), a))
-                return out;
-            if (columns.direction >= 0) {
-                const QString mark = cell(rows, row, columns.direction).toUpper();
-                const bool receivedMark = mark.contains(u'贷') || mark.contains(u'收') || mark.contains(u'入') || mark == u"C"
-                    || mark == u"CR" || mark == u"+";
-                const bool paidMark = mark.contains(u'借') || mark.contains(u'支') || mark.contains(u'出') || mark.contains(u'付')
-                    || mark == u"D" || mark == u"DR" || mark == u"-";
-                if (receivedMark == paidMark) {
-                    out.error = QStringLiteral("第 %1 行的借贷标志“%2”无法识别，应为“借”或“贷”（“支”或“收”）！").arg(rowNo).arg(mark);
-                    return out;
-                }
-                received = receivedMark ? a.abs() : -a.abs();
-            } else {
-                received = columns.positiveIsCredit ? a : -a;
-            }
-        } else {
-            Money paid, in;
-            if (!amountOf(row, columns.debit, rowNo, QStringLiteral("借方（支出）金额"), paid)
-                || !amountOf(row, columns.credit, rowNo, QStringLiteral("贷方（收入）金额"), in))
-                return out;
-            if (!paid.isZero() && !in.isZero()) {
-                out.error = QStringLiteral("第 %1 行的借方（支出）金额和贷方（收入）金额同时都有数值，无法确定方向！").arg(rowNo);
-                return out;
-            }
-            received = in - paid;
-        }
-        if (received.isZero()) {
-            ++out.skippedRows;
-            continue;
-        }
-        if (received > Money())
-            l.bankCredit = received;
-        else
-            l.bankDebit = -received;
-        if (columns.balance >= 0 && !cell(rows, row, columns.balance).isEmpty()) {
-            Money b;
-            if (!amountOf(row, columns.balance, rowNo, QStringLiteral("余额"), b))
-                return out;
-            l.fileBalance = b;
-        }
-        l.summary = cell(rows, row, columns.summary);
-        l.settlementNo = cell(rows, row, columns.settlementNo);
-        l.counterparty = cell(rows, row, columns.counterparty);
-        l.transactionId = cell(rows, row, columns.transactionId);
-        l.payType = columns.payType;
-        out.lines << l;
+        received = in - paid;
     }
+    if (received.isZero()) {
+        ++out_.skippedRows;
+        return true;
+    }
+    if (received > Money())
+        l.bankCredit = received;
+    else
+        l.bankDebit = -received;
+    if (columns_.balance >= 0 && !cell(rows_, row, columns_.balance).isEmpty()) {
+        Money b;
+        if (!amountOf(row, columns_.balance, rowNo, QStringLiteral("余额"), b))
+            return false;
+        l.fileBalance = b;
+    }
+    l.summary = cell(rows_, row, columns_.summary);
+    l.settlementNo = cell(rows_, row, columns_.settlementNo);
+    l.counterparty = cell(rows_, row, columns_.counterparty);
+    l.transactionId = cell(rows_, row, columns_.transactionId);
+    l.payType = columns_.payType;
+    out_.lines << l;
+    return true;
+}
 
+StatementFile StatementSheetReader::finish()
+{
+    if (!out_.ok())
+        return std::move(out_);
     // Each stated balance must follow from the one before and the amount,
     // in the file's order or, for a file listed newest first, the other way.
-    const QList<ImportedLine> &ls = out.lines;
-    auto firstBreak = [&](bool newestFirst) {
-        for (int i = 1; i < ls.size(); ++i) {
-            const ImportedLine &earlier = newestFirst ? ls[i] : ls[i - 1];
-            const ImportedLine &later = newestFirst ? ls[i - 1] : ls[i];
-            if (!earlier.fileBalance || !later.fileBalance)
+    const StatementLines &ls = out_.lines;
+    auto firstBreak = [&](bool newestFirst) -> qsizetype {
+        for (qsizetype i = 1; i < ls.size(); ++i) {
+            const qsizetype earlier = newestFirst ? i : i - 1;
+            const qsizetype later = newestFirst ? i - 1 : i;
+            const std::optional<Money> before = ls.fileBalance(earlier), after = ls.fileBalance(later);
+            if (!before || !after)
                 continue;
-            if (*earlier.fileBalance + later.bankCredit - later.bankDebit != *later.fileBalance)
+            if (*before + ls.bankCredit(later) - ls.bankDebit(later) != *after)
                 return newestFirst ? i - 1 : i;
         }
         return -1;
     };
-    const int forward = firstBreak(false);
+    const qsizetype forward = firstBreak(false);
     if (forward >= 0 && firstBreak(true) >= 0) {
-        const bool newestFirst = ls.first().date > ls.last().date;
-        const int at = newestFirst ? firstBreak(true) : forward;
-        const ImportedLine &l = ls[at];
-        out.error = QStringLiteral("第 %1 行的余额 %2 与上一笔的余额和本笔金额对不上，请检查余额列和金额列的设置"
+        const bool newestFirst = ls.date(0) > ls.date(ls.size() - 1);
+        const qsizetype at = newestFirst ? firstBreak(true) : forward;
+        out_.error = QStringLiteral("第 %1 行的余额 %2 与上一笔的余额和本笔金额对不上，请检查余额列和金额列的设置"
                                    "（或金额正负号的含义）！为避免导入错误的数据，本次没有导入任何对账单。")
-                        .arg(l.source)
-                        .arg(l.fileBalance->toGroupedString());
+                        .arg(ls.source(at))
+                        .arg(ls.fileBalance(at)->toGroupedString());
     }
-    return out;
+    return std::move(out_);
+}
+
+StatementFile ParseStatementSheet(const SheetRows &rows, const StatementColumns &columns)
+{
+    StatementSheetReader reader(rows, columns);
+    reader.read(rows.size());
+    return reader.finish();
 }

@@ -48,6 +48,30 @@ QString ColumnLetter(int column);
 // The account number a bank writes above its column titles ("账号：…"), or empty.
 QString AccountNumberInTitles(const SheetRows &rows, int titleRows);
 
+// A sheet's rows after the header read into statement lines a piece at a
+// time, so a window shows the first lines at once and reads half a million
+// rows without stopping. The rows must outlive the reader.
+class StatementSheetReader {
+public:
+    StatementSheetReader(const SheetRows &rows, const StatementColumns &columns);
+    // Reads up to `rows` more rows, stopping once maxLines lines are in
+    // (negative: no limit); true when the sheet is read to its end or a row
+    // refused it.
+    bool read(qsizetype rows, qsizetype maxLines = -1);
+    bool atEnd() const;
+    int percent() const;
+    // The lines read, the balance column followed through them; once.
+    StatementFile finish();
+
+private:
+    bool readRow(qsizetype row);
+    bool amountOf(qsizetype row, int column, int rowNo, const QString &what, Money &value);
+    const SheetRows &rows_;
+    StatementColumns columns_;
+    StatementFile out_;
+    qsizetype next_;
+};
+
 // The rows after the header as statement lines. A row without a date is
 // skipped, as are totals ("合计", "以下空白", …) and rows whose amounts are zero; a date or amount that cannot be
 // read refuses the file, naming the row. Where a balance column is mapped the

@@ -21,17 +21,16 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QProgressDialog>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QString kCaption = QStringLiteral("提示信息");
-const QColor kHeaderShade(0xE8, 0xE8, 0xE8);
-const QColor kHeldText(0x99, 0x99, 0x99);
-
-QTableWidget *grid()
+QTableView *grid()
 {
-    auto *g = new QTableWidget;
+    auto *g = new QTableView;
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -39,23 +38,17 @@ QTableWidget *grid()
     return g;
 }
 
-QTableWidgetItem *item(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *i = new QTableWidgetItem(text);
-    i->setTextAlignment(align);
-    return i;
-}
-
-QString moneyText(Money m)
-{
-    return m.isZero() ? QString() : m.toGroupedString();
-}
+// Rows read per step of the whole file's check: a few dozen milliseconds,
+// so the window answers between steps.
+constexpr qsizetype kRowsPerStep = 20000;
 } // namespace
 
 TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountId, QWidget *parent)
     : TFrmBase(parent), db_(db), service_(db)
 {
     setWindowTitle(QStringLiteral("导入银行对账单"));
+    checkTimer_ = new QTimer(this);
+    connect(checkTimer_, &QTimer::timeout, this, &TFrm_StatementImport::checkStep);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *root = new QVBoxLayout(this);
 
@@ -156,8 +149,11 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     pnlFile = new QWidget;
     auto *fileLayout = new QVBoxLayout(pnlFile);
     fileLayout->setContentsMargins(0, 0, 0, 0);
-    fileLayout->addWidget(new QLabel(QStringLiteral("文件内容（前 %1 行，灰色为标题行）：").arg(kFileRowsShown)));
+    fileLayout->addWidget(new QLabel(QStringLiteral("文件内容（前 %1 行，灰色为标题行）：").arg(SheetRowsModel::kRowsShown)));
     grdFile = grid();
+    fileRows_ = new SheetRowsModel(this);
+    grdFile->setModel(fileRows_);
+    grdFile->horizontalHeader()->setDefaultSectionSize(110);
     fileLayout->addWidget(grdFile);
     split->addWidget(pnlFile);
     auto *linePane = new QWidget;
@@ -165,11 +161,8 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     lineLayout->setContentsMargins(0, 0, 0, 0);
     lineLayout->addWidget(new QLabel(QStringLiteral("将导入的对账单（灰色为已经导入过的记录，不再导入）：")));
     grdLines = grid();
-    grdLines->setColumnCount(10);
-    grdLines->setHorizontalHeaderLabels({QStringLiteral("行号"), QStringLiteral("发生日期"), QStringLiteral("摘要"),
-                                         QStringLiteral("借方金额"), QStringLiteral("贷方金额"), QStringLiteral("文件余额"),
-                                         QStringLiteral("结算号"), QStringLiteral("对方单位"), QStringLiteral("交易流水号"),
-                                         QStringLiteral("状态")});
+    lineRows_ = new StatementLinesModel(this);
+    grdLines->setModel(lineRows_);
     const int widths[] = {45, 85, 170, 90, 90, 90, 85, 130, 110, 55};
     for (int c = 0; c < 10; ++c)
         grdLines->setColumnWidth(c, widths[c]);
@@ -348,28 +341,7 @@ StatementColumns TFrm_StatementImport::gatherColumns() const
 
 void TFrm_StatementImport::showFileRows()
 {
-    grdFile->clear();
-    int width = 0;
-    const int shown = int(std::min<qsizetype>(rows_.size(), kFileRowsShown));
-    for (int r = 0; r < shown; ++r)
-        width = std::max(width, rows_.width(r));
-    grdFile->setRowCount(shown);
-    grdFile->setColumnCount(width);
-    QStringList letters;
-    for (int c = 0; c < width; ++c)
-        letters << ColumnLetter(c);
-    grdFile->setHorizontalHeaderLabels(letters);
-    const int headerRows = edtHeaderRows->value();
-    for (int r = 0; r < shown; ++r) {
-        for (int c = 0; c < width; ++c) {
-            QTableWidgetItem *i = item(rows_.cell(r, c));
-            if (r < headerRows)
-                i->setBackground(kHeaderShade);
-            grdFile->setItem(r, c, i);
-        }
-    }
-    for (int c = 0; c < width; ++c)
-        grdFile->setColumnWidth(c, 110);
+    fileRows_->show(&rows_, edtHeaderRows->value());
 }
 
 bool TFrm_StatementImport::openFile(const QString &file)
@@ -409,9 +381,7 @@ bool TFrm_StatementImport::readFile(const QString &file, const QString &encoding
     if (format == StatementFormat::Sheet) {
         showColumns(service_.columnsFor(accountId(), rows_));
     } else {
-        grdFile->clear();
-        grdFile->setRowCount(0);
-        grdFile->setColumnCount(0);
+        showFileRows();
     }
     refresh();
     return true;
@@ -448,13 +418,16 @@ void TFrm_StatementImport::refresh()
 {
     if (loading_)
         return;
+    stopCheck();
     if (fileName_.isEmpty()) {
         btnImport->setEnabled(false);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        file_ = file_.format == StatementFormat::Sheet ? service_.readSheet(rows_, accountId(), gatherColumns())
+        // A sheet shows its first lines at once; the rest are checked a
+        // step at a time while the window stays at the cashier's hand.
+        file_ = file_.format == StatementFormat::Sheet ? service_.previewSheet(rows_, accountId(), gatherColumns())
                                                        : service_.read(fileName_, accountId(), gatherColumns());
     } catch (const DbError &e) {
         file_.lines.clear();
@@ -462,11 +435,70 @@ void TFrm_StatementImport::refresh()
     }
     QApplication::restoreOverrideCursor();
     showLines();
+    if (file_.ok() && !file_.complete) {
+        check_ = std::make_unique<StatementSheetReader>(rows_, gatherColumns());
+        checkTimer_->start(0);
+    }
+}
+
+void TFrm_StatementImport::stopCheck()
+{
+    checkTimer_->stop();
+    check_.reset();
+}
+
+bool TFrm_StatementImport::checking() const
+{
+    return check_ != nullptr;
+}
+
+void TFrm_StatementImport::checkStep()
+{
+    if (!check_)
+        return;
+    check_->read(kRowsPerStep);
+    if (!check_->atEnd()) {
+        lblSummary->setText(QStringLiteral("正在检查文件中的全部 %1 行……%2%").arg(rows_.size()).arg(check_->percent()));
+        return;
+    }
+    checkTimer_->stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        file_ = service_.finishSheet(*check_, accountId());
+    } catch (const DbError &e) {
+        file_.lines.clear();
+        file_.error = e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    check_.reset();
+    showLines();
+}
+
+bool TFrm_StatementImport::finishCheck()
+{
+    if (!check_)
+        return true;
+    // Asked to import before the check is through: finish it here, with a way out.
+    QProgressDialog progress(QStringLiteral("正在检查对账单文件……"), QStringLiteral("取消"), 0, 100, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    while (check_ && !check_->atEnd()) {
+        check_->read(kRowsPerStep);
+        progress.setValue(check_ ? check_->percent() : 100);
+        QApplication::processEvents();
+        if (progress.wasCanceled()) {
+            refresh(); // back to the preview, the check begun again
+            return false;
+        }
+    }
+    checkStep();
+    return !check_;
 }
 
 void TFrm_StatementImport::showLines()
 {
-    grdLines->setRowCount(0);
+    lineRows_->show(nullptr);
     lblError->setVisible(!file_.ok());
     lblError->setText(file_.error);
     if (!file_.ok() && !encodingUsed_.isEmpty() && file_.format == StatementFormat::Sheet)
@@ -476,7 +508,10 @@ void TFrm_StatementImport::showLines()
     QStringList stated;
     for (int s = 0; file_.ok() && s < file_.balances.size(); ++s) {
         const StatedBalances &b = file_.balances[s];
-        if (!b.closingStated || !std::any_of(file_.lines.begin(), file_.lines.end(), [&](const ImportedLine &l) { return l.statement == s; }))
+        bool any = false;
+        for (qsizetype i = 0; i < file_.lines.size() && !any; ++i)
+            any = file_.lines.statement(i) == s;
+        if (!b.closingStated || !any)
             continue;
         const QString label = b.label.isEmpty() ? QString() : b.label + QStringLiteral("：");
         if (!b.agrees) { // the warning says why
@@ -494,28 +529,20 @@ void TFrm_StatementImport::showLines()
         btnImport->setEnabled(false);
         return;
     }
-    grdLines->setRowCount(int(file_.lines.size()));
+    lineRows_->show(&file_.lines);
     int fresh = 0;
     Money debit, credit;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    for (int r = 0; r < file_.lines.size(); ++r) {
-        const ImportedLine &l = file_.lines[r];
-        const QList<QTableWidgetItem *> cells{
-            item(QString::number(l.source), Qt::AlignCenter), item(l.date.toString(QStringLiteral("yyyy-MM-dd")), Qt::AlignCenter),
-            item(l.summary), item(moneyText(l.bankDebit), right), item(moneyText(l.bankCredit), right),
-            item(l.fileBalance ? l.fileBalance->toGroupedString() : QString(), right), item(l.settlementNo),
-            item(l.counterparty), item(l.transactionId),
-            item(l.duplicate ? QStringLiteral("已导入") : QStringLiteral("新增"), Qt::AlignCenter)};
-        for (int c = 0; c < cells.size(); ++c) {
-            if (l.duplicate)
-                cells[c]->setForeground(kHeldText);
-            grdLines->setItem(r, c, cells[c]);
-        }
-        if (!l.duplicate) {
+    for (qsizetype i = 0; i < file_.lines.size(); ++i) {
+        if (!file_.lines.duplicate(i)) {
             ++fresh;
-            debit += l.bankDebit;
-            credit += l.bankCredit;
+            debit += file_.lines.bankDebit(i);
+            credit += file_.lines.bankCredit(i);
         }
+    }
+    if (!file_.complete) {
+        lblSummary->setText(QStringLiteral("文件共 %1 行，先显示前 %2 笔，正在检查其余各行……").arg(rows_.size()).arg(file_.lines.size()));
+        btnImport->setEnabled(false);
+        return;
     }
     lblSummary->setText(QStringLiteral("共 %1 笔，将导入 %2 笔（借方合计 %3，贷方合计 %4），已导入过 %5 笔%6")
                             .arg(file_.lines.size())
@@ -540,12 +567,22 @@ bool TFrm_StatementImport::BtnImportClick()
         QMessageBox::warning(this, kCaption, QStringLiteral("请先选择要导入的对账单文件后再执行导入操作！"));
         return false;
     }
-    refresh(); // the account may have changed on another workstation meanwhile
+    if (!finishCheck())
+        return false;
+    try {
+        service_.markHeld(file_, accountId()); // the account may have changed on another workstation meanwhile
+    } catch (const DbError &e) {
+        QMessageBox::warning(this, kCaption, e.message());
+        return false;
+    }
+    showLines();
     if (!file_.ok()) {
         QMessageBox::warning(this, kCaption, file_.error);
         return false;
     }
-    const qsizetype fresh = std::count_if(file_.lines.begin(), file_.lines.end(), [](const ImportedLine &l) { return !l.duplicate; });
+    qsizetype fresh = 0;
+    for (qsizetype i = 0; i < file_.lines.size(); ++i)
+        fresh += !file_.lines.duplicate(i);
     if (fresh == 0) {
         QMessageBox::information(this, kCaption, QStringLiteral("文件中的对账单都已经导入过，没有需要导入的记录！"));
         return false;
@@ -566,9 +603,20 @@ bool TFrm_StatementImport::BtnImportClick()
         != QMessageBox::Yes)
         return false;
     StatementImportResult r;
+    // A long import shows how far it has come and can be stopped; stopped,
+    // it leaves nothing behind.
+    QProgressDialog progress(QStringLiteral("正在导入对账单……"), QStringLiteral("取消"), 0, int(fresh), this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        r = service_.import(accountId(), CurrentSession().OperatorId, file_, cbPayType->currentText().trimmed());
+        r = service_.import(accountId(), CurrentSession().OperatorId, file_, cbPayType->currentText().trimmed(),
+                            [&](qsizetype done, qsizetype) {
+                                progress.setValue(int(done));
+                                QApplication::processEvents();
+                                return !progress.wasCanceled();
+                            });
     } catch (const DbError &e) {
         r.error = QStringLiteral("导入对账单失败，没有导入任何记录！\n\n") + e.message();
     }
@@ -583,6 +631,11 @@ bool TFrm_StatementImport::BtnImportClick()
         }
     }
     QApplication::restoreOverrideCursor();
+    progress.reset();
+    if (r.cancelled) {
+        Notice(r.error, 0);
+        return false;
+    }
     if (!r.ok()) {
         QMessageBox::critical(this, kCaption, r.error);
         refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StatementImportService.h"
+#include "uiStatementImportModels.h"
 #include "framework/uFrmBase.h"
 
 #include <functional>
@@ -12,7 +13,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
+class QTimer;
 
 // "导入银行对账单": reads a bank's statement file (CSV, Excel, CAMT.053,
 // OFX) into the statement lines of a bank account. Sheets get a column
@@ -56,8 +58,8 @@ public:
     QComboBox *cbCounterparty;
     QComboBox *cbTransId;
     QWidget *pnlFile;       // sheets only
-    QTableWidget *grdFile;  // the sheet as it stands
-    QTableWidget *grdLines; // the lines to add
+    QTableView *grdFile;  // the first rows of the sheet as it stands
+    QTableView *grdLines; // the lines to add
     QLabel *lblSummary;
     QLabel *lblBalances; // the balances a file states, checked
     QLabel *lblWarning; // what should be looked at before importing
@@ -68,7 +70,8 @@ public:
     void BtnBrowseClick();
     bool BtnImportClick();
 
-    static constexpr int kFileRowsShown = 30;
+    // True while the whole of a long sheet is still being checked.
+    bool checking() const;
 
 private:
     bool readFile(const QString &file, const QString &encoding);
@@ -81,6 +84,9 @@ private:
     void fillColumnChoices();
     void showFileRows();
     void refresh(); // re-reads with the current settings
+    void stopCheck();
+    void checkStep();
+    bool finishCheck(); // false when the cashier stopped it
     void showLines();
     void amountKindChanged();
 
@@ -90,6 +96,10 @@ private:
     SheetRows rows_; // sheets only
     QString encodingUsed_; // text sheets only
     StatementFile file_;
+    SheetRowsModel *fileRows_;
+    StatementLinesModel *lineRows_;
+    std::unique_ptr<StatementSheetReader> check_; // the whole sheet, read a step at a time
+    QTimer *checkTimer_;
     bool loading_ = false;
     int added_ = 0;
 };

@@ -14,8 +14,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+
+// What a view shows in one cell.
+QString cellText(const QTableView *view, int row, int column)
+{
+    return view->model()->index(row, column).data().toString();
+}
 
 class StatementImportDialogTest : public WindowTest {
 protected:
@@ -45,9 +52,9 @@ TEST_P(StatementImportDialogTest, ACsvIsMappedPreviewedImportedAndItsColumnsReme
         EXPECT_TRUE(w.grpColumns->isEnabled());
         EXPECT_EQ(w.edtHeaderRows->value(), 4);
         EXPECT_EQ(w.cbCounterparty->currentData().toInt(), 6);
-        EXPECT_EQ(w.grdFile->item(3, 0)->text(), QStringLiteral("交易日期"));
-        ASSERT_EQ(w.grdLines->rowCount(), 5);
-        EXPECT_EQ(w.grdLines->item(0, 4)->text(), QStringLiteral("12,000.00"));
+        EXPECT_EQ(cellText(w.grdFile, 3, 0), QStringLiteral("交易日期"));
+        ASSERT_EQ(w.grdLines->model()->rowCount(), 5);
+        EXPECT_EQ(cellText(w.grdLines, 0, 4), QStringLiteral("12,000.00"));
 
         // A wrong choice shows why at once and blocks the import...
         w.cbDate->setCurrentIndex(w.cbDate->findData(1));
@@ -75,9 +82,9 @@ TEST_P(StatementImportDialogTest, ACsvIsMappedPreviewedImportedAndItsColumnsReme
     ASSERT_TRUE(again.openFile(file));
     EXPECT_EQ(again.cbNumber->currentIndex(), 0);
     EXPECT_EQ(again.cbDate->currentData().toInt(), 0);
-    ASSERT_EQ(again.grdLines->rowCount(), 5);
-    EXPECT_EQ(again.grdLines->item(0, 9)->text(), QStringLiteral("已导入"));
-    EXPECT_NE(again.grdLines->item(0, 2)->foreground().color(), again.grdLines->palette().text().color());
+    ASSERT_EQ(again.grdLines->model()->rowCount(), 5);
+    EXPECT_EQ(cellText(again.grdLines, 0, 9), QStringLiteral("已导入"));
+    EXPECT_NE(again.grdLines->model()->index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color(), again.grdLines->palette().text().color());
     EXPECT_FALSE(again.btnImport->isEnabled());
     EXPECT_EQ(lines(), 5);
 }
@@ -98,7 +105,7 @@ TEST_P(StatementImportDialogTest, AnXmlStatementNeedsNoColumnsAndAWrongOneCannot
     EXPECT_EQ(lines(), 0);
 
     ASSERT_TRUE(w.openFile(StatementFixture("camt053_march.xml")));
-    EXPECT_EQ(w.grdLines->rowCount(), 3);
+    EXPECT_EQ(w.grdLines->model()->rowCount(), 3);
     w.cbPayType->setCurrentText(QStringLiteral("电汇"));
     BoxAnswerer answer;
     EXPECT_TRUE(w.BtnImportClick());
@@ -139,8 +146,8 @@ TEST_P(StatementImportDialogTest, TheEncodingReadIsShownAndAnotherCanBeChosen)
     ASSERT_TRUE(w.openFile(StatementFixture("big5_statement.csv")));
     EXPECT_TRUE(w.cbEncoding->isEnabled());
     EXPECT_EQ(w.cbEncoding->currentText(), QStringLiteral("自动识别（Big5）"));
-    ASSERT_EQ(w.grdLines->rowCount(), 2);
-    EXPECT_EQ(w.grdLines->item(0, 7)->text(), QStringLiteral("臺北貿易"));
+    ASSERT_EQ(w.grdLines->model()->rowCount(), 2);
+    EXPECT_EQ(cellText(w.grdLines, 0, 7), QStringLiteral("臺北貿易"));
 
     // Read the wrong way the titles are lost, and the message says where to look.
     w.cbEncoding->setCurrentIndex(w.cbEncoding->findData(QStringLiteral("GB18030")));
@@ -149,10 +156,54 @@ TEST_P(StatementImportDialogTest, TheEncodingReadIsShownAndAnotherCanBeChosen)
     EXPECT_FALSE(w.btnImport->isEnabled());
     w.cbEncoding->setCurrentIndex(w.cbEncoding->findData(QStringLiteral("Big5")));
     EXPECT_FALSE(w.lblError->isVisible());
-    ASSERT_EQ(w.grdLines->rowCount(), 2);
-    EXPECT_EQ(w.grdFile->item(0, 4)->text(), QStringLiteral("餘額"));
+    ASSERT_EQ(w.grdLines->model()->rowCount(), 2);
+    EXPECT_EQ(cellText(w.grdFile, 0, 4), QStringLiteral("餘額"));
 
     // Workbooks and XML files have no encoding to choose.
     ASSERT_TRUE(w.openFile(StatementFixture("camt053_march.xml")));
     EXPECT_FALSE(w.cbEncoding->isEnabled());
+}
+
+TEST_P(StatementImportDialogTest, ALongFileShowsAtOnceAndIsCheckedWhileTheWindowAnswers)
+{
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("long.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    QByteArray text = "交易日期,摘要,借方发生额,贷方发生额,余额\r\n";
+    Money balance;
+    for (int i = 0; i < 45000; ++i) {
+        balance += Money::fromCents(1000 + i);
+        text += QStringLiteral("2024-03-%1,货款,,%2,%3\r\n")
+                    .arg(1 + i / 1500, 2, 10, QLatin1Char('0'))
+                    .arg(Money::fromCents(1000 + i).toString(), balance.toString())
+                    .toUtf8();
+    }
+    csv.write(text);
+    csv.close();
+
+    TFrm_StatementImport w(*db, bank);
+    w.show();
+    ASSERT_TRUE(w.openFile(csv.fileName()));
+    ASSERT_FALSE(w.lblError->isVisible()) << w.lblError->text().toStdString();
+    // The first lines at once, the rest checked a step at a time.
+    EXPECT_TRUE(w.checking());
+    EXPECT_EQ(w.grdLines->model()->rowCount(), StatementImportService::kPreviewLines);
+    EXPECT_FALSE(w.btnImport->isEnabled());
+    EXPECT_TRUE(w.lblSummary->text().contains(QStringLiteral("正在检查"))) << w.lblSummary->text().toStdString();
+    EXPECT_EQ(w.grdFile->model()->rowCount(), SheetRowsModel::kRowsShown);
+    // A column changed meanwhile begins the check again from the top.
+    w.cbSummary->setCurrentIndex(0);
+    EXPECT_TRUE(w.checking());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.checking(); }, 20000));
+    EXPECT_EQ(w.grdLines->model()->rowCount(), 45000);
+    EXPECT_TRUE(w.btnImport->isEnabled());
+    EXPECT_TRUE(w.lblSummary->text().startsWith(QStringLiteral("共 45000 笔，将导入 45000 笔"))) << w.lblSummary->text().toStdString();
+
+    // Asked to import while a check runs, the check is finished first.
+    w.cbSummary->setCurrentIndex(2);
+    ASSERT_TRUE(w.checking());
+    BoxAnswerer answer;
+    EXPECT_TRUE(w.BtnImportClick());
+    EXPECT_EQ(lines(), 45000);
+    EXPECT_FALSE(VerifyBalances(*db, Ledger::StatementLines, bank));
 }

@@ -10,6 +10,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <barrier>
+#include <thread>
 
 class StatementImportTest : public DbTest {
 protected:
@@ -474,4 +478,100 @@ TEST_P(StatementImportTest, FilesAsWebBankingSendsThemReadByWhatTheyHold)
     QString why;
     EXPECT_FALSE(StatementImportService::readSheetRows(junk.fileName(), none, &why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+namespace {
+// A bank's sheet of n lines, each with its balance, oldest first.
+SheetRows LongSheet(int n, const QString &from = QStringLiteral("2024-03-01"))
+{
+    QList<QStringList> rows{{QStringLiteral("交易日期"), QStringLiteral("摘要"), QStringLiteral("交易金额"), QStringLiteral("余额"),
+                             QStringLiteral("交易流水号")}};
+    Money balance = M("1000");
+    const QDate start = QDate::fromString(from, Qt::ISODate);
+    for (int i = 0; i < n; ++i) {
+        const Money amount = Money::fromCents(i % 3 == 0 ? -(100 + i) : 500 + i);
+        balance += amount;
+        rows << QStringList{start.addDays(i / 50).toString(Qt::ISODate), QStringLiteral("第%1笔").arg(i), amount.toString(),
+                            balance.toString(), QStringLiteral("L%1-%2").arg(from).arg(i)};
+    }
+    return SheetRows(rows);
+}
+} // namespace
+
+TEST_P(StatementImportTest, ALongSheetShowsItsFirstLinesAndAStoppedImportLeavesNothing)
+{
+    StatementImportService s(*db);
+    const SheetRows sheet = LongSheet(2500);
+    const StatementColumns c = s.columnsFor(bank, sheet);
+    const StatementFile preview = s.previewSheet(sheet, bank, c);
+    ASSERT_TRUE(preview.ok()) << preview.error.toStdString();
+    EXPECT_FALSE(preview.complete);
+    EXPECT_EQ(preview.lines.size(), StatementImportService::kPreviewLines);
+
+    const StatementFile whole = s.readSheet(sheet, bank, c);
+    ASSERT_TRUE(whole.ok()) << whole.error.toStdString();
+    EXPECT_TRUE(whole.complete);
+    ASSERT_EQ(whole.lines.size(), 2500);
+
+    // Stopped half way: the progress was told, nothing was written.
+    qsizetype told = 0;
+    const StatementImportResult stopped = s.import(bank, op, whole, QString(), [&](qsizetype done, qsizetype total) {
+        EXPECT_EQ(total, 2500);
+        told = done;
+        return done < 1000;
+    });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.ok());
+    EXPECT_EQ(told, 1000);
+    EXPECT_EQ(lineCount(bank), 0);
+
+    const StatementImportResult done = s.import(bank, op, whole, QString());
+    ASSERT_TRUE(done.ok()) << done.error.toStdString();
+    EXPECT_EQ(done.added, 2500);
+    EXPECT_TRUE(done.balanceWarning.isEmpty()) << done.balanceWarning.toStdString();
+    expectBalancesRight(bank);
+
+    // Lines before those held go in with every later balance moved on.
+    const StatementFile earlier = s.readSheet(LongSheet(120, QStringLiteral("2024-01-01")), bank, c);
+    ASSERT_EQ(s.import(bank, op, earlier, QString()).added, 120);
+    expectBalancesRight(bank);
+}
+
+TEST_P(StatementImportTest, TwoWorkstationsImportingOneFileAtOnceAddItOnce)
+{
+    const SheetRows sheet = LongSheet(1500);
+    StatementImportService s(*db);
+    const StatementColumns c = s.columnsFor(bank, sheet);
+    auto gate = openAnother(QStringLiteral("gate"));
+    if (gate->isPostgres()) {
+        gate->exec(QStringLiteral("BEGIN"));
+        gate->exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ? FOR UPDATE"), {bank});
+    } else {
+        gate->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    std::barrier bothRead(2);
+    StatementImportResult result[2];
+    QString failure[2];
+    auto importer = [&](int n) {
+        try {
+            auto conn = openAnother(QStringLiteral("importer%1").arg(n));
+            StatementImportService mine(*conn);
+            const StatementFile f = mine.readSheet(sheet, bank, c);
+            bothRead.arrive_and_wait();
+            result[n] = mine.import(bank, op, f, QString());
+        } catch (const DbError &e) {
+            failure[n] = e.message();
+        }
+    };
+    std::thread a(importer, 0), b(importer, 1);
+    QThread::msleep(300); // both queue behind the held account
+    gate->exec(QStringLiteral("COMMIT"));
+    a.join();
+    b.join();
+    for (const QString &f : failure)
+        EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    EXPECT_EQ(result[0].added + result[1].added, 1500);
+    EXPECT_EQ(result[0].duplicates + result[1].duplicates, 1500);
+    EXPECT_EQ(lineCount(bank), 1500);
+    expectBalancesRight(bank);
 }
