@@ -14,6 +14,7 @@
 #include <QStringEncoder>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -55,9 +56,11 @@ void writeCsv(const QString &file, int lines)
     f.write(gbk.encode(text));
 }
 
-// Peak resident memory since the last reset, in MB (Linux).
+// Peak resident memory since the last reset, in MB (Linux). Memory an
+// earlier phase freed is given back first, so it does not count again.
 void resetPeak()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -186,7 +189,11 @@ void ImportTheSameFileAgain(benchmark::State &state)
     Prepared p(state.range(0));
     StatementImportService s(*p.set.db);
     const QString bank = newAccount(*p.set.db);
-    s.import(bank, p.set.operatorId, s.read(p.file, bank, {}), QString());
+    {
+        SheetRows rows;
+        StatementImportService::readSheetRows(p.file, rows, nullptr);
+        s.import(bank, p.set.operatorId, s.readSheet(rows, bank, s.columnsFor(bank, rows)), QString());
+    }
     int duplicates = 0;
     double peak = 0;
     for (auto _ : state) {

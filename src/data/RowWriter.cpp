@@ -64,10 +64,9 @@ int UpdateStampedRow(Database &db, const QString &table, const QString &id, int 
 
 namespace {
 
-void appendJsonString(QByteArray &out, const QString &text)
+void appendJsonString(QByteArray &out, QByteArrayView utf8)
 {
     out += '"';
-    const QByteArray utf8 = text.toUtf8();
     for (char c : utf8) {
         switch (c) {
         case '"': out += "\\\""; break;
@@ -127,6 +126,8 @@ BulkInsert::~BulkInsert()
 
 void BulkInsert::add(const QVariantList &row)
 {
+    kept_.clear();
+    kept_.reserve(columns_.size());
     for (int k = 0; k < columns_.size(); ++k) {
         const QVariant &v = row.value(k);
         if (!v.isValid() || (v.isNull() && v.typeId() != QMetaType::QString))
@@ -134,11 +135,11 @@ void BulkInsert::add(const QVariantList &row)
         else if (columns_[k].kind == Kind::Integer)
             integer(v.toLongLong());
         else if (columns_[k].kind == Kind::Moment && v.typeId() == QMetaType::QDate)
-            text(Database::toDbText(v.toDate()));
+            text(kept_.emplaceBack(Database::toDbText(v.toDate())));
         else if (columns_[k].kind == Kind::Moment && v.typeId() == QMetaType::QDateTime)
-            text(Database::toDbText(v.toDateTime()));
+            text(kept_.emplaceBack(Database::toDbText(v.toDateTime())));
         else
-            text(v.toString());
+            text(kept_.emplaceBack(v.toString()));
     }
     endRow();
 }
@@ -155,10 +156,22 @@ BulkInsert &BulkInsert::text(QStringView value)
 {
     const int at = column_++;
     if (stmt_) {
-        bound(sqlite3_bind_text16(stmt_, at + 1, value.isNull() ? u"" : value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT));
+        bound(sqlite3_bind_text16(stmt_, at + 1, value.isNull() ? u"" : value.utf16(), int(value.size() * 2), SQLITE_STATIC));
     } else {
         json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
-        appendJsonString(json_, value.toString());
+        appendJsonString(json_, value.toUtf8());
+    }
+    return *this;
+}
+
+BulkInsert &BulkInsert::utf8(QByteArrayView value)
+{
+    const int at = column_++;
+    if (stmt_) {
+        bound(sqlite3_bind_text(stmt_, at + 1, value.isNull() ? "" : value.data(), int(value.size()), SQLITE_STATIC));
+    } else {
+        json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
+        appendJsonString(json_, value);
     }
     return *this;
 }

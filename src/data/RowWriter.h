@@ -70,7 +70,9 @@ public:
     void add(const QVariantList &row);
     // The same a value at a time, in the columns' order, without building
     // a list: each call fills the next column, endRow() writes the row.
+    // Texts are not copied: each must live until endRow().
     BulkInsert &text(QStringView value);
+    BulkInsert &utf8(QByteArrayView value); // text already in UTF-8
     BulkInsert &integer(qint64 value);
     BulkInsert &null();
     void endRow();
@@ -84,6 +86,7 @@ private:
     int batch_;
     int pending_ = 0;
     int column_ = 0; // the next column of the row being filled
+    QStringList kept_; // add()'s texts, alive until their row is written
     qsizetype written_ = 0;
     QByteArray json_;
     struct sqlite3_stmt *stmt_ = nullptr; // SQLite only

@@ -586,14 +586,21 @@ bool readText(const QString &file, SheetRows &rows, QString *error, SheetEncodin
         readHtml(piece, rows);
         return true;
     }
-    rows.reserve(f.size() + f.size() / 8);
     CsvParser parser(rows, GuessCsvSeparator(piece));
     parser.feed(piece);
+    // Room for the whole file as its first piece suggests, so the rows grow
+    // once instead of doubling their way up.
+    if (const qint64 read = f.pos(); read > 0 && read < f.size()) {
+        const double scale = double(f.size()) / double(read) * 1.05;
+        rows.reserve(qsizetype(double(rows.textBytes()) * scale), qsizetype(double(rows.cellCount()) * scale),
+                     qsizetype(double(rows.size()) * scale));
+    }
     while (!f.atEnd()) {
         piece = decoder.decode(f.read(kPiece));
         parser.feed(piece);
     }
     parser.finish();
+    rows.squeeze();
     if (f.error() != QFileDevice::NoError) {
         if (error)
             *error = f.errorString();
@@ -799,7 +806,16 @@ void SheetRows::appendRow(const QStringList &cells)
     endRow();
 }
 
-void SheetRows::reserve(qsizetype bytes)
+void SheetRows::reserve(qsizetype bytes, qsizetype cells, qsizetype rows)
 {
     text_.reserve(bytes);
+    cellEnd_.reserve(size_t(cells));
+    rowEnd_.reserve(size_t(rows));
+}
+
+void SheetRows::squeeze()
+{
+    text_.squeeze();
+    cellEnd_.shrink_to_fit();
+    rowEnd_.shrink_to_fit();
 }

@@ -26,7 +26,10 @@ public:
     void addCell(QStringView text);
     void endRow();
     void appendRow(const QStringList &cells);
-    void reserve(qsizetype bytes);
+    void reserve(qsizetype bytes, qsizetype cells = 0, qsizetype rows = 0);
+    qsizetype cellCount() const { return qsizetype(cellEnd_.size()); }
+    qsizetype textBytes() const { return text_.size(); }
+    void squeeze(); // gives back room reserved and not used
 
 private:
     QByteArray text_;

@@ -4,7 +4,6 @@
 #include "data/RowWriter.h"
 #include "funds/RunningBalance.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -22,7 +21,8 @@ size_t qHash(const LineKey &k, size_t seed = 0)
     return size_t(k.a) ^ seed;
 }
 
-LineKey keyOf(QDate date, Money debit, Money credit, QStringView summary, QStringView number)
+// Texts in UTF-8, blanks around them trimmed.
+LineKey keyOf(QDate date, Money debit, Money credit, QByteArrayView summary, QByteArrayView number)
 {
     const qint64 day = date.toJulianDay();
     summary = summary.trimmed();
@@ -31,7 +31,7 @@ LineKey keyOf(QDate date, Money debit, Money credit, QStringView summary, QStrin
             quint64(qHashMulti(0x656C3236, number, summary, credit.units(), debit.units(), day))};
 }
 
-LineKey keyOfId(QStringView id)
+LineKey keyOfId(QByteArrayView id)
 {
     return {quint64(qHash(id, 0x4B6F7672)), quint64(qHash(id, 0x656C3236))};
 }
@@ -74,7 +74,7 @@ std::vector<bool> HeldLines(Database &db, const QString &accountId, const Statem
         QSqlQuery q = db.exec(QStringLiteral("SELECT trans_id FROM check_bank WHERE bank_id = ? AND trans_id IS NOT NULL"),
                               {accountId});
         while (q.next())
-            heldIds.insert(keyOfId(q.value(0).toString()));
+            heldIds.insert(keyOfId(q.value(0).toString().toUtf8()));
     }
     QHash<LineKey, int> heldAll, heldTyped; // every held line; those without a bank id
     QSqlQuery q = db.exec(QStringLiteral("SELECT inout_date, in_money, out_money, summary, invoice_no, trans_id FROM check_bank "
@@ -82,7 +82,7 @@ std::vector<bool> HeldLines(Database &db, const QString &accountId, const Statem
                           {accountId, from.startOfDay(), to.addDays(1).startOfDay()});
     while (q.next()) {
         const LineKey key = keyOf(Database::toDateTime(q.value(0)).date(), Money::fromDb(q.value(1)), Money::fromDb(q.value(2)),
-                                  q.value(3).toString(), q.value(4).toString());
+                                  q.value(3).toString().trimmed().toUtf8(), q.value(4).toString().trimmed().toUtf8());
         ++heldAll[key];
         if (q.value(5).isNull() || q.value(5).toString().isEmpty())
             ++heldTyped[key];
@@ -106,7 +106,7 @@ std::vector<bool> HeldLines(Database &db, const QString &accountId, const Statem
     // Counting equals only matters where the account holds some.
     QHash<LineKey, int> seenPlain, seenWithId;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView id = lines.transactionId(i);
+        const QByteArrayView id = lines.transactionId(i);
         if (!id.isEmpty() && (repeated[size_t(i)] || heldIds.contains(keyOfId(id)))) {
             held[size_t(i)] = true;
             continue;
@@ -189,7 +189,8 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
         const QString fallbackPayType = payType.trimmed().isEmpty() ? QStringLiteral("其他") : payType.trimmed();
         QDate lastDay;
         QString lastDayText; // days repeat line after line
-        QStringView lastCounterparty;
+        QByteArrayView lastCounterparty;
+        QString idText, ioType;
         QString partner;
         int firstWrong = -1; // the first line whose balance is not the file's
         Money wrongBalance;
@@ -210,20 +211,23 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
                     wrongBalance = balance;
                 }
             }
-            const QStringView counterparty = lines.counterparty(i);
-            const QStringView ownPayType = lines.payType(i);
-            const QStringView transId = lines.transactionId(i);
+            const QByteArrayView counterparty = lines.counterparty(i);
+            const QByteArrayView ownPayType = lines.payType(i);
+            const QByteArrayView transId = lines.transactionId(i);
             if (counterparty != lastCounterparty) { // a partner's lines often follow one another
                 lastCounterparty = counterparty;
-                partner = partners.value(counterparty.toString()).toString();
+                partner = partners.value(QString::fromUtf8(counterparty)).toString();
             }
-            insert.text(ids.at(count - 1 - k)).text(accountId).text(lastDayText).text(lines.summary(i));
-            insert.text(ownPayType.isEmpty() ? QStringView(fallbackPayType) : ownPayType).text(lines.settlementNo(i));
+            idText = ids.at(count - 1 - k);
+            ioType = appended ? IoTypeOf(balance) : QStringLiteral("0");
+            insert.text(idText).text(accountId).text(lastDayText).utf8(lines.summary(i));
+            ownPayType.isEmpty() ? insert.text(fallbackPayType) : insert.utf8(ownPayType);
+            insert.utf8(lines.settlementNo(i));
             partner.isEmpty() ? insert.null() : insert.text(partner);
-            insert.text(counterparty).integer(lines.bankDebit(i).units()).integer(lines.bankCredit(i).units());
-            insert.integer(balance.units()).text(appended ? IoTypeOf(balance) : QStringLiteral("0")).text(operatorId).text(now);
+            insert.utf8(counterparty).integer(lines.bankDebit(i).units()).integer(lines.bankCredit(i).units());
+            insert.integer(balance.units()).text(ioType).text(operatorId).text(now);
             insert.text(u"1").text(u"0").text(u"");
-            transId.isEmpty() ? insert.null() : insert.text(transId);
+            transId.isEmpty() ? insert.null() : insert.utf8(transId);
             insert.endRow();
             if ((k + 1) % 1000 == 0 && progress && !progress(k + 1, count))
                 throw Cancelled{};

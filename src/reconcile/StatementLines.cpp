@@ -10,6 +10,13 @@ constexpr int kWidths[] = {400, 50, 300, 255, 255};
 
 } // namespace
 
+void StatementLines::reserve(qsizetype n)
+{
+    lines_.reserve(size_t(n));
+    if (!lines_.empty())
+        texts_.reserve(qsizetype(double(texts_.size()) / double(lines_.size()) * double(n) * 1.05));
+}
+
 void StatementLines::clear()
 {
     lines_.clear();
@@ -34,24 +41,24 @@ void StatementLines::append(const ImportedLine &l)
                              l.transactionId.trimmed()};
     if (texts[0].isEmpty())
         texts[0] = texts[2].isEmpty() ? QStringLiteral("银行对账单") : texts[2];
-    if (texts_.size() > std::numeric_limits<qint32>::max() - 2000)
+    if (texts_.size() > std::numeric_limits<qint32>::max() - 8000)
         throw std::length_error("statement too large");
     p.text = quint32(texts_.size());
     for (int k = 0; k < kTexts; ++k) {
-        const QString cut = texts[k].left(kWidths[k]);
+        const QByteArray cut = texts[k].left(kWidths[k]).toUtf8();
         p.length[k] = quint16(cut.size());
         texts_ += cut;
     }
     lines_.push_back(p);
 }
 
-QStringView StatementLines::text(qsizetype i, int which) const
+QByteArrayView StatementLines::text(qsizetype i, int which) const
 {
     const Packed &p = lines_[size_t(i)];
     qsizetype at = p.text;
     for (int k = 0; k < which; ++k)
         at += p.length[k];
-    return QStringView(texts_).mid(at, p.length[which]);
+    return QByteArrayView(texts_.constData() + at, p.length[which]);
 }
 
 std::optional<Money> StatementLines::fileBalance(qsizetype i) const
@@ -71,11 +78,11 @@ ImportedLine StatementLines::operator[](qsizetype i) const
     l.bankDebit = Money::fromUnits(p.debit);
     l.bankCredit = Money::fromUnits(p.credit);
     l.fileBalance = fileBalance(i);
-    l.summary = summary(i).toString();
-    l.settlementNo = settlementNo(i).toString();
-    l.counterparty = counterparty(i).toString();
-    l.payType = payType(i).toString();
-    l.transactionId = transactionId(i).toString();
+    l.summary = QString::fromUtf8(summary(i));
+    l.settlementNo = QString::fromUtf8(settlementNo(i));
+    l.counterparty = QString::fromUtf8(counterparty(i));
+    l.payType = QString::fromUtf8(payType(i));
+    l.transactionId = QString::fromUtf8(transactionId(i));
     l.statement = p.statement;
     l.duplicate = p.flags & kDuplicate;
     return l;
@@ -91,5 +98,8 @@ void StatementLines::putInDateOrder()
 {
     if (lines_.size() > 1 && lines_.front().day > lines_.back().day)
         std::reverse(lines_.begin(), lines_.end());
-    std::stable_sort(lines_.begin(), lines_.end(), [](const Packed &a, const Packed &b) { return a.day < b.day; });
+    // Most files are in order already: no sorting, and no sorting buffer as big as the lines.
+    const auto byDay = [](const Packed &a, const Packed &b) { return a.day < b.day; };
+    if (!std::is_sorted(lines_.begin(), lines_.end(), byDay))
+        std::stable_sort(lines_.begin(), lines_.end(), byDay);
 }

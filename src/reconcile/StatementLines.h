@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -37,7 +38,8 @@ class StatementLines {
 public:
     qsizetype size() const { return qsizetype(lines_.size()); }
     bool isEmpty() const { return lines_.empty(); }
-    void reserve(qsizetype n) { lines_.reserve(size_t(n)); }
+    // Room for n lines, and for their texts as the lines so far suggest.
+    void reserve(qsizetype n);
     void clear();
 
     void append(const ImportedLine &line);
@@ -60,11 +62,12 @@ public:
     int source(qsizetype i) const { return lines_[size_t(i)].source; }
     int statement(qsizetype i) const { return lines_[size_t(i)].statement; }
     bool duplicate(qsizetype i) const { return lines_[size_t(i)].flags & kDuplicate; }
-    QStringView summary(qsizetype i) const { return text(i, 0); }
-    QStringView settlementNo(qsizetype i) const { return text(i, 1); }
-    QStringView counterparty(qsizetype i) const { return text(i, 2); }
-    QStringView payType(qsizetype i) const { return text(i, 3); }
-    QStringView transactionId(qsizetype i) const { return text(i, 4); }
+    // Texts as the lines hold them, in UTF-8.
+    QByteArrayView summary(qsizetype i) const { return text(i, 0); }
+    QByteArrayView settlementNo(qsizetype i) const { return text(i, 1); }
+    QByteArrayView counterparty(qsizetype i) const { return text(i, 2); }
+    QByteArrayView payType(qsizetype i) const { return text(i, 3); }
+    QByteArrayView transactionId(qsizetype i) const { return text(i, 4); }
 
     void setDuplicate(qsizetype i, bool held);
     void setStatement(qsizetype i, int statement) { lines_[size_t(i)].statement = statement; }
@@ -115,8 +118,8 @@ private:
         qint16 statement = -1;
         quint8 flags = 0;
     };
-    QStringView text(qsizetype i, int which) const;
+    QByteArrayView text(qsizetype i, int which) const;
 
     std::vector<Packed> lines_;
-    QString texts_;
+    QByteArray texts_; // UTF-8: the digits of numbers and ids take a byte each
 };

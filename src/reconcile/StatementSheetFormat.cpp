@@ -264,6 +264,9 @@ bool StatementSheetReader::read(qsizetype rows, qsizetype maxLines)
             return true;
         if (!readRow(next_++))
             break;
+        // A long sheet: room for all its lines at once, as the first ones suggest.
+        if (out_.lines.size() == 1000 && maxLines < 0 && rows_.size() - next_ > 1000)
+            out_.lines.reserve(1000 + (rows_.size() - next_));
     }
     return atEnd();
 }

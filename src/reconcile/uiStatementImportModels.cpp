@@ -83,13 +83,13 @@ QVariant StatementLinesModel::data(const QModelIndex &index, int role) const
         switch (c) {
         case 0: return QString::number(lines_->source(i));
         case 1: return lines_->date(i).toString(QStringLiteral("yyyy-MM-dd"));
-        case 2: return lines_->summary(i).toString();
+        case 2: return QString::fromUtf8(lines_->summary(i));
         case 3: return moneyText(lines_->bankDebit(i));
         case 4: return moneyText(lines_->bankCredit(i));
         case 5: return lines_->fileBalance(i) ? lines_->fileBalance(i)->toGroupedString() : QString();
-        case 6: return lines_->settlementNo(i).toString();
-        case 7: return lines_->counterparty(i).toString();
-        case 8: return lines_->transactionId(i).toString();
+        case 6: return QString::fromUtf8(lines_->settlementNo(i));
+        case 7: return QString::fromUtf8(lines_->counterparty(i));
+        case 8: return QString::fromUtf8(lines_->transactionId(i));
         case 9: return lines_->duplicate(i) ? QStringLiteral("已导入") : QStringLiteral("新增");
         }
         return {};
