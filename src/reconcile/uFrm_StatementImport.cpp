@@ -78,6 +78,7 @@ TFrm_StatementImport::TFrm_StatementImport(Database &db, const QString &accountI
     for (const QString &e : SheetTextEncodings())
         cbEncoding->addItem(e == u"GB18030" ? QStringLiteral("GB18030（GBK）") : e == u"Big5" ? QStringLiteral("Big5（繁体）") : e, e);
     cbEncoding->setEnabled(false);
+    cbEncoding->setSizeAdjustPolicy(QComboBox::AdjustToContents); // "自动识别（GB18030）" shown whole
     auto *formatRow = new QHBoxLayout;
     formatRow->addWidget(lblFormat, 1);
     formatRow->addWidget(new QLabel(QStringLiteral("文件编码(&E)：")));

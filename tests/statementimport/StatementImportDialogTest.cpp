@@ -207,3 +207,4 @@ TEST_P(StatementImportDialogTest, ALongFileShowsAtOnceAndIsCheckedWhileTheWindow
     EXPECT_EQ(lines(), 45000);
     EXPECT_FALSE(VerifyBalances(*db, Ledger::StatementLines, bank));
 }
+
