@@ -94,6 +94,12 @@ struct Prepared {
         writeCsv(file, lines);
         fileMb = QFileInfo(file).size() / 1048576.0;
     }
+    // The file's rows and the columns guessed from them, for an account.
+    StatementColumns read(SheetRows &rows, const QString &bank)
+    {
+        StatementImportService::readSheetRows(file, rows, nullptr);
+        return StatementImportService(*set.db).columnsFor(bank, rows);
+    }
     void report(benchmark::State &state, double peak)
     {
         state.counters["fileMB"] = fileMb;
@@ -131,8 +137,7 @@ void ChangeAColumn(benchmark::State &state)
     const QString bank = newAccount(*p.set.db);
     StatementImportService s(*p.set.db);
     SheetRows rows;
-    StatementImportService::readSheetRows(p.file, rows, nullptr);
-    StatementColumns c = s.columnsFor(bank, rows);
+    StatementColumns c = p.read(rows, bank);
     for (auto _ : state) {
         c.summary = c.summary == 1 ? 6 : 1;
         if (s.previewSheet(rows, bank, c).lines.isEmpty())
@@ -149,8 +154,7 @@ void CheckTheWholeFile(benchmark::State &state)
     const QString bank = newAccount(*p.set.db);
     StatementImportService s(*p.set.db);
     SheetRows rows;
-    StatementImportService::readSheetRows(p.file, rows, nullptr);
-    const StatementColumns c = s.columnsFor(bank, rows);
+    const StatementColumns c = p.read(rows, bank);
     for (auto _ : state) {
         const StatementFile f = s.readSheet(rows, bank, c);
         if (!f.ok() || f.lines.size() != p.lines)

@@ -370,18 +370,11 @@ QString decodeEntities(QStringView text)
             code = name.mid(2).toUInt(nullptr, 16);
         else if (name.startsWith(u'#'))
             code = name.mid(1).toUInt();
-        else if (name == u"nbsp")
-            code = u' ';
-        else if (name == u"amp")
-            code = u'&';
-        else if (name == u"lt")
-            code = u'<';
-        else if (name == u"gt")
-            code = u'>';
-        else if (name == u"quot")
-            code = u'"';
-        else if (name == u"apos")
-            code = u'\'';
+        else
+            for (const auto &[entity, c] : {std::pair{u"nbsp", u' '}, {u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'},
+                                            {u"quot", u'"'}, {u"apos", u'\''}})
+                if (name == entity)
+                    code = c;
         if (code == 0 || code > 0x10FFFF) {
             out += text[i];
             continue;
