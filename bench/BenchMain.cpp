@@ -1,3 +1,5 @@
+#include "BenchSet.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -9,5 +11,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EndBenchRun(); // before the application object goes
     return 0;
 }

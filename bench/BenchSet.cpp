@@ -24,3 +24,23 @@ BenchSet::BenchSet(bool postgres)
     InitializeAccountSet(*db, QStringLiteral("基准测试"));
     operatorId = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
 }
+
+namespace {
+std::vector<std::function<void()>> &runEndHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+} // namespace
+
+void AtBenchRunEnd(std::function<void()> release)
+{
+    runEndHooks().push_back(std::move(release));
+}
+
+void EndBenchRun()
+{
+    for (auto &release : runEndHooks())
+        release();
+    runEndHooks().clear();
+}

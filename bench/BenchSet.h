@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // A throw-away account set for a benchmark: SQLite in a temporary folder, or
@@ -16,3 +17,22 @@ struct BenchSet {
     static bool postgresAvailable();
     static const char *engineName(bool postgres) { return postgres ? "postgres" : "sqlite"; }
 };
+
+// Called by each benchmark program's main once the run is over, while the
+// application object still lives: sets kept for the whole run are closed
+// and their temporary folders removed there.
+void EndBenchRun();
+void AtBenchRunEnd(std::function<void()> release);
+
+// One big set per engine, built on first use and kept for the whole run
+// (several benchmarks read it), then released by EndBenchRun().
+template <class T>
+T &SharedBenchSet(bool postgres)
+{
+    static std::unique_ptr<T> sets[2];
+    if (!sets[postgres]) {
+        sets[postgres] = std::make_unique<T>(postgres);
+        AtBenchRunEnd([postgres] { sets[postgres].reset(); });
+    }
+    return *sets[postgres];
+}

@@ -41,15 +41,9 @@ struct BankOf200k {
     }
 };
 
-// Built once per engine; released before the application ends, while the
-// database driver is still there.
-std::unique_ptr<BankOf200k> sets[2];
-
 BankOf200k &bankOf(bool pg)
 {
-    if (!sets[pg])
-        sets[pg] = std::make_unique<BankOf200k>(pg);
-    return *sets[pg];
+    return SharedBenchSet<BankOf200k>(pg);
 }
 
 double residentMb()
@@ -198,7 +192,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (auto &set : sets)
-        set.reset();
+    EndBenchRun(); // before the application object goes
     return 0;
 }

@@ -30,10 +30,7 @@ struct ListOf200k {
 
 ListOf200k &list(bool pg)
 {
-    static std::unique_ptr<ListOf200k> lists[2];
-    if (!lists[pg])
-        lists[pg] = std::make_unique<ListOf200k>(pg);
-    return *lists[pg];
+    return SharedBenchSet<ListOf200k>(pg);
 }
 
 QList<ListColumn> columns()

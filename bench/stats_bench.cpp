@@ -74,12 +74,7 @@ struct StatsSet {
 
 StatsSet &stats(bool pg)
 {
-    // Kept to the end of the process: the connections must not outlive the
-    // application object, so the sets are never destroyed.
-    static StatsSet *sets[2] = {nullptr, nullptr};
-    if (!sets[pg])
-        sets[pg] = new StatsSet(pg);
-    return *sets[pg];
+    return SharedBenchSet<StatsSet>(pg);
 }
 
 void JournalSummaryYear(benchmark::State &state)
@@ -208,7 +203,7 @@ void Engines(benchmark::internal::Benchmark *b)
     b->Arg(0);
     if (BenchSet::postgresAvailable())
         b->Arg(1);
-    b->Unit(benchmark::kMillisecond);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(JournalSummaryYear)->Apply(Engines);

@@ -27,10 +27,7 @@ struct BookOf200k {
 
 BookOf200k &book(bool pg)
 {
-    static std::unique_ptr<BookOf200k> books[2];
-    if (!books[pg])
-        books[pg] = std::make_unique<BookOf200k>(pg);
-    return *books[pg];
+    return SharedBenchSet<BookOf200k>(pg);
 }
 
 void BackdatedSave(benchmark::State &state)
