@@ -366,6 +366,35 @@ QString Database::toDbText(QDate date)
     return date.startOfDay().toString(kMomentFormat);
 }
 
+QDate Database::toDate(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date(); // the stored fields, as toDateTime takes them
+    if (value.typeId() == QMetaType::QString) {
+        // "yyyy-MM-dd" at the start of the stored form.
+        const QString text = value.toString();
+        if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-' && (text.size() == 10 || text[10] == u' ' || text[10] == u'T')) {
+            int part[3] = {0, 0, 0};
+            const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+            bool digits = true;
+            for (int k = 0; k < 3 && digits; ++k)
+                for (int i = from[k]; i < from[k] + len[k]; ++i) {
+                    const char16_t c = text[i].unicode();
+                    digits = digits && c >= u'0' && c <= u'9';
+                    part[k] = part[k] * 10 + (c - u'0');
+                }
+            if (digits) {
+                const QDate d(part[0], part[1], part[2]);
+                if (d.isValid())
+                    return d;
+            }
+        }
+    }
+    return toDateTime(value).date();
+}
+
 QDateTime Database::toDateTime(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())

@@ -104,6 +104,12 @@ public:
     static QString toDbText(QDate date);
     // A moment as read back from either engine; null when empty.
     static QDateTime toDateTime(const QVariant &value);
+    // The day of a stored moment, read without building the moment (a local
+    // moment costs a time-zone lookup each); invalid when empty.
+    static QDate toDate(const QVariant &value);
+
+    // A value as it is bound: dates and moments as their stored text, money as units.
+    QVariant bindable(const QVariant &value) const;
 
     // Dialect pieces for the few places where the engines differ.
     QString forUpdate() const; // row lock suffix of a SELECT (empty on SQLite)
@@ -121,7 +127,6 @@ public:
 private:
     friend class Transaction;
     Database(Dialect dialect, const QString &connectionName);
-    QVariant bindable(const QVariant &value) const;
     // The error to throw for a failed statement, by what the engine said.
     DbError failure(const class QSqlError &error, const QString &what, const QString &sql);
     void reopenIfLost();

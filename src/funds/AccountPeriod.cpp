@@ -41,7 +41,7 @@ AccountPeriod AccountPeriodRange(Database &db, const QString &accountId)
     p.year = q.value(0).toInt();
     p.month = q.value(1).toInt();
     if (missingYear || missingMonth) {
-        QDate from = Database::toDateTime(q.value(2)).date();
+        QDate from = Database::toDate(q.value(2));
         if (!from.isValid())
             from = db.ServerNow().date();
         if (missingYear)

@@ -23,7 +23,7 @@ FundAccount fromRow(const QSqlQuery &q)
     a.bankName = q.value(1).toString();
     a.isBank = q.value(2).toString();
     a.state = q.value(3).toString();
-    a.beginDate = Database::toDateTime(q.value(4)).date();
+    a.beginDate = Database::toDate(q.value(4));
     a.beginMoney = Money::fromDb(q.value(5));
     a.beginInMoney = Money::fromDb(q.value(6));
     a.beginOutMoney = Money::fromDb(q.value(7));

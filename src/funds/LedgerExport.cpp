@@ -44,7 +44,7 @@ void ExportLedger(Database &db, QTextStream &out)
     while (accounts.next()) {
         const QString name = LedgerAccountName(QStringLiteral("Assets"), accounts.value(1).toString() + u' ' + accounts.value(0).toString().right(4));
         accountName.insert(accounts.value(0).toString(), name);
-        const QDate start = Database::toDateTime(accounts.value(2)).date();
+        const QDate start = Database::toDate(accounts.value(2));
         out << (start.isValid() ? start : QDate(1900, 1, 1)).toString(QStringLiteral("yyyy-MM-dd")) << " * 期初余额\n";
         posting(out, name, amount(Money::fromDb(accounts.value(3))));
         out << "    Equity:Opening Balances\n\n";
@@ -61,7 +61,7 @@ void ExportLedger(Database &db, QTextStream &out)
         const Money delta = Money::fromDb(q.value(7)) - Money::fromDb(q.value(8));
         QString payee = (q.value(3).toString() + u'-' + q.value(4).toString() + u' ' + q.value(5).toString()).simplified();
         payee.replace(u';', u'；');
-        out << Database::toDateTime(q.value(2)).date().toString(QStringLiteral("yyyy-MM-dd")) << " * " << payee
+        out << Database::toDate(q.value(2)).toString(QStringLiteral("yyyy-MM-dd")) << " * " << payee
             << "  ; id:" << q.value(0).toString() << '\n';
         posting(out, account, amount(delta));
         out << "    " << counter << '\n' << '\n';

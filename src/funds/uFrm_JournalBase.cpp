@@ -698,7 +698,7 @@ void TFrm_JournalBase::auditDay()
     const int row = voucherRow();
     if (row < 0)
         return;
-    const QDate day = Database::toDateTime(model()->value(row, QStringLiteral("inout_date"))).date();
+    const QDate day = Database::toDate(model()->value(row, QStringLiteral("inout_date")));
     const QString label = QStringLiteral("日期：%1").arg(dayText(day));
     auditRange(day, day.addDays(1), label, label + QStringLiteral("，"));
 }
@@ -708,7 +708,7 @@ void TFrm_JournalBase::auditMonth()
     const int row = voucherRow();
     if (row < 0)
         return;
-    const QDate day = Database::toDateTime(model()->value(row, QStringLiteral("inout_date"))).date();
+    const QDate day = Database::toDate(model()->value(row, QStringLiteral("inout_date")));
     const QDate first(day.year(), day.month(), 1);
     const QString label = QStringLiteral("%1年%2月").arg(day.year()).arg(day.month());
     auditRange(first, first.addMonths(1), label, label);

@@ -78,7 +78,7 @@ std::optional<Partner> PartnerService::load(const QString &id)
     p.fax = s();
     p.linkman = s();
     p.mobilephone = s();
-    p.linkDate = Database::toDateTime(q.value(i++)).date();
+    p.linkDate = Database::toDate(q.value(i++));
     p.creditLevel = s();
     p.payDay = q.value(i++).toInt();
     p.artificialPerson = s();

@@ -169,7 +169,7 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
                                    + db_.forUpdate(),
                                {o.accountId, from, to});
         while (q.next())
-            rows.push_back({q.value(0).toString(), Database::toDateTime(q.value(1)).date(), Money::fromDb(q.value(2)),
+            rows.push_back({q.value(0).toString(), Database::toDate(q.value(1)), Money::fromDb(q.value(2)),
                             Money::fromDb(q.value(3)), q.value(4).toString().trimmed(), q.value(5).toString().trimmed()});
         return rows;
     };

@@ -81,7 +81,7 @@ std::vector<bool> HeldLines(Database &db, const QString &accountId, const Statem
                                          "WHERE bank_id = ? AND inout_date >= ? AND inout_date < ?"),
                           {accountId, from.startOfDay(), to.addDays(1).startOfDay()});
     while (q.next()) {
-        const LineKey key = keyOf(Database::toDateTime(q.value(0)).date(), Money::fromDb(q.value(1)), Money::fromDb(q.value(2)),
+        const LineKey key = keyOf(Database::toDate(q.value(0)), Money::fromDb(q.value(1)), Money::fromDb(q.value(2)),
                                   q.value(3).toString().trimmed().toUtf8(), q.value(4).toString().trimmed().toUtf8());
         ++heldAll[key];
         if (q.value(5).isNull() || q.value(5).toString().isEmpty())

@@ -262,7 +262,7 @@ QString TFrm_CheckList_Check::details(Side side, int row) const
     auto money = [&](const char *field) { return Money::fromDb(v(field)).toString(); };
     const QString br = QStringLiteral("\n\n");
     QString t = QStringLiteral("帐号名称：") + v("bank_name").toString() + br;
-    t += QStringLiteral("发生日期：") + Database::toDateTime(v("inout_date")).date().toString(QStringLiteral("yyyy-MM-dd")) + br;
+    t += QStringLiteral("发生日期：") + Database::toDate(v("inout_date")).toString(QStringLiteral("yyyy-MM-dd")) + br;
     if (side == Side::Journal)
         t += QStringLiteral("凭证字号：") + v("voucher_word").toString() + u'-' + v("voucher_no").toString() + br;
     t += QStringLiteral("摘    要：") + v("summary").toString() + br;

@@ -214,7 +214,7 @@ std::optional<StaffMember> StaffService::staff(const QString &id)
     if (!q.next())
         return std::nullopt;
     auto t = [&](int i) { return q.value(i).toString(); };
-    auto date = [&](int i) { return Database::toDateTime(q.value(i)).date(); };
+    auto date = [&](int i) { return Database::toDate(q.value(i)); };
     StaffMember s;
     s.id = t(0);
     s.userNo = t(1);

@@ -15,6 +15,12 @@ TEST_P(DatabaseTest, MomentsKeepTheirWallClockTime)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(Database::toDateTime(q.value(0)), moment);
     EXPECT_EQ(Database::toDateTime(q.value(1)), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    // The day alone, read the quick way, is the moment's own day.
+    EXPECT_EQ(Database::toDate(q.value(0)), QDate(2024, 2, 29));
+    EXPECT_EQ(Database::toDate(q.value(1)), QDate(2024, 3, 1));
+    for (const char *bad : {"", "2024-02-30 00:00:00", "20240229", "2024-0a-29"})
+        EXPECT_FALSE(Database::toDate(QString::fromLatin1(bad)).isValid()) << bad;
+    EXPECT_EQ(Database::toDate(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
     if (!isPg()) { // the stored text has a blank between date and time
         EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-02-29 23:59:58"));
     }
