@@ -10,6 +10,7 @@
 #include "data/Lookups.h"
 #include "data/OutputPath.h"
 #include "data/Rights.h"
+#include "data/RowReader.h"
 #include "funds/AccountService.h"
 #include "funds/BookCheck.h"
 #include "funds/DemoBooks.h"
@@ -127,6 +128,37 @@ QDate parseDate(const QString &text)
 
 // One CSV cell. Text a spreadsheet would run as a formula (=, +, -, @, or a
 // tab or CR first) is kept as text behind an apostrophe.
+// The same for UTF-8 bytes (rows streamed straight from the set).
+void appendCsvField(QByteArray &out, QByteArrayView s)
+{
+    const bool formula = !s.isEmpty() && QByteArrayView("=+-@\t\r").contains(s.front());
+    const bool quoted = !formula && (s.contains(',') || s.contains('"') || s.contains('\n') || s.contains('\r'));
+    if (!formula && !quoted) {
+        out += s;
+        return;
+    }
+    out += '"';
+    if (formula)
+        out += '\'';
+    for (char c : s) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// UTF-8 bytes to the output: straight to its device when it has one.
+void writeUtf8(QTextStream &stream, const QByteArray &bytes)
+{
+    if (QIODevice *device = stream.device()) {
+        stream.flush();
+        device->write(bytes);
+    } else {
+        stream << QString::fromUtf8(bytes);
+    }
+}
+
 QString csvField(const QString &s)
 {
     QString q = s;
@@ -379,20 +411,65 @@ int cmdJournal(const Args &args, CliIo &io, CliSession &session)
     const QString format = args.value("--format", QStringLiteral("table"));
     if (format != u"table" && format != u"csv")
         throw CliError{QStringLiteral("--format is table or csv"), 2};
-    const std::vector<JournalRow> rows = JournalRows(*db, account.id, from, to);
-    if (format == u"csv") {
-        io.out << "id,inout_date,voucher_word,voucher_no,summary,in_money,out_money,end_money,io_type\n";
-        for (const JournalRow &r : rows)
-            io.out << r.id << ',' << Database::toDbText(r.inoutDate) << ',' << csvField(r.voucherWord) << ','
-                   << csvField(r.voucherNo) << ',' << csvField(r.summary) << ',' << r.inMoney.toString() << ','
-                   << r.outMoney.toString() << ',' << r.endMoney.toString() << ',' << r.ioType << '\n';
-        return 0;
+    // Rows go straight from the set to the output a piece at a time: a whole
+    // account of hundreds of thousands is never held.
+    RowReader rows(*db, JournalRowsSql(from, to), JournalRowsParams(account.id, from, to));
+    QByteArray buffer;
+    buffer.reserve(1 << 17);
+    auto flush = [&] {
+        writeUtf8(io.out, buffer);
+        buffer.clear();
+    };
+    const bool csv = format == u"csv";
+    if (csv)
+        buffer += "id,inout_date,voucher_word,voucher_no,summary,in_money,out_money,end_money,io_type\n";
+    static const char *const direction[] = {"平", "借", "贷"};
+    while (rows.next()) {
+        // Columns: id, inout_date, voucher_word, voucher_no, summary, charge_type,
+        // in_money, out_money, end_money, io_type, state.
+        const Money in = Money::fromUnits(rows.integer(6)), out = Money::fromUnits(rows.integer(7)),
+                    end = Money::fromUnits(rows.integer(8));
+        const QByteArrayView ioType = rows.text(9);
+        if (csv) {
+            buffer += rows.text(0);
+            buffer += ',';
+            buffer += rows.moment(1);
+            buffer += ',';
+            appendCsvField(buffer, rows.text(2));
+            buffer += ',';
+            appendCsvField(buffer, rows.text(3));
+            buffer += ',';
+            appendCsvField(buffer, rows.text(4));
+            buffer += ',';
+            in.appendText(buffer);
+            buffer += ',';
+            out.appendText(buffer);
+            buffer += ',';
+            end.appendText(buffer);
+            buffer += ',';
+            buffer += ioType;
+        } else {
+            buffer += rows.moment(1);
+            buffer += "  ";
+            buffer += rows.text(2);
+            buffer += '-';
+            buffer += rows.text(3);
+            buffer += "  ";
+            buffer += rows.text(4);
+            buffer += "  ";
+            in.appendText(buffer, true);
+            buffer += "  ";
+            out.appendText(buffer, true);
+            buffer += "  ";
+            end.appendText(buffer, true);
+            buffer += ' ';
+            buffer += direction[ioType == "1" ? 1 : ioType == "2" ? 2 : 0];
+        }
+        buffer += '\n';
+        if (buffer.size() > (1 << 16))
+            flush();
     }
-    static const QString direction[] = {QStringLiteral("平"), QStringLiteral("借"), QStringLiteral("贷")};
-    for (const JournalRow &r : rows)
-        io.out << Database::toDbText(r.inoutDate) << "  " << r.voucherWord << '-' << r.voucherNo << "  " << r.summary
-               << "  " << r.inMoney.toGroupedString() << "  " << r.outMoney.toGroupedString() << "  "
-               << r.endMoney.toGroupedString() << ' ' << direction[qBound(0, r.ioType.toInt(), 2)] << '\n';
+    flush();
     return 0;
 }
 

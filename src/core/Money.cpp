@@ -95,21 +95,49 @@ int64_t Money::roundedCents() const
     return units_ < 0 ? -cents : cents;
 }
 
-static QString formatCents(int64_t cents, bool grouped)
+// Cents as "-1,234.50" into the end of buf (32 chars); returns where the text begins.
+static char *formatCents(int64_t cents, bool grouped, char *end)
 {
     const bool negative = cents < 0;
-    const uint64_t a = negative ? uint64_t(0) - uint64_t(cents) : uint64_t(cents);
-    QString intPart = QString::number(a / 100);
-    if (grouped) {
-        for (int i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, u',');
-    }
-    const QString frac = QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-    return (negative && a != 0 ? QStringLiteral("-") : QString()) + intPart + u'.' + frac;
+    uint64_t a = negative ? uint64_t(0) - uint64_t(cents) : uint64_t(cents);
+    char *p = end;
+    *--p = char('0' + a % 10);
+    *--p = char('0' + a / 10 % 10);
+    *--p = '.';
+    a /= 100;
+    int digits = 0;
+    do {
+        if (grouped && digits > 0 && digits % 3 == 0)
+            *--p = ',';
+        *--p = char('0' + a % 10);
+        a /= 10;
+        ++digits;
+    } while (a > 0);
+    if (negative)
+        *--p = '-';
+    return p;
 }
 
-QString Money::toString() const { return formatCents(roundedCents(), false); }
-QString Money::toGroupedString() const { return formatCents(roundedCents(), true); }
+QString Money::toString() const
+{
+    char buf[40];
+    const char *from = formatCents(roundedCents(), false, buf + sizeof buf);
+    return QString::fromLatin1(from, buf + sizeof buf - from);
+}
+
+QString Money::toGroupedString() const
+{
+    char buf[40];
+    const char *from = formatCents(roundedCents(), true, buf + sizeof buf);
+    return QString::fromLatin1(from, buf + sizeof buf - from);
+}
+
+void Money::appendText(QByteArray &out, bool grouped) const
+{
+    char buf[40];
+    const char *from = formatCents(roundedCents(), grouped, buf + sizeof buf);
+    out.append(from, buf + sizeof buf - from);
+}
 
 QString Money::toPlainString() const
 {

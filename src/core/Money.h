@@ -56,6 +56,9 @@ public:
 
     QString toString() const;        // "0.00": -1234.5 -> "-1234.50"
     QString toGroupedString() const; // "#,##0.00": -1234.5 -> "-1,234.50"
+    // The same text appended to UTF-8 bytes, without a string in between
+    // (long exports write hundreds of thousands).
+    void appendText(QByteArray &out, bool grouped = false) const;
     QString toPlainString() const;   // shortest exact form: 100 -> "100", 1.5 -> "1.5"
 
     // Checked: a result outside the 64-bit range throws MoneyOverflow.

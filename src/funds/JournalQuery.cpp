@@ -6,20 +6,30 @@
 
 #include <QHash>
 
-std::vector<JournalRow> JournalRows(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to)
+QString JournalRowsSql(const QDateTime &from, const QDateTime &to)
 {
     QString sql = QStringLiteral("SELECT id, inout_date, voucher_word, voucher_no, summary, charge_type, in_money, out_money, "
                                  "end_money, io_type, state FROM charge_inout WHERE bank_id = ?");
-    QVariantList params{accountId};
-    if (from.isValid()) {
+    if (from.isValid())
         sql += QStringLiteral(" AND inout_date >= ?");
-        params << from;
-    }
-    if (to.isValid()) {
+    if (to.isValid())
         sql += QStringLiteral(" AND inout_date < ?");
+    return sql + QStringLiteral(" ORDER BY inout_date ASC, id DESC");
+}
+
+QVariantList JournalRowsParams(const QString &accountId, const QDateTime &from, const QDateTime &to)
+{
+    QVariantList params{accountId};
+    if (from.isValid())
+        params << from;
+    if (to.isValid())
         params << to;
-    }
-    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY inout_date ASC, id DESC"), params);
+    return params;
+}
+
+std::vector<JournalRow> JournalRows(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to)
+{
+    QSqlQuery q = db.exec(JournalRowsSql(from, to), JournalRowsParams(accountId, from, to));
     std::vector<JournalRow> rows;
     while (q.next()) {
         rows.push_back({q.value(0).toString(), Database::toDateTime(q.value(1)), q.value(2).toString(),

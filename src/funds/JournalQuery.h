@@ -27,6 +27,10 @@ struct JournalRow {
 
 // from/to may be invalid for an open end; the range is [from, to).
 std::vector<JournalRow> JournalRows(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to);
+// The statement JournalRows runs, for a reader that streams its rows: the
+// columns in JournalRow's order.
+QString JournalRowsSql(const QDateTime &from, const QDateTime &to);
+QVariantList JournalRowsParams(const QString &accountId, const QDateTime &from, const QDateTime &to);
 
 // What the cash or bank journal lists: the vouchers of one kind of account
 // ("0" cash, "1" bank) in a range of days, newest first or oldest first.
