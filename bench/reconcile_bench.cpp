@@ -62,6 +62,47 @@ void Matcher(benchmark::State &state)
     state.SetLabel(BenchSet::engineName(pg));
 }
 
+// A long run of one amount (a daily fee of 15.00 for 20,000 days)
+// matched within 3 days: each voucher finds its line a few steps away, never
+// walking back through the lines already paired.
+void MatcherOnOneAmount(benchmark::State &state)
+{
+    const bool pg = state.range(0);
+    BenchSet set(pg);
+    Database &db = *set.db;
+    const QString bank = NewId(db, QStringLiteral("BankInfo"));
+    db.exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date) VALUES (?, '工行', '1', '1', ?)"),
+            {bank, QDate(2020, 1, 1)});
+    constexpr int kDays = 20000;
+    {
+        Transaction tx(db);
+        const QStringList vouchers = NewIds(db, QStringLiteral("Charge_Inout"), kDays);
+        const QStringList lines = NewIds(db, QStringLiteral("Check_Bank"), kDays);
+        auto v = db.prepare(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, state, check_state) "
+                                           "VALUES (?, ?, ?, 0, ?, '1', '0')"));
+        auto l = db.prepare(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, state, check_state) "
+                                           "VALUES (?, ?, ?, ?, 0, '1', '0')"));
+        const QVariant fee = QVariant::fromValue(Money::fromCents(1500));
+        for (int i = 0; i < kDays; ++i) {
+            v.run({vouchers[i], bank, QDate(2020, 1, 1).addDays(i), fee});
+            l.run({lines[i], bank, QDate(2020, 1, 1).addDays(i), fee});
+        }
+        tx.commit();
+    }
+    ReconcileService r(db);
+    int paired = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        untickAll(db);
+        state.ResumeTiming();
+        paired = r.autoMatch({bank, QDate(2020, 1, 1), QDate(2080, 1, 1), false, true, 3}, QStringLiteral("出纳")).paired;
+    }
+    if (paired != kDays)
+        state.SkipWithError("not every fee was paired");
+    state.counters["paired"] = paired;
+    state.SetLabel(BenchSet::engineName(pg));
+}
+
 // The old way: one statement-line query per voucher, first row taken.
 void QueryPerVoucher(benchmark::State &state)
 {
@@ -97,4 +138,5 @@ void engines(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK(Matcher)->Apply(engines);
+BENCHMARK(MatcherOnOneAmount)->Apply(engines);
 BENCHMARK(QueryPerVoucher)->Apply(engines);

@@ -205,14 +205,20 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
                 bestGap = gap;
             }
         };
+        // Each way the lines only get farther: stop past the nearest found
+        // or past the day limit, not at the end of a long run of paired ones.
+        auto beyond = [&](const Row *r) {
+            const qint64 gap = qAbs(r->date.daysTo(v.date));
+            return (best && gap > bestGap) || (o.withinDays && gap > o.days);
+        };
         for (auto l = pos; l != bucket.begin();) {
             --l;
-            if (best && qAbs((*l)->date.daysTo(v.date)) > bestGap)
+            if (beyond(*l))
                 break;
             consider(*l);
         }
         for (auto r = pos; r != bucket.end(); ++r) {
-            if (best && qAbs((*r)->date.daysTo(v.date)) > bestGap)
+            if (beyond(*r))
                 break;
             consider(*r);
         }
