@@ -266,8 +266,8 @@ QString ListModel::displayText(int row, int column) const
     case ColumnKind::LedgerMoney:
         return v.isNull() ? QString() : Money::fromDb(v).toString();
     case ColumnKind::Date: {
-        const QDateTime dt = Database::toDateTime(v);
-        return dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        const QDate d = Database::toDate(v);
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     }
     case ColumnKind::DateTime: {
         const QDateTime dt = Database::toDateTime(v);

@@ -67,10 +67,10 @@ QList<DaySummaryRow> DailySummary(Database &db, const QString &accountId, QDate 
                               .arg(bankCond),
                           rangeParams);
     while (q.next()) {
-        const QDateTime moment = Database::toDateTime(q.value(0));
-        if (!moment.isValid())
+        const QDate day = Database::toDate(q.value(0));
+        if (!day.isValid())
             continue;
-        Flow &f = byDay[moment.date().toJulianDay()];
+        Flow &f = byDay[day.toJulianDay()];
         const Money in = Money::fromDb(q.value(1)), out = Money::fromDb(q.value(2));
         f.in += in;
         f.out += out;
@@ -154,15 +154,15 @@ QList<AccountBalanceSeries> BalanceSeries(Database &db, QDate from, QDate to)
     QString lastAccount;
     QHash<qint64, Money> *days = nullptr;
     while (q.next()) {
-        const QDateTime moment = Database::toDateTime(q.value(1));
-        if (!moment.isValid())
+        const QDate day = Database::toDate(q.value(1));
+        if (!day.isValid())
             continue;
         const QString account = q.value(0).toString();
         if (!days || account != lastAccount) {
             days = &moves[account];
             lastAccount = account;
         }
-        (*days)[moment.date().toJulianDay()] += Money::fromDb(q.value(2)) - Money::fromDb(q.value(3));
+        (*days)[day.toJulianDay()] += Money::fromDb(q.value(2)) - Money::fromDb(q.value(3));
     }
     for (const FundReportRow &a : accounts) {
         AccountBalanceSeries s{a.bankId, a.bankName, {}};
