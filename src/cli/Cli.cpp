@@ -126,9 +126,8 @@ QDate parseDate(const QString &text)
     return d;
 }
 
-// One CSV cell. Text a spreadsheet would run as a formula (=, +, -, @, or a
-// tab or CR first) is kept as text behind an apostrophe.
-// The same for UTF-8 bytes (rows streamed straight from the set).
+// One CSV cell, in UTF-8. Text a spreadsheet would run as a formula (=, +,
+// -, @, or a tab or CR first) is kept as text behind an apostrophe.
 void appendCsvField(QByteArray &out, QByteArrayView s)
 {
     const bool formula = !s.isEmpty() && QByteArrayView("=+-@\t\r").contains(s.front());
@@ -157,18 +156,6 @@ void writeUtf8(QTextStream &stream, const QByteArray &bytes)
     } else {
         stream << QString::fromUtf8(bytes);
     }
-}
-
-QString csvField(const QString &s)
-{
-    QString q = s;
-    const bool formula = !q.isEmpty() && QStringLiteral("=+-@\t\r").contains(q.front());
-    if (formula)
-        q.prepend(u'\'');
-    if (!formula && !q.contains(u',') && !q.contains(u'"') && !q.contains(u'\n') && !q.contains(u'\r'))
-        return q;
-    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + q + u'"';
 }
 
 // The server named by --pg. A password there would show in every process

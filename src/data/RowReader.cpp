@@ -1,6 +1,6 @@
 #include "RowReader.h"
 
-#include <QSqlDriver>
+#include "SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -10,11 +10,7 @@ RowReader::RowReader(Database &db, const QString &sql, const QVariantList &param
         query_ = db.exec(sql, params);
         return;
     }
-    const QVariant handle = db.handle().driver()->handle();
-    sqlite3 *connection = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (!connection || sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("语句准备失败：%1").arg(connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString()));
+    stmt_ = PrepareOnSqlite(db, sql);
     for (int i = 0; i < params.size(); ++i) {
         const QVariant v = db.bindable(params[i]);
         int rc;
@@ -29,8 +25,7 @@ RowReader::RowReader(Database &db, const QString &sql, const QVariantList &param
             const QByteArray utf8 = v.toString().toUtf8();
             rc = sqlite3_bind_text(stmt_, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         }
-        if (rc != SQLITE_OK)
-            throw DbError(QStringLiteral("语句执行失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        CheckSqliteBind(rc);
     }
 }
 
@@ -50,7 +45,7 @@ bool RowReader::next()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("语句执行失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)))));
+        ThrowSqliteStep(stmt_);
     return false;
 }
 

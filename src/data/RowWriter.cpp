@@ -2,7 +2,7 @@
 
 #include "FieldWidths.h"
 
-#include <QSqlDriver>
+#include "SqliteStatement.h"
 
 #include <cstdio>
 #include <sqlite3.h>
@@ -111,11 +111,7 @@ BulkInsert::BulkInsert(Database &db, const QString &table, const QList<Column> &
         return;
     }
     sql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), Placeholders(columns.size()));
-    const QVariant handle = db.handle().driver()->handle();
-    sqlite3 *connection = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
-    const QByteArray sql = sql_.toUtf8();
-    if (!connection || sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("语句准备失败：%1").arg(connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QString()));
+    stmt_ = PrepareOnSqlite(db, sql_);
 }
 
 BulkInsert::~BulkInsert()
@@ -144,21 +140,18 @@ void BulkInsert::add(const QVariantList &row)
     endRow();
 }
 
-namespace {
-void bound(int rc)
+void BulkInsert::startJsonValue(int column)
 {
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("语句执行失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    json_ += column == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
 }
-} // namespace
 
 BulkInsert &BulkInsert::text(QStringView value)
 {
     const int at = column_++;
     if (stmt_) {
-        bound(sqlite3_bind_text16(stmt_, at + 1, value.isNull() ? u"" : value.utf16(), int(value.size() * 2), SQLITE_STATIC));
+        CheckSqliteBind(sqlite3_bind_text16(stmt_, at + 1, value.isNull() ? u"" : value.utf16(), int(value.size() * 2), SQLITE_STATIC));
     } else {
-        json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
+        startJsonValue(at);
         appendJsonString(json_, value.toUtf8());
     }
     return *this;
@@ -168,9 +161,9 @@ BulkInsert &BulkInsert::utf8(QByteArrayView value)
 {
     const int at = column_++;
     if (stmt_) {
-        bound(sqlite3_bind_text(stmt_, at + 1, value.isNull() ? "" : value.data(), int(value.size()), SQLITE_STATIC));
+        CheckSqliteBind(sqlite3_bind_text(stmt_, at + 1, value.isNull() ? "" : value.data(), int(value.size()), SQLITE_STATIC));
     } else {
-        json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
+        startJsonValue(at);
         appendJsonString(json_, value);
     }
     return *this;
@@ -180,9 +173,9 @@ BulkInsert &BulkInsert::integer(qint64 value)
 {
     const int at = column_++;
     if (stmt_) {
-        bound(sqlite3_bind_int64(stmt_, at + 1, value));
+        CheckSqliteBind(sqlite3_bind_int64(stmt_, at + 1, value));
     } else {
-        json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
+        startJsonValue(at);
         json_ += QByteArray::number(value);
     }
     return *this;
@@ -192,9 +185,9 @@ BulkInsert &BulkInsert::null()
 {
     const int at = column_++;
     if (stmt_) {
-        bound(sqlite3_bind_null(stmt_, at + 1));
+        CheckSqliteBind(sqlite3_bind_null(stmt_, at + 1));
     } else {
-        json_ += at == 0 ? (pending_ == 0 ? "[[" : ",[") : ",";
+        startJsonValue(at);
         json_ += "null";
     }
     return *this;
@@ -206,11 +199,8 @@ void BulkInsert::endRow()
         throw DbError(QStringLiteral("语句执行失败：第 %1 行有 %2 个值，应为 %3 个").arg(written_ + pending_ + 1).arg(column_).arg(columns_.size()));
     column_ = 0;
     if (stmt_) {
-        if (sqlite3_step(stmt_) != SQLITE_DONE) {
-            const QString why = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-            sqlite3_reset(stmt_);
-            throw DbError(QStringLiteral("语句执行失败：%1").arg(why));
-        }
+        if (sqlite3_step(stmt_) != SQLITE_DONE)
+            ThrowSqliteStep(stmt_);
         sqlite3_reset(stmt_);
         ++written_;
         return;

@@ -85,6 +85,7 @@ private:
     QList<Column> columns_;
     int batch_;
     int pending_ = 0;
+    void startJsonValue(int column); // PostgreSQL: the separator before a value
     int column_ = 0; // the next column of the row being filled
     QStringList kept_; // add()'s texts, alive until their row is written
     qsizetype written_ = 0;

@@ -646,14 +646,6 @@ QStringList SheetTextEncodings()
             QStringLiteral("UTF-16BE")};
 }
 
-QString DetectTextEncoding(const QByteArray &bytes)
-{
-    if (const QString byHead = encodingByHead(bytes); !byHead.isEmpty())
-        return byHead;
-    Utf8Check check;
-    check.feed(bytes);
-    return check.valid() ? QStringLiteral("UTF-8") : QStringLiteral("GB18030");
-}
 
 bool ReadSheetRows(const QString &file, SheetRows &rows, QString *error, SheetEncoding *encoding)
 {
@@ -746,10 +738,6 @@ QList<QStringList> SheetRows::toList(qsizetype rows) const
     return out;
 }
 
-qsizetype SheetRows::byteSize() const
-{
-    return text_.capacity() + qsizetype((cellEnd_.capacity() + rowEnd_.capacity()) * sizeof(quint32));
-}
 
 void SheetRows::addCell(QStringView text)
 {

@@ -20,7 +20,6 @@ public:
     QString cell(qsizetype row, int column) const; // empty beyond the row
     QStringList row(qsizetype row) const;
     QList<QStringList> toList(qsizetype rows = -1) const; // the first rows, or all
-    qsizetype byteSize() const; // what the rows hold in memory
 
     // Building: cells go into the row being built until it ends.
     void addCell(QStringView text);
@@ -51,9 +50,6 @@ bool ReadFirstSheet(const QString &file, Sheet &out, QString *error = nullptr);
 
 // Text encodings a sheet saved as text may be in, by the names the decoder knows.
 QStringList SheetTextEncodings();
-// The encoding of text bytes: a byte-order mark, UTF-16 by its zero bytes,
-// valid UTF-8, else GB18030 (what Chinese Windows saves).
-QString DetectTextEncoding(const QByteArray &bytes);
 
 // How a sheet was read: asked names an encoding for text files (empty:
 // detect); used is the one read with, empty for workbooks.

@@ -64,7 +64,7 @@ void StatementImportService::finish(StatementFile &file, const QString &accountI
     file.error = CheckStatedBalances(file);
     if (!file.ok() || accountId.isEmpty())
         return;
-    MarkDuplicateLines(db_, accountId, file.lines);
+    markHeld(file, accountId);
     checkClosingsAgainstAccount(file, accountId);
     const QString number = db_.scalar(QStringLiteral("SELECT bank_no FROM bankinfo WHERE id = ?"), {accountId}).toString();
     if (const QString w = AccountNumberWarning(file.accountNumber, number); !w.isEmpty())

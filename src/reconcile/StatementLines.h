@@ -51,8 +51,6 @@ public:
 
     ImportedLine operator[](qsizetype i) const;
     ImportedLine value(qsizetype i) const { return i >= 0 && i < size() ? (*this)[i] : ImportedLine(); }
-    ImportedLine first() const { return (*this)[0]; }
-    ImportedLine last() const { return (*this)[size() - 1]; }
 
     // Fields read without building the whole line.
     QDate date(qsizetype i) const { return QDate::fromJulianDay(lines_[size_t(i)].day); }
