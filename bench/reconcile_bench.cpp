@@ -8,35 +8,55 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 
 namespace {
 
 constexpr int kRows = 10000;
 
-QString fill(Database &db)
+// One voucher and the statement line the bank books for it.
+struct Pair {
+    QDateTime voucherAt;
+    QDate lineDay;
+    Money in, out; // the company's side
+    QString number;
+};
+
+// A bank account opened on the day given, with count vouchers and as many
+// statement lines, the i-th pair as pairOf(i) says.
+QString fill(Database &db, QDate opened, int count, const std::function<Pair(int)> &pairOf)
 {
     const QString bank = NewId(db, QStringLiteral("BankInfo"));
     db.exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date) VALUES (?, '工行', '1', '1', ?)"),
-            {bank, QDate(2024, 1, 1)});
+            {bank, opened});
     Transaction tx(db);
-    const QStringList vouchers = NewIds(db, QStringLiteral("Charge_Inout"), kRows);
-    const QStringList lines = NewIds(db, QStringLiteral("Check_Bank"), kRows);
+    const QStringList vouchers = NewIds(db, QStringLiteral("Charge_Inout"), count);
+    const QStringList lines = NewIds(db, QStringLiteral("Check_Bank"), count);
     auto v = db.prepare(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, invoice_no, state, check_state) "
                                        "VALUES (?, ?, ?, ?, ?, ?, '1', '0')"));
     auto l = db.prepare(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, invoice_no, state, check_state) "
                                        "VALUES (?, ?, ?, ?, ?, ?, '1', '0')"));
-    for (int i = 0; i < kRows; ++i) {
-        const QDate day = QDate(2024, 1, 1).addDays(i % 360);
-        const qint64 cents = 10000 + (i * 7919) % 500000;
-        const bool receipt = i % 3 != 0;
-        const QVariant in = QVariant::fromValue(receipt ? Money::fromCents(cents) : Money());
-        const QVariant out = QVariant::fromValue(receipt ? Money() : Money::fromCents(cents));
-        v.run({vouchers[i], bank, day.startOfDay().addSecs(9 * 3600), in, out, QStringLiteral("N%1").arg(i)});
-        // The bank books it a day or two later, from its own side.
-        l.run({lines[i], bank, day.addDays(i % 3).startOfDay(), out, in, QStringLiteral("N%1").arg(i)});
+    for (int i = 0; i < count; ++i) {
+        const Pair p = pairOf(i);
+        const QVariant in = QVariant::fromValue(p.in), out = QVariant::fromValue(p.out);
+        v.run({vouchers[i], bank, p.voucherAt, in, out, p.number});
+        l.run({lines[i], bank, p.lineDay.startOfDay(), out, in, p.number}); // the bank's side
     }
     tx.commit();
     return bank;
+}
+
+QString fill(Database &db)
+{
+    return fill(db, QDate(2024, 1, 1), kRows, [](int i) {
+        const QDate day = QDate(2024, 1, 1).addDays(i % 360);
+        const Money amount = Money::fromCents(10000 + (i * 7919) % 500000);
+        const bool receipt = i % 3 != 0;
+        // The bank books it a day or two later.
+        return Pair{day.startOfDay().addSecs(9 * 3600), day.addDays(i % 3), receipt ? amount : Money(),
+                    receipt ? Money() : amount, QStringLiteral("N%1").arg(i)};
+    });
 }
 
 void untickAll(Database &db)
@@ -70,25 +90,11 @@ void MatcherOnOneAmount(benchmark::State &state)
     const bool pg = state.range(0);
     BenchSet set(pg);
     Database &db = *set.db;
-    const QString bank = NewId(db, QStringLiteral("BankInfo"));
-    db.exec(QStringLiteral("INSERT INTO bankinfo (id, bank_name, is_bank, state, begin_date) VALUES (?, '工行', '1', '1', ?)"),
-            {bank, QDate(2020, 1, 1)});
     constexpr int kDays = 20000;
-    {
-        Transaction tx(db);
-        const QStringList vouchers = NewIds(db, QStringLiteral("Charge_Inout"), kDays);
-        const QStringList lines = NewIds(db, QStringLiteral("Check_Bank"), kDays);
-        auto v = db.prepare(QStringLiteral("INSERT INTO charge_inout (id, bank_id, inout_date, in_money, out_money, state, check_state) "
-                                           "VALUES (?, ?, ?, 0, ?, '1', '0')"));
-        auto l = db.prepare(QStringLiteral("INSERT INTO check_bank (id, bank_id, inout_date, in_money, out_money, state, check_state) "
-                                           "VALUES (?, ?, ?, ?, 0, '1', '0')"));
-        const QVariant fee = QVariant::fromValue(Money::fromCents(1500));
-        for (int i = 0; i < kDays; ++i) {
-            v.run({vouchers[i], bank, QDate(2020, 1, 1).addDays(i), fee});
-            l.run({lines[i], bank, QDate(2020, 1, 1).addDays(i), fee});
-        }
-        tx.commit();
-    }
+    const QString bank = fill(db, QDate(2020, 1, 1), kDays, [](int i) {
+        const QDate day = QDate(2020, 1, 1).addDays(i);
+        return Pair{day.startOfDay(), day, Money(), Money::fromCents(1500), QString()};
+    });
     ReconcileService r(db);
     int paired = 0;
     for (auto _ : state) {
