@@ -5,11 +5,11 @@
 // the account book of a month, and the resident memory of the process.
 #include "BenchSet.h"
 
+#include "framework/ui/ListGrid.h"
 #include "funds/DemoBooks.h"
-#include "funds/uFrm_BankList.h"
-#include "funds/uFrm_Book_Bank.h"
-#include "funds/uiAccountTree.h"
-#include "framework/uiListGrid.h"
+#include "funds/ui/AccountTree.h"
+#include "funds/ui/BankBookWindow.h"
+#include "funds/ui/BankJournalWindow.h"
 #include "print/PrintJob.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +68,7 @@ void OpenBankJournal(benchmark::State &state)
 {
     BankOf200k &b = bankOf(state.range(0));
     for (auto _ : state) {
-        TFrm_BankList w(*b.set.db);
+        BankJournalWindow w(*b.set.db);
         benchmark::DoNotOptimize(w.model()->rowCount());
     }
     state.counters["rss_mb"] = residentMb();
@@ -81,7 +81,7 @@ void OpenBankJournal(benchmark::State &state)
 void OpenNode(benchmark::State &state, const std::optional<PeriodRange> &range)
 {
     BankOf200k &b = bankOf(state.range(0));
-    TFrm_BankList w(*b.set.db);
+    BankJournalWindow w(*b.set.db);
     w.resize(1280, 800);
     w.show();
     QCoreApplication::processEvents();
@@ -131,7 +131,7 @@ void WholeAccount(benchmark::State &state)
 void BookMonth(benchmark::State &state)
 {
     BankOf200k &b = bankOf(state.range(0));
-    TFrm_Book_Bank w(*b.set.db);
+    BankBookWindow w(*b.set.db);
     for (auto _ : state) {
         w.showAccount(b.account, MonthRange(2024, 6));
         benchmark::DoNotOptimize(w.pageCount());
@@ -147,7 +147,7 @@ void BookMonth(benchmark::State &state)
 void PrintMonth(benchmark::State &state)
 {
     BankOf200k &b = bankOf(state.range(0));
-    TFrm_BankList w(*b.set.db);
+    BankJournalWindow w(*b.set.db);
     w.tvAccount->setCurrentItem(FindAccountNode(w.tvAccount, b.account, MonthRange(2024, 6)));
     int pages = 0;
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 #include "ChildWindows.h"
 
-#include "framework/uiCommandKeys.h"
+#include "framework/ui/CommandKeys.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,9 +1,9 @@
 #include "CommandRegistry.h"
 
+#include "MainWindow.h"
 #include "data/MenuCatalogue.h"
 #include "data/Rights.h"
 #include "data/Session.h"
-#include "uFrm_Main.h"
 
 void CommandRegistry::add(int tag, Action action)
 {
@@ -18,7 +18,7 @@ bool CommandRegistry::MayRun(Database &db, const QString &operatorId, int tag)
     return HasRightByName(db, operatorId, c->name);
 }
 
-CommandRegistry::Result CommandRegistry::dispatch(int tag, TFrm_Main &main) const
+CommandRegistry::Result CommandRegistry::dispatch(int tag, MainWindow &main) const
 {
     auto it = actions_.constFind(tag);
     if (it == actions_.constEnd())

@@ -6,7 +6,7 @@
 #include <functional>
 
 class Database;
-class TFrm_Main;
+class MainWindow;
 
 // The one dispatcher of the main menu's commands, keyed by tag. A command
 // runs only when the operator holds it (commands the menu shows to everyone
@@ -14,7 +14,7 @@ class TFrm_Main;
 // link. Commands whose windows are not built yet are simply not registered.
 class CommandRegistry {
 public:
-    using Action = std::function<void(TFrm_Main &)>;
+    using Action = std::function<void(MainWindow &)>;
     enum class Result { Ran, NoRight, Absent };
 
     void add(int tag, Action action);
@@ -22,7 +22,7 @@ public:
     QList<int> tags() const { return actions_.keys(); }
 
     // Checks the right, then runs; the caller reports NoRight.
-    Result dispatch(int tag, TFrm_Main &main) const;
+    Result dispatch(int tag, MainWindow &main) const;
 
     // True unless the tag belongs to a restricted menu command that the
     // operator was not granted.

@@ -1,13 +1,13 @@
+#include "DataModule.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+#include "NoticePopup.h"
+#include "SplashScreen.h"
 #include "app/AppInfo.h"
-#include "app/DMData.h"
-#include "app/MsgFrm.h"
-#include "app/uFrm_Login.h"
-#include "app/uFrm_Main.h"
-#include "app/uFrm_Start_LUM.h"
 #include "core/PasswordCipher.h"
 #include "data/AccountSetManager.h"
 #include "data/AppSettings.h"
-#include "framework/uiCommandGuard.h"
+#include "framework/ui/CommandGuard.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -59,14 +59,14 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
-        auto splash = std::make_unique<TFrm_Start_LUM>();
+        auto splash = std::make_unique<SplashScreen>();
         splash->show();
         splash->repaint();
         QApplication::processEvents();
 
         EnsureDefaultAccountSet();
-        TDMData dm;
-        auto login = std::make_unique<TFrm_Login>(dm);
+        DataModule dm;
+        auto login = std::make_unique<LoginDialog>(dm);
         splash->hideAfterMinimum(2000);
         splash.reset();
 
@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
         login.reset();
         {
             SetGuardedDatabase(&dm.db());
-            TFrm_Main w(dm.db());
+            MainWindow w(dm.db());
             w.showMaximized();
             result = app.exec();
             SetGuardedDatabase(nullptr);

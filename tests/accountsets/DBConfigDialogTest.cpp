@@ -2,7 +2,7 @@
 
 #include "BoxAnswerer.h"
 #include "SettingsGuard.h"
-#include "app/uFrm_DBConfig.h"
+#include "app/AccountSetConnectionDialog.h"
 #include "core/PasswordHash.h"
 #include "data/AccountSetBackup.h"
 
@@ -43,7 +43,7 @@ protected:
 TEST_F(DBConfigDialogTest, NewSetIsProposedANameNoSetHas)
 {
     BoxAnswerer boxes;
-    TFrm_DBConfig dlg{QString()};
+    AccountSetConnectionDialog dlg{QString()};
     dlg.show();
     dlg.start();
     const QString taken = dlg.manager().defaultName();
@@ -60,7 +60,7 @@ TEST_F(DBConfigDialogTest, CreatesChoosesAndDeletesASet)
     const QString tpl = makeTemplate();
     BoxAnswerer boxes;
     boxes.yes = false; // no automatic creation
-    TFrm_DBConfig dlg{QString()};
+    AccountSetConnectionDialog dlg{QString()};
     dlg.show();
     dlg.start();
     EXPECT_TRUE(boxes.saw(QStringLiteral("还没有创建过帐套数据库")));
@@ -93,7 +93,7 @@ TEST_F(DBConfigDialogTest, CreatesChoosesAndDeletesASet)
     EXPECT_EQ(ConnectionSettings::read().dbDesc, QStringLiteral("对话框帐套"));
 
     // A second dialog lists it; deleting needs the set's admin password.
-    TFrm_DBConfig again{QString()};
+    AccountSetConnectionDialog again{QString()};
     again.show();
     again.start();
     ASSERT_EQ(again.lvSets->topLevelItemCount(), 1);
@@ -123,7 +123,7 @@ TEST_F(DBConfigDialogTest, ChooseOnlyModeHidesManagementAndStoresTheChoice)
     s.dbDesc = QStringLiteral("首次启动的帐套");
     s.writeChoice();
     BoxAnswerer boxes;
-    TFrm_DBConfig dlg(QStringLiteral("2"));
+    AccountSetConnectionDialog dlg(QStringLiteral("2"));
     dlg.show();
     dlg.start();
     EXPECT_FALSE(dlg.btnCreate->isVisible());
@@ -141,7 +141,7 @@ TEST_F(DBConfigDialogTest, AFailedConnectionStoresNothing)
 {
     BoxAnswerer boxes;
     boxes.yes = false;
-    TFrm_DBConfig dlg(QStringLiteral("3"));
+    AccountSetConnectionDialog dlg(QStringLiteral("3"));
     dlg.show();
     dlg.start();
     EXPECT_EQ(dlg.pages->currentIndex(), 0);

@@ -3,10 +3,10 @@
 #include "BoxAnswerer.h"
 #include "SetDump.h"
 #include "SettingsGuard.h"
-#include "app/uFrm_BackupDB.h"
-#include "app/uFrm_DBClear.h"
-#include "app/uFrm_DBProp_LUM.h"
-#include "app/uFrm_RestoreDB.h"
+#include "app/AccountSetOptionsDialog.h"
+#include "app/BackupDialog.h"
+#include "app/DataClearingDialog.h"
+#include "app/RestoreDialog.h"
 #include "data/AppSettings.h"
 #include "data/Options.h"
 #include "data/Session.h"
@@ -28,7 +28,7 @@ TEST_P(MaintenanceDialogTest, BackupThenRestoreThroughTheDialogs)
 {
     AddSampleRows(*db, QStringLiteral("1"));
     BoxAnswerer boxes;
-    TFrm_BackupDB backup(*db);
+    BackupDialog backup(*db);
     // A folder that cannot be made: reported, and the dialog stays usable.
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     blocker.open(QIODevice::WriteOnly);
@@ -55,7 +55,7 @@ TEST_P(MaintenanceDialogTest, BackupThenRestoreThroughTheDialogs)
     settings.dataFolder = dir.filePath(QStringLiteral("sets"));
     settings.writeServer();
 
-    TFrm_RestoreDB restore(*db);
+    RestoreDialog restore(*db);
     const QString bad = dir.filePath(QStringLiteral("bad.zbk"));
     QFile f(bad);
     f.open(QIODevice::WriteOnly);
@@ -78,7 +78,7 @@ TEST_P(MaintenanceDialogTest, ClearingTiesTheJournalsToTheAccounts)
 {
     AddSampleRows(*db, QStringLiteral("1"));
     BoxAnswerer boxes;
-    TFrm_DBClear dlg(*db);
+    DataClearingDialog dlg(*db);
     QCheckBox *accounts = dlg.boxes.value(ClearGroup::Accounts);
     QCheckBox *journals = dlg.boxes.value(ClearGroup::Journals);
     EXPECT_TRUE(accounts->isChecked());
@@ -97,7 +97,7 @@ TEST_P(MaintenanceDialogTest, ClearingTiesTheJournalsToTheAccounts)
 TEST_P(MaintenanceDialogTest, OptionsDialogRefusesABlankCompanyAndSavesTheRest)
 {
     BoxAnswerer boxes;
-    TFrm_DBProp_LUM dlg(*db);
+    AccountSetOptionsDialog dlg(*db);
     EXPECT_EQ(dlg.edtCompany->text(), QStringLiteral("测试单位"));
     EXPECT_TRUE(dlg.rbMonth->isChecked());
     EXPECT_FALSE(dlg.cbDay->isEnabled());

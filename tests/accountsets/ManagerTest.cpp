@@ -1,13 +1,13 @@
 #include "support/TestDb.h"
 
-#include "app/DMData.h"
+#include "app/DataModule.h"
+#include "core/PasswordHash.h"
 #include "data/AccountSetBackup.h"
 #include "data/AccountSetManager.h"
 #include "data/LoginService.h"
 #include "data/Schema.h"
 #include "data/SchemaMigration.h"
 #include "data/Session.h"
-#include "core/PasswordHash.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,7 +241,7 @@ TEST_P(ManagerTest, TheLoginSaysWhyTheSetCannotBeOpened)
                           Case{"foreign_set", "不是Kovrel帐套文件"}}) {
         ConnectionSettings settings = values();
         settings.dbName = QString::fromLatin1(c.set);
-        TDMData dm;
+        DataModule dm;
         try {
             dm.connect(settings);
             ADD_FAILURE() << c.set << " opened";

@@ -1,10 +1,10 @@
 #include "app/CommandRegistry.h"
 #include "data/MenuCatalogue.h"
-#include "funds/uFrm_ChargeInfo.h"
-#include "reconcile/uFrm_CheckList_Bank.h"
-#include "receivables/uFrm_Account_Money.h"
-#include "stats/uFrm_Stat_Alarm.h"
-#include "stats/uFrm_Stat_DetailList.h"
+#include "funds/ui/VoucherWindow.h"
+#include "receivables/ui/ReceivablePayableListWindow.h"
+#include "reconcile/ui/StatementListWindow.h"
+#include "stats/ui/JournalDetailWindow.h"
+#include "stats/ui/OverdueAlarmWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ TEST(CommandTable, EveryMenuCommandRunsSomethingAndTheHooksAreHung)
         if (c.tag != 0 && !menus.contains(c.name))
             EXPECT_TRUE(r.contains(c.tag)) << c.name.toStdString() << " " << c.caption.toStdString() << " " << c.tag;
 
-    EXPECT_TRUE(TFrm_CheckList_Bank::importHandler);
-    EXPECT_TRUE(TFrm_Account_Money::batchAddHandler);
-    EXPECT_TRUE(TFrm_ChargeInfo::defaultSettleHook);
-    EXPECT_TRUE(TFrm_Stat_DetailList::openSettlement);
-    EXPECT_TRUE(TFrm_Stat_Alarm::openItem);
+    EXPECT_TRUE(StatementListWindow::importHandler);
+    EXPECT_TRUE(ReceivablePayableListWindow::batchAddHandler);
+    EXPECT_TRUE(VoucherWindow::defaultSettleHook);
+    EXPECT_TRUE(JournalDetailWindow::openSettlement);
+    EXPECT_TRUE(OverdueAlarmWindow::openItem);
 }

@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
+#include "app/MainWindow.h"
 #include "app/MenuRights.h"
-#include "app/MsgFrm.h"
-#include "app/uFrm_Main.h"
-#include "app/uFrm_Nav_LUM.h"
+#include "app/NavigationPage.h"
+#include "app/NoticePopup.h"
 #include "core/PasswordHash.h"
 #include "data/MenuCatalogue.h"
 #include "data/Options.h"
@@ -33,12 +33,12 @@ QStringList businessCommands()
 
 class MainWindowTest : public ShellTest {
 protected:
-    std::unique_ptr<TFrm_Main> makeMain(const QString &operatorId)
+    std::unique_ptr<MainWindow> makeMain(const QString &operatorId)
     {
         logInAs(operatorId);
-        auto w = std::make_unique<TFrm_Main>(*db);
+        auto w = std::make_unique<MainWindow>(*db);
         // A stand-in child for the journal, so that the dispatcher has a window to open.
-        w->commands().add(201, [this](TFrm_Main &m) {
+        w->commands().add(201, [this](MainWindow &m) {
             ++opened;
             m.children().open(QStringLiteral("TFrm_CashList"), [] {
                 auto *page = new QWidget;
@@ -138,7 +138,7 @@ TEST_P(MainWindowTest, UngrantedCommandRunsFromNoPath)
     grant(id, {QStringLiteral("N7")});
     auto w = makeMain(id);
     ASSERT_TRUE(w->startUp());
-    auto *nav = qobject_cast<TFrm_Nav_LUM *>(w->children().find(QStringLiteral("TFrm_Nav_LUM")));
+    auto *nav = qobject_cast<NavigationPage *>(w->children().find(QStringLiteral("TFrm_Nav_LUM")));
     ASSERT_NE(nav, nullptr);
 
     const int notices = OpenNoticeCount();
@@ -158,7 +158,7 @@ TEST_P(MainWindowTest, ChildWindowsOpenOnceAndCloseAllKeepsTheNavigationPage)
 {
     auto w = makeMain(cashierWithBusinessRights());
     ASSERT_TRUE(w->startUp());
-    auto *nav = qobject_cast<TFrm_Nav_LUM *>(w->children().find(QStringLiteral("TFrm_Nav_LUM")));
+    auto *nav = qobject_cast<NavigationPage *>(w->children().find(QStringLiteral("TFrm_Nav_LUM")));
     ASSERT_NE(nav, nullptr);
     nav->followLink(QUrl(QStringLiteral("showform://N3/")));
     w->menuItem(QStringLiteral("N3"))->trigger();

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
-#include "app/MsgFrm.h"
-#include "app/ProgressForm.h"
-#include "app/uFrm_Wait.h"
+#include "app/NoticePopup.h"
+#include "app/ProgressWindow.h"
+#include "app/WaitWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(Notice, KindsSetHeadingAndTint)
         {7, "系统提示信息", QColor(128, 224, 240)},
     };
     for (const Case &c : cases) {
-        TMsgForm n;
+        NoticePopup n;
         n.showNotice(QStringLiteral("保存成功"), c.kind);
         EXPECT_EQ(n.heading(), QString::fromUtf8(c.heading));
         EXPECT_EQ(n.tint(), c.tint);
@@ -32,7 +32,7 @@ TEST(Notice, KindsSetHeadingAndTint)
 
 TEST(Notice, LongTextGrowsTheWindowShortTextKeepsIt)
 {
-    TMsgForm shortOne, longOne;
+    NoticePopup shortOne, longOne;
     shortOne.showNotice(QStringLiteral("已保存"), 1);
     longOne.showNotice(QString(40, u'长') + QStringLiteral("\r\n") + QString(400, u'字'), 1);
     EXPECT_EQ(shortOne.size(), QSize(322, 207));
@@ -43,9 +43,9 @@ TEST(Notice, LongTextGrowsTheWindowShortTextKeepsIt)
 TEST(Notice, SlidesInWaitsAndEachClosesOnItsOwn)
 {
     DestroyAllNotices();
-    QPointer<TMsgForm> first = new TMsgForm;
+    QPointer<NoticePopup> first = new NoticePopup;
     first->showNotice(QStringLiteral("第一条"), 1);
-    QPointer<TMsgForm> second = new TMsgForm;
+    QPointer<NoticePopup> second = new NoticePopup;
     second->showNotice(QStringLiteral("第二条"), 2);
     EXPECT_EQ(OpenNoticeCount(), 2);
 
@@ -69,8 +69,8 @@ TEST(Notice, SlidesInWaitsAndEachClosesOnItsOwn)
 
 TEST(Notice, ClickWhileSlidingInSlidesOut)
 {
-    auto *n = new TMsgForm;
-    QPointer<TMsgForm> alive = n;
+    auto *n = new NoticePopup;
+    QPointer<NoticePopup> alive = n;
     n->showNotice(QStringLiteral("点击关闭"), 1);
     WAIT_TRUE(n->pos() != n->restingPlace() && n->slidingIn());
     QTest::mouseClick(n, Qt::LeftButton);
@@ -81,9 +81,9 @@ TEST(Notice, ClickWhileSlidingInSlidesOut)
 
 TEST(Notice, OtherEdgesRestInsideTheWorkArea)
 {
-    for (auto edge : {TMsgForm::Edge::Left, TMsgForm::Edge::Right, TMsgForm::Edge::Top}) {
-        auto *n = new TMsgForm(edge);
-        QPointer<TMsgForm> alive = n;
+    for (auto edge : {NoticePopup::Edge::Left, NoticePopup::Edge::Right, NoticePopup::Edge::Top}) {
+        auto *n = new NoticePopup(edge);
+        QPointer<NoticePopup> alive = n;
         n->showNotice(QStringLiteral("边"), 1);
         EXPECT_FALSE(n->screen()->availableGeometry().contains(n->geometry()));
         WAIT_TRUE(n->waiting());
@@ -97,7 +97,7 @@ TEST(Notice, OtherEdgesRestInsideTheWorkArea)
 TEST(WaitWindow, OneAtATime)
 {
     ShowWait();
-    TFrm_Wait *w = CurrentWaitWindow();
+    WaitWindow *w = CurrentWaitWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->message(), QStringLiteral("系统正在执行操作，请稍侯片刻......"));
     ShowWait(QStringLiteral("系统正在尝试启动数据库，请稍候..."));
@@ -110,8 +110,8 @@ TEST(WaitWindow, OneAtATime)
 
 TEST(ProgressWindow, InactiveIgnoresStepsAndMessages)
 {
-    auto *p = new TFrmProgressForm;
-    QPointer<TFrmProgressForm> alive = p;
+    auto *p = new ProgressWindow;
+    QPointer<ProgressWindow> alive = p;
     p->show();
     p->setMaximum(10);
     p->stepBy(3);

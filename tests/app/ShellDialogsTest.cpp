@@ -1,12 +1,12 @@
 #include "ShellFixture.h"
 
+#include "app/AboutDialog.h"
 #include "app/AppInfo.h"
-#include "app/DMData.h"
+#include "app/DataModule.h"
 #include "app/DesktopTools.h"
-#include "app/MsgFrm.h"
-#include "app/uFrm_About.h"
-#include "app/uFrm_Face.h"
-#include "app/uFrm_Login.h"
+#include "app/InterfaceSettingsDialog.h"
+#include "app/LoginDialog.h"
+#include "app/NoticePopup.h"
 #include "core/PasswordHash.h"
 #include "data/LoginService.h"
 
@@ -39,7 +39,7 @@ TEST_F(FaceTest, AbsentKeysHaveTheirDefaultsAndSaveWritesEverySwitch)
 {
     AppParm::write(QStringLiteral("SysFace"), QStringLiteral("Statusbar"), QStringLiteral("False"));
     AppParm::write(QStringLiteral("OtherFace"), QStringLiteral("BillMaxWin"), QStringLiteral("True"));
-    TFrm_Face face;
+    InterfaceSettingsDialog face;
     struct Case { const char *key; bool ticked; };
     for (const Case &c : {Case{"Toolbar", true}, Case{"WinBar", true}, Case{"Statusbar", false}, Case{"Nav", true},
                           Case{"Update", true}, Case{"ShowMoney", true}, Case{"AtoncePrint", false},
@@ -68,7 +68,7 @@ TEST_F(FaceTest, AutoRunWritesOrRemovesTheAutostartEntry)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("[Desktop Entry]\nExec=/usr/bin/other\n");
     other.close();
-    TFrm_Face face;
+    InterfaceSettingsDialog face;
     face.box(QStringLiteral("AutoRun"))->setChecked(false);
     face.save();
     EXPECT_FALSE(QFile::exists(entry));
@@ -82,7 +82,7 @@ TEST_F(FaceTest, AutoRunWritesOrRemovesTheAutostartEntry)
 
 TEST(About, ShowsTheProgramVersion)
 {
-    TFrm_About about(QStringLiteral("Kovrel财务出纳记账系统"));
+    AboutDialog about(QStringLiteral("Kovrel财务出纳记账系统"));
     EXPECT_EQ(about.versionText(), QStringLiteral("程序版本：V") + AppInfo::programVersion().shown());
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于本系统"));
 }
@@ -109,7 +109,7 @@ protected:
     }
     void TearDown() override { AppParm::setFilePath(QString()); }
 
-    void typeAndLogIn(TFrm_Login &login, const QString &user, const QString &password)
+    void typeAndLogIn(LoginDialog &login, const QString &user, const QString &password)
     {
         login.userField()->setEditText(QString());
         login.passwordField()->clear();
@@ -117,15 +117,15 @@ protected:
         QTest::keyClicks(login.passwordField(), password);
         QTest::mouseClick(login.okButton(), Qt::LeftButton);
     }
-    int logRows(TDMData &dm) { return dm.db().scalar(QStringLiteral("SELECT count(*) FROM loginfo")).toInt(); }
+    int logRows(DataModule &dm) { return dm.db().scalar(QStringLiteral("SELECT count(*) FROM loginfo")).toInt(); }
 
     QTemporaryDir dir;
 };
 
 TEST_F(LoginDialogTest, WrongAttemptsKeepTheDialogThenTheRightOneLogsIn)
 {
-    TDMData dm;
-    TFrm_Login login(dm);
+    DataModule dm;
+    LoginDialog login(dm);
     EXPECT_EQ(login.statusPanel(1), QStringLiteral(" 当前帐套：测试帐套(LOGINTEST)"));
     login.show();
 
@@ -150,7 +150,7 @@ TEST_F(LoginDialogTest, WrongAttemptsKeepTheDialogThenTheRightOneLogsIn)
     DestroyAllNotices();
 
     // The next start offers the user that logged in last.
-    TFrm_Login again(dm);
+    LoginDialog again(dm);
     EXPECT_EQ(again.userField()->currentText(), QStringLiteral("cn01"));
     EXPECT_EQ(again.userField()->count(), 1);
 }
@@ -160,8 +160,8 @@ TEST_F(LoginDialogTest, MissingSetGivesTheNoticeAndTheConnectionDialog)
     ConnectionSettings c = ConnectionSettings::read();
     c.dbName = QStringLiteral("gone");
     c.writeChoice();
-    TDMData dm;
-    TFrm_Login login(dm);
+    DataModule dm;
+    LoginDialog login(dm);
     const int notices = OpenNoticeCount();
     AnswerNextModal(QMessageBox::Ok); // the connection dialog opens; close it
     EXPECT_FALSE(login.BtnOKClick());

@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
 #include "app/AppInfo.h"
+#include "app/MainWindow.h"
 #include "app/UpdateCheck.h"
-#include "app/uFrm_Main.h"
-#include "app/uFrm_Tips.h"
+#include "app/UpdateCheckDialog.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -137,7 +137,7 @@ TEST_P(UpdateWindowTest, MainWindowShowsTheUpdateWindowOnlyForANewerVersion)
 {
     const QString admin = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
     logInAs(admin);
-    TFrm_Main w(*db);
+    MainWindow w(*db);
 
     TinyHttpServer older(updateFile("0.5"));
     w.checkForUpdate(older.url());
@@ -151,7 +151,7 @@ TEST_P(UpdateWindowTest, MainWindowShowsTheUpdateWindowOnlyForANewerVersion)
     TinyHttpServer newer(updateFile("99.1"));
     w.checkForUpdate(newer.url());
     WAIT_TRUE(w.tipsWindow() && w.tipsWindow()->isVisible());
-    TFrm_Tips *tips = w.tipsWindow();
+    UpdateCheckDialog *tips = w.tipsWindow();
     EXPECT_EQ(tips->newestVersionText(), QStringLiteral("最新版本：V9.9(Build 3)"));
     EXPECT_TRUE(tips->currentVersionText().startsWith(QStringLiteral("当前版本：")));
     EXPECT_TRUE(tips->checkOnStart()->isChecked()); // absent key counts as on

@@ -1,11 +1,11 @@
 #include "BillWindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
-#include "bills/uFrm_ChequeCreate.h"
-#include "bills/uFrm_ChequeInfo.h"
-#include "bills/uFrm_ChequeList.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
+#include "bills/ui/ChequeEditor.h"
+#include "bills/ui/ChequeListWindow.h"
+#include "bills/ui/ChequeRunDialog.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,10 +16,10 @@
 class ChequeWindowsTest : public BillWindowTest {
 protected:
     // Registers a run through the dialog, as the list's command does.
-    void registerRun(TFrm_ChequeList &list, const char *start, const char *count)
+    void registerRun(ChequeListWindow &list, const char *start, const char *count)
     {
         list.runDialog = [&](QDialog &d) {
-            auto &dlg = dynamic_cast<TFrm_ChequeCreate &>(d);
+            auto &dlg = dynamic_cast<ChequeRunDialog &>(d);
             EXPECT_EQ(dlg.edtRegisterUser->text(), QStringLiteral("出纳"));
             EXPECT_EQ(dlg.edtCount->text(), QStringLiteral("25"));
             dlg.cbBank->setCurrentIndex(dlg.cbBank->findData(bank));
@@ -31,7 +31,7 @@ protected:
         };
         list.BtnAddClick();
     }
-    QString stateOfRow(TFrm_ChequeList &list, int row)
+    QString stateOfRow(ChequeListWindow &list, int row)
     {
         return list.model()->value(row, QStringLiteral("state_name")).toString();
     }
@@ -41,13 +41,13 @@ KOVREL_ENGINES(ChequeWindowsTest);
 
 TEST_P(ChequeWindowsTest, ARunIsReceivedWrittenOffAndRefusedWhereTheStateForbids)
 {
-    TFrm_ChequeList list(*db);
+    ChequeListWindow list(*db);
     EXPECT_EQ(list.windowTitle(), QStringLiteral("支票管理"));
     BoxAnswerer boxes;
 
     // A count of nothing is refused and registers nothing.
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_ChequeCreate &>(d);
+        auto &dlg = dynamic_cast<ChequeRunDialog &>(d);
         dlg.cbBank->setCurrentIndex(dlg.cbBank->findData(bank));
         dlg.edtStart->setText(QStringLiteral("1"));
         dlg.edtCount->setText(QStringLiteral("0"));
@@ -74,7 +74,7 @@ TEST_P(ChequeWindowsTest, ARunIsReceivedWrittenOffAndRefusedWhereTheStateForbids
 
     // Receiving with the date cleared is refused; then it is received.
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_ChequeInfo &>(d);
+        auto &dlg = dynamic_cast<ChequeEditor &>(d);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("支票信息（状态：空白）"));
         EXPECT_FALSE(dlg.edtChequeNo->isEnabled());
         EXPECT_TRUE(dlg.btnGetuser->isVisibleTo(&dlg));
@@ -101,7 +101,7 @@ TEST_P(ChequeWindowsTest, ARunIsReceivedWrittenOffAndRefusedWhereTheStateForbids
     EXPECT_EQ(boxes.seen.last(), QStringLiteral("当前支票已领用，不允许再领用！"));
 
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_ChequeInfo &>(d);
+        auto &dlg = dynamic_cast<ChequeEditor &>(d);
         EXPECT_EQ(dlg.dtGetdate->date(), QDate(2024, 3, 15));
         EXPECT_EQ(dlg.dtRefunddate->date(), db->ServerNow().date());
         dlg.pickStaff = [] { return StaffChoice{QStringLiteral("u2"), QStringLiteral("王五"), {}, {}}; };
@@ -140,7 +140,7 @@ TEST_P(ChequeWindowsTest, ARunIsReceivedWrittenOffAndRefusedWhereTheStateForbids
 
 TEST_P(ChequeWindowsTest, AStaleCommandIsRefusedAndTheListShowsTheRowAsItIsNow)
 {
-    TFrm_ChequeList list(*db);
+    ChequeListWindow list(*db);
     BoxAnswerer boxes;
     registerRun(list, "7", "1");
     ASSERT_EQ(stateOfRow(list, 0), QStringLiteral("空白"));
@@ -156,7 +156,7 @@ TEST_P(ChequeWindowsTest, AStaleCommandIsRefusedAndTheListShowsTheRowAsItIsNow)
     // Deleted there before the dialog opens: it says so and offers nothing to save.
     other->exec(QStringLiteral("DELETE FROM cheque"));
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_ChequeInfo &>(d);
+        auto &dlg = dynamic_cast<ChequeEditor &>(d);
         EXPECT_FALSE(dlg.tbWriteOff->isEnabled());
         return QDialog::Rejected;
     };
@@ -167,13 +167,13 @@ TEST_P(ChequeWindowsTest, AStaleCommandIsRefusedAndTheListShowsTheRowAsItIsNow)
 
 TEST_P(ChequeWindowsTest, ViewingStepsThroughTheListRows)
 {
-    TFrm_ChequeList list(*db);
+    ChequeListWindow list(*db);
     BoxAnswerer boxes;
     registerRun(list, "1", "3");
     list.grid()->selectKey(list.model()->keyAt(1));
     QStringList shown;
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_ChequeInfo &>(d);
+        auto &dlg = dynamic_cast<ChequeEditor &>(d);
         EXPECT_FALSE(dlg.tbSave->isVisible());
         EXPECT_FALSE(dlg.edtChequeNo->isEnabled());
         shown << dlg.edtChequeNo->text();

@@ -1,12 +1,12 @@
 #include "BillWindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
-#include "bills/uFrm_InvoiceCreate.h"
-#include "bills/uFrm_InvoiceInfo.h"
-#include "bills/uFrm_InvoiceList1.h"
-#include "bills/uFrm_InvoiceList2.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
+#include "bills/ui/InvoiceEditor.h"
+#include "bills/ui/InvoiceRunDialog.h"
+#include "bills/ui/PurchaseInvoiceListWindow.h"
+#include "bills/ui/SalesInvoiceListWindow.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,12 +28,12 @@ KOVREL_ENGINES(InvoiceWindowsTest);
 
 TEST_P(InvoiceWindowsTest, BlankSalesInvoicesAreRegisteredIssuedWithTaxAndVoided)
 {
-    TFrm_InvoiceList1 list(*db);
+    SalesInvoiceListWindow list(*db);
     EXPECT_EQ(list.windowTitle(), QStringLiteral("销项发票管理"));
     EXPECT_FALSE(list.dtFrom->isEnabled()); // the dates apply only when ticked
     BoxAnswerer boxes;
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_InvoiceCreate &>(d);
+        auto &dlg = dynamic_cast<InvoiceRunDialog &>(d);
         EXPECT_EQ(dlg.edtCount->text(), QStringLiteral("100"));
         EXPECT_FALSE(dlg.BtnOKClick());
         EXPECT_EQ(boxes.seen.last(), QStringLiteral("请选择发票种类后，然后再登记发票！"));
@@ -53,7 +53,7 @@ TEST_P(InvoiceWindowsTest, BlankSalesInvoicesAreRegisteredIssuedWithTaxAndVoided
 
     // Issuing suggests 17 % and taxes the amount; editing the rate retaxes it.
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_InvoiceInfo &>(d);
+        auto &dlg = dynamic_cast<InvoiceEditor &>(d);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("销项发票"));
         EXPECT_EQ(dlg.lblClient->text(), QStringLiteral("客户名称："));
         EXPECT_EQ(dlg.edtTaxRate->text(), QStringLiteral("0.17"));
@@ -79,7 +79,7 @@ TEST_P(InvoiceWindowsTest, BlankSalesInvoicesAreRegisteredIssuedWithTaxAndVoided
 
     // Issued again, the invoice keeps its date of issue and its rate.
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_InvoiceInfo &>(d);
+        auto &dlg = dynamic_cast<InvoiceEditor &>(d);
         EXPECT_EQ(dlg.dtSetDate->date(), QDate(2024, 2, 29));
         EXPECT_EQ(dlg.edtTaxRate->text(), QStringLiteral("0.13"));
         EXPECT_EQ(dlg.edtTaxMoney->money(), M("43.3329"));
@@ -94,7 +94,7 @@ TEST_P(InvoiceWindowsTest, BlankSalesInvoicesAreRegisteredIssuedWithTaxAndVoided
     // Mode 1 changes only the registration data and needs no customer.
     list.grid()->selectKey(list.model()->keyAt(1));
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_InvoiceInfo &>(d);
+        auto &dlg = dynamic_cast<InvoiceEditor &>(d);
         EXPECT_FALSE(dlg.edtBillMoney->isEnabled());
         EXPECT_FALSE(dlg.btnClient->isVisibleTo(&dlg));
         dlg.edtNote->setText(QStringLiteral("备注"));
@@ -119,7 +119,7 @@ TEST_P(InvoiceWindowsTest, BlankSalesInvoicesAreRegisteredIssuedWithTaxAndVoided
     other->exec(QStringLiteral("DELETE FROM invoiceinfo WHERE id = ?"), {list.model()->keyAt(2)});
     list.grid()->selectKey(list.model()->keyAt(2));
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_InvoiceInfo &>(d);
+        auto &dlg = dynamic_cast<InvoiceEditor &>(d);
         EXPECT_FALSE(dlg.tbSave->isEnabled());
         dlg.edtWord->setText(QStringLiteral("1100"));
         dlg.edtNo->setText(QStringLiteral("0100"));
@@ -140,12 +140,12 @@ TEST_P(InvoiceWindowsTest, BlankSalesInvoicesAreRegisteredIssuedWithTaxAndVoided
 
 TEST_P(InvoiceWindowsTest, APurchaseInvoiceIsEnteredAndANewOneWaitsForTheSave)
 {
-    TFrm_InvoiceList2 list(*db);
+    PurchaseInvoiceListWindow list(*db);
     EXPECT_EQ(list.windowTitle(), QStringLiteral("进项发票管理"));
     EXPECT_TRUE(list.dtFrom->isEnabled());
     BoxAnswerer boxes;
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_InvoiceInfo &>(d);
+        auto &dlg = dynamic_cast<InvoiceEditor &>(d);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("进项发票"));
         EXPECT_EQ(dlg.lblClient->text(), QStringLiteral("开票单位："));
         EXPECT_FALSE(dlg.lblState->isVisibleTo(&dlg));
@@ -186,11 +186,11 @@ TEST_P(InvoiceWindowsTest, ViewingIsReadOnlyAndStepsThroughTheList)
     run.start = QStringLiteral("8");
     run.count = QStringLiteral("3");
     ASSERT_TRUE(InvoiceService(*db).registerRun(run).ok());
-    TFrm_InvoiceList1 list(*db);
+    SalesInvoiceListWindow list(*db);
     ASSERT_EQ(list.model()->rowCount(), 3);
     QStringList shown;
     list.runDialog = [&](QDialog &d) {
-        auto &dlg = dynamic_cast<TFrm_InvoiceInfo &>(d);
+        auto &dlg = dynamic_cast<InvoiceEditor &>(d);
         EXPECT_FALSE(dlg.tbSave->isVisible());
         EXPECT_FALSE(dlg.tbNew->isVisible());
         EXPECT_TRUE(dlg.tbPrior->isVisible());

@@ -2,8 +2,8 @@
 #include "FailingInsert.h"
 
 #include "accountsets/BoxAnswerer.h"
-#include "bills/uFrm_ChequeCreate.h"
-#include "bills/uFrm_InvoiceCreate.h"
+#include "bills/ui/ChequeRunDialog.h"
+#include "bills/ui/InvoiceRunDialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,28 +21,28 @@ protected:
     struct Dialog {
         const char *table;
         const char *word;
-        std::shared_ptr<TFrmBillRunBase> window;
+        std::shared_ptr<BillRunDialogBase> window;
         QList<QWidget *> inputs; // in the order the cursor should visit them
     };
     // A dialog filled with a valid run of three bills.
     Dialog cheques()
     {
-        auto *dlg = new TFrm_ChequeCreate(*db);
+        auto *dlg = new ChequeRunDialog(*db);
         dlg->cbBank->setCurrentIndex(dlg->cbBank->findData(bank));
         dlg->edtStart->setText(QStringLiteral("1"));
         dlg->edtCount->setText(QStringLiteral("3"));
-        return {"cheque", "支票", std::shared_ptr<TFrmBillRunBase>(dlg),
+        return {"cheque", "支票", std::shared_ptr<BillRunDialogBase>(dlg),
                 {dlg->cbBank, dlg->cbType, dlg->dtRegister, dlg->edtPrefix, dlg->edtStart, dlg->edtCount,
                  dlg->edtValidity, dlg->edtRegisterUser, dlg->btnRegisterUser, dlg->btnOK, dlg->btnCancel}};
     }
     Dialog invoices()
     {
-        auto *dlg = new TFrm_InvoiceCreate(*db);
+        auto *dlg = new InvoiceRunDialog(*db);
         dlg->cbKind->setCurrentText(QStringLiteral("普通发票"));
         dlg->edtWord->setText(QStringLiteral("1100"));
         dlg->edtStart->setText(QStringLiteral("1"));
         dlg->edtCount->setText(QStringLiteral("3"));
-        return {"invoiceinfo", "发票", std::shared_ptr<TFrmBillRunBase>(dlg),
+        return {"invoiceinfo", "发票", std::shared_ptr<BillRunDialogBase>(dlg),
                 {dlg->dtRegister, dlg->cbYear, dlg->cbMonth, dlg->cbKind, dlg->btnKinds, dlg->edtWord, dlg->edtStart,
                  dlg->edtCount, dlg->cbAmount, dlg->edtRegisterUser, dlg->btnRegisterUser, dlg->btnOK, dlg->btnCancel}};
     }
@@ -83,7 +83,7 @@ TEST_P(RunDialogsTest, TheRegisterUserIsPickedByButtonOrDoubleClickAndACancelled
 {
     for (Dialog d : {cheques(), invoices()}) {
         SCOPED_TRACE(d.word);
-        TFrmBillRunBase &dlg = *d.window;
+        BillRunDialogBase &dlg = *d.window;
         EXPECT_EQ(dlg.edtRegisterUser->text(), QStringLiteral("出纳"));
         QString next = QStringLiteral("李四");
         dlg.pickStaff = [&] { return next.isEmpty() ? StaffChoice() : StaffChoice{QStringLiteral("u1"), next, {}, {}}; };

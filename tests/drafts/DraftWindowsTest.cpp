@@ -1,11 +1,11 @@
 #include "support/WindowTest.h"
 
 #include "accountsets/BoxAnswerer.h"
-#include "bills/uFrm_DraftInfo.h"
-#include "bills/uFrm_DraftList.h"
+#include "bills/ui/DraftEditor.h"
+#include "bills/ui/DraftListWindow.h"
 #include "core/MoneyToChinese.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
 #include "print/PrintJob.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ protected:
         return db->scalar(QStringLiteral("SELECT %1 FROM draft WHERE id = ?").arg(QString::fromLatin1(column)), {id})
             .toString();
     }
-    static void select(TFrm_DraftList &list, const QString &id) { ASSERT_TRUE(list.grid()->selectKey(id)); }
+    static void select(DraftListWindow &list, const QString &id) { ASSERT_TRUE(list.grid()->selectKey(id)); }
 
     QDate today;
 };
@@ -59,11 +59,11 @@ KOVREL_ENGINES(DraftWindowsTest);
 
 TEST_P(DraftWindowsTest, RegisteringChecksInOrderSavesAndBeginsTheNext)
 {
-    TFrm_DraftList list(*db);
+    DraftListWindow list(*db);
     EXPECT_EQ(list.dtFrom->date(), today.addMonths(-3));
     EXPECT_EQ(list.cbState->itemText(0), QStringLiteral("全部"));
     QString first;
-    list.runDialog = [&](TFrm_DraftInfo &w) {
+    list.runDialog = [&](DraftEditor &w) {
         w.show();
         QApplication::setActiveWindow(&w);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("汇票信息"));
@@ -128,10 +128,10 @@ TEST_P(DraftWindowsTest, ATransferOpensWithTodayAndTheFaceAmountAndAsksAboutAnEx
     const QString id = draft(QStringLiteral("HP-T"), 3);
     db->exec(QStringLiteral("UPDATE draft SET accept_money = ?, accept_date = ? WHERE id = ?"),
              {M("1").toDb(), today.addDays(-40), id}); // earlier values are not offered
-    TFrm_DraftList list(*db);
+    DraftListWindow list(*db);
     select(list, id);
     int opened = 0;
-    list.runDialog = [&](TFrm_DraftInfo &w) {
+    list.runDialog = [&](DraftEditor &w) {
         ++opened;
         w.show();
         QApplication::setActiveWindow(&w);
@@ -182,9 +182,9 @@ TEST_P(DraftWindowsTest, ATransferOpensWithTodayAndTheFaceAmountAndAsksAboutAnEx
 TEST_P(DraftWindowsTest, ACollectionTakesABankAndAStaleListIsRefusedAndRefreshed)
 {
     const QString id = draft(QStringLiteral("HP-C"), 1);
-    TFrm_DraftList list(*db);
+    DraftListWindow list(*db);
     select(list, id);
-    list.runDialog = [&](TFrm_DraftInfo &w) {
+    list.runDialog = [&](DraftEditor &w) {
         w.show();
         EXPECT_FALSE(w.cbCollectBank->isHidden());
         EXPECT_TRUE(w.edtAcceptUser->isHidden());
@@ -214,7 +214,7 @@ TEST_P(DraftWindowsTest, ACollectionTakesABankAndAStaleListIsRefusedAndRefreshed
     // The list still shows it discounted; meanwhile it was deleted elsewhere.
     DraftService(*db).remove(id);
     bool opened = false;
-    list.runDialog = [&](TFrm_DraftInfo &) { opened = true; return 0; };
+    list.runDialog = [&](DraftEditor &) { opened = true; return 0; };
     BoxAnswerer boxes;
     list.tbDiscount->trigger();
     EXPECT_FALSE(opened);
@@ -228,10 +228,10 @@ TEST_P(DraftWindowsTest, ViewingStepsThroughTheListWithTheModeOfEachState)
     db->exec(QStringLiteral("UPDATE draft SET accept_date = ? WHERE id = ?"), {today.addDays(-2), newest});
     const QString middle = draft(QStringLiteral("V2"), 2);
     const QString oldest = draft(QStringLiteral("V3"), 3, Draft::kDiscounted);
-    TFrm_DraftList list(*db);
+    DraftListWindow list(*db);
     ASSERT_EQ(list.grid()->currentKey(), newest);
     QStringList seen;
-    list.runDialog = [&](TFrm_DraftInfo &w) {
+    list.runDialog = [&](DraftEditor &w) {
         auto look = [&] {
             seen << w.windowTitle();
             EXPECT_TRUE(w.btnSave->isHidden());
@@ -293,7 +293,7 @@ TEST_P(DraftWindowsTest, EachModePrintsThroughItsOwnGroupWithTheAmountsInCapital
 {
     const QString id = draft(QStringLiteral("HP-P"), 1, Draft::kDiscounted);
     db->exec(QStringLiteral("UPDATE draft SET accept_money = ? WHERE id = ?"), {M("1000").toDb(), id});
-    TFrm_DraftInfo w(*db, id, DraftMode::Discount, false);
+    DraftEditor w(*db, id, DraftMode::Discount, false);
     QString group;
     PrintTable main;
     int printed = 0;
@@ -324,7 +324,7 @@ TEST_P(DraftWindowsTest, EachModePrintsThroughItsOwnGroupWithTheAmountsInCapital
     EXPECT_TRUE(html.contains(QStringLiteral("贴现日期")));
 
     // The list prints its rows with the filter as parameters.
-    TFrm_DraftList list(*db);
+    DraftListWindow list(*db);
     PrintTable rows, params;
     list.printer = [&](const QString &, const PrintTable &r, const PrintTable &p) {
         rows = r;

@@ -2,23 +2,23 @@
 #include "support/WindowTest.h"
 
 #include "framework/RefcodeService.h"
-#include "framework/uFrmBase.h"
-#include "framework/uFrmFindTree.h"
-#include "framework/uFrmQueryBase.h"
-#include "framework/uFrm_AddValue.h"
-#include "framework/uFrm_LUMWhere.h"
-#include "framework/uFrm_Refcode.h"
-#include "framework/uFrm_SelectUser.h"
-#include "framework/uFrm_TreeSelect.h"
-#include "framework/uiCheckTreeView.h"
-#include "framework/uiCommandKeys.h"
-#include "framework/uiDateBox.h"
-#include "framework/uiEnterKey.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
-#include "framework/uiOutputFile.h"
-#include "framework/uiPickerField.h"
-#include "framework/uiTreeMaker.h"
+#include "framework/ui/AddValueDialog.h"
+#include "framework/ui/CheckTreeView.h"
+#include "framework/ui/CommandKeys.h"
+#include "framework/ui/DateBox.h"
+#include "framework/ui/DialogBase.h"
+#include "framework/ui/DictionaryEditor.h"
+#include "framework/ui/EnterKey.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/ListWindowBase.h"
+#include "framework/ui/MoneyEdit.h"
+#include "framework/ui/OutputFile.h"
+#include "framework/ui/PickerField.h"
+#include "framework/ui/QueryConditionDialog.h"
+#include "framework/ui/StaffPicker.h"
+#include "framework/ui/TreeFindDialog.h"
+#include "framework/ui/TreeMaker.h"
+#include "framework/ui/TreePicker.h"
 
 #include "data/Identifiers.h"
 #include "data/Options.h"
@@ -46,7 +46,7 @@ namespace {
 
 TEST(CheckTree, ThreeStatesPropagateBothWays)
 {
-    TCheckTreeView tree;
+    CheckTreeView tree;
     QTreeWidgetItem *root = tree.addNode(nullptr, "root");
     QTreeWidgetItem *parent = tree.addNode(root, "parent");
     QTreeWidgetItem *kids[3] = {tree.addNode(parent, "a"), tree.addNode(parent, "b"), tree.addNode(parent, "c")};
@@ -79,7 +79,7 @@ TEST(CheckTree, ThreeStatesPropagateBothWays)
 
 TEST(CheckTree, ClickingTheBoxTogglesWithCascade)
 {
-    TCheckTreeView tree;
+    CheckTreeView tree;
     QTreeWidgetItem *parent = tree.addNode(nullptr, "parent");
     QTreeWidgetItem *a = tree.addNode(parent, "a");
     tree.addNode(parent, "b");
@@ -94,7 +94,7 @@ TEST(CheckTree, ClickingTheBoxTogglesWithCascade)
 }
 
 // An entry dialog that closes through the base's question.
-class UnsavedDialog : public TFrmBase {
+class UnsavedDialog : public DialogBase {
 public:
     bool unsaved = true;
 
@@ -192,7 +192,7 @@ TEST(PickerField, TypingIntoASearchingPickerBoxOpensItWithWhatWasTyped)
 
 TEST(CommandKeys, CaptionsGiveAltLettersAndTheUsualKeysWithoutAmbiguity)
 {
-    TFrmBase dlg;
+    DialogBase dlg;
     auto *bar = new QToolBar(&dlg);
     QAction *save = bar->addAction(QStringLiteral("保存凭证(&S)"));
     bar->addAction(QStringLiteral("保存凭证并记现金账(存款)")); // says more than 保存
@@ -248,7 +248,7 @@ TEST(CommandKeys, CaptionsGiveAltLettersAndTheUsualKeysWithoutAmbiguity)
 
 TEST(ListGrid, ContextMenuLinesTriggerRunShareOrGray)
 {
-    TListGrid grid;
+    ListGrid grid;
     QAction add(QStringLiteral("增加(&A)"));
     QAction shared(QStringLiteral("设为有效"));
     int added = 0, ran = 0;
@@ -293,7 +293,7 @@ TEST(CommandKeys, ToolBarCommandsGetAPictureByTheirVerb)
 
 TEST(EnterKey, MovesToTheNextInputInDialogsAndStaysInTheListGrid)
 {
-    TFrmBase dlg;
+    DialogBase dlg;
     auto *first = new QLineEdit(&dlg);
     auto *second = new QLineEdit(&dlg);
     auto *ok = new QPushButton("OK", &dlg);
@@ -318,7 +318,7 @@ TEST(EnterKey, MovesToTheNextInputInDialogsAndStaysInTheListGrid)
     // A list window: Enter in the grid does not move on.
     QWidget list;
     EnableEnterAsTab(&list);
-    auto *grid = new TListGrid(&list);
+    auto *grid = new ListGrid(&list);
     auto *after = new QLineEdit(&list);
     auto *lbox = new QVBoxLayout(&list);
     lbox->addWidget(grid);
@@ -348,7 +348,7 @@ TEST_P(FrameworkWindowsTest, ListGridSortsByTitleButNotByRecNo)
     for (int i = 1; i <= 5; ++i)
         db->exec("INSERT INTO charge_inout (id, summary, in_money) VALUES (?, ?, ?)",
                  {QStringLiteral("C%1").arg(i), QStringLiteral("s%1").arg(6 - i), QVariant::fromValue(Money::fromYuan(i))});
-    TFrmQueryBase win(*db);
+    ListWindowBase win(*db);
     ListModel *m = win.model();
     ListQuery q;
     q.sql = "SELECT id, summary, in_money FROM charge_inout";
@@ -387,13 +387,13 @@ TEST_P(FrameworkWindowsTest, EnterOnAListRowOpensItAndEscClosesTheListWindow)
     for (int i = 1; i <= 3; ++i)
         db->exec("INSERT INTO charge_inout (id, summary) VALUES (?, 's')", {QStringLiteral("C%1").arg(i)});
     QWidget frame;
-    auto *win = new TFrmQueryBase(*db, &frame);
+    auto *win = new ListWindowBase(*db, &frame);
     win->model()->setColumns({ListColumn::recNo(), ListColumn::text("summary", "摘要")});
     win->model()->setQuery({"SELECT id, summary FROM charge_inout", {}, "id"});
     win->grid()->setModel(win->model(), "KeysTest");
     GiveCommandsTheirKeys(win);
     QStringList opened;
-    QObject::connect(win->grid(), &TListGrid::rowActivated, [&](int, const QString &key) { opened << key; });
+    QObject::connect(win->grid(), &ListGrid::rowActivated, [&](int, const QString &key) { opened << key; });
     auto *layout = new QVBoxLayout(&frame);
     layout->addWidget(win);
     frame.show();
@@ -421,7 +421,7 @@ TEST_P(FrameworkWindowsTest, ColumnWidthsOrderAndSortAreKeptWithoutAsking)
         ListModel m(*db);
         m.setColumns(columns);
         m.setQuery(q);
-        TListGrid grid;
+        ListGrid grid;
         grid.setModel(&m, key);
         EXPECT_EQ(m.keyAt(0), QStringLiteral("C1"));
         grid.view()->setColumnWidth(1, 222);
@@ -432,7 +432,7 @@ TEST_P(FrameworkWindowsTest, ColumnWidthsOrderAndSortAreKeptWithoutAsking)
     ListModel m(*db);
     m.setColumns(columns);
     m.setQuery(q);
-    TListGrid grid;
+    ListGrid grid;
     grid.setModel(&m, key);
     EXPECT_EQ(grid.view()->columnWidth(1), 222);
     EXPECT_EQ(grid.view()->horizontalHeader()->visualIndex(2), 1);
@@ -445,7 +445,7 @@ TEST_P(FrameworkWindowsTest, GridLayoutIsSavedAndRestoredPerWindow)
     m.setColumns({ListColumn::recNo(), ListColumn::text("summary", "摘要"), ListColumn::money("in_money", "收入")});
     m.setQuery({"SELECT id, summary, in_money FROM charge_inout", {}, "id"});
     {
-        TListGrid grid;
+        ListGrid grid;
         grid.setModel(&m, "LayoutTest");
         grid.view()->setColumnHidden(1, true);
         m.setHeaderData(2, Qt::Horizontal, "收入金额");
@@ -454,7 +454,7 @@ TEST_P(FrameworkWindowsTest, GridLayoutIsSavedAndRestoredPerWindow)
     ListModel m2(*db);
     m2.setColumns({ListColumn::recNo(), ListColumn::text("summary", "摘要"), ListColumn::money("in_money", "收入")});
     m2.setQuery({"SELECT id, summary, in_money FROM charge_inout", {}, "id"});
-    TListGrid grid;
+    ListGrid grid;
     grid.setModel(&m2, "LayoutTest");
     EXPECT_EQ(grid.visibleColumns(), (QList<int>{0, 2}));
     EXPECT_EQ(m2.headerData(2, Qt::Horizontal).toString(), QStringLiteral("收入金额"));
@@ -467,7 +467,7 @@ TEST_P(FrameworkWindowsTest, TreePickerExpandsSmallTreesOnly)
 {
     departments(30);
     {
-        TFrm_TreeSelect dlg(*db);
+        TreePicker dlg(*db);
         ASSERT_TRUE(dlg.load(kDeptTreeSql, "0", "id", "parent_deptid", "dept_name"));
         EXPECT_EQ(dlg.maker->nodeCount(), 30);
         EXPECT_TRUE(dlg.tvData->topLevelItem(0)->child(0)->isExpanded());
@@ -482,7 +482,7 @@ TEST_P(FrameworkWindowsTest, TreePickerExpandsSmallTreesOnly)
         EXPECT_EQ(dlg.choice().caption, QStringLiteral("财务部"));
     }
     db->exec("INSERT INTO deptinfo (id, dept_name, parent_deptid, tag) VALUES ('D31', 'x', 'D1', 31), ('D99', 'orphan', 'nobody', 99)");
-    TFrm_TreeSelect dlg(*db);
+    TreePicker dlg(*db);
     ASSERT_TRUE(dlg.load(kDeptTreeSql, "0", "id", "parent_deptid", "dept_name"));
     EXPECT_EQ(dlg.maker->nodeCount(), 31); // the orphan is not there
     EXPECT_FALSE(dlg.tvData->topLevelItem(0)->isExpanded());
@@ -493,14 +493,14 @@ TEST_P(FrameworkWindowsTest, TreeFindAndLevels)
 {
     departments(13); // D1 > D2..D4 (via (i+1)/3), D2 > D5..D7, …
     QTreeWidget tree;
-    TTreeMaker maker;
+    TreeMaker maker;
     maker.TreeView = &tree;
     maker.Rows = LoadTreeRows(*db, kDeptTreeSql, "id", "parent_deptid", "dept_name");
     maker.MakeTree("0");
     EXPECT_TRUE(tree.topLevelItem(0)->isExpanded()); // tamAutoExpand
     EXPECT_THROW(maker.selectedKey(), TreeError);
 
-    TFrmFindTree *find = maker.findDialog();
+    TreeFindDialog *find = maker.findDialog();
     find->edtValue->setText("财务");
     find->chkFuzzy->setChecked(false);
     EXPECT_FALSE(find->findNext());
@@ -522,7 +522,7 @@ TEST_P(FrameworkWindowsTest, TreeFindAndLevels)
 
 TEST_P(FrameworkWindowsTest, DictionaryEditorFillsInitialsAndSaves)
 {
-    TFrm_Refcode dlg(*db, "结算方式");
+    DictionaryEditor dlg(*db, "结算方式");
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("结算方式维护"));
     EXPECT_EQ(dlg.grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("结算方式"));
     const int before = dlg.model()->rowCount();
@@ -544,7 +544,7 @@ TEST_P(FrameworkWindowsTest, DictionaryEditorFillsInitialsAndSaves)
 
 TEST_P(FrameworkWindowsTest, QuickAddIgnoresEmptyInputAndAddsContinuously)
 {
-    TFrm_AddValue dlg(*db);
+    AddValueDialog dlg(*db);
     dlg.domain = "票据用途";
     dlg.BtnOKClick();
     EXPECT_EQ(dlg.result(), 0);
@@ -567,7 +567,7 @@ TEST_P(FrameworkWindowsTest, StaffPickerSearchesAndChooses)
     db->exec("DELETE FROM userinfo");
     db->exec("INSERT INTO userinfo (id, user_no, user_name, dept_id, isvalid, tag) VALUES "
              "('U1', '01', '张三', 'D2', '1', 1), ('U2', '101', '李四', 'D1', '1', 2), ('U3', '011', '王五', 'D2', '0', 3)");
-    TFrm_SelectUser dlg(*db);
+    StaffPicker dlg(*db);
     dlg.load();
     EXPECT_EQ(dlg.model->rowCount(), 2);
     EXPECT_EQ(dlg.grid->currentRow(), 0) << "opened with the first person current";
@@ -584,7 +584,7 @@ TEST_P(FrameworkWindowsTest, StaffPickerSearchesAndChooses)
 TEST_P(FrameworkWindowsTest, AdvancedQueryStartsAtThisMonth)
 {
     SetOption(*db, "每期结束日期", "25");
-    TFrm_LUMWhere dlg(*db, nullptr, QDate(2008, 3, 10));
+    QueryConditionDialog dlg(*db, nullptr, QDate(2008, 3, 10));
     EXPECT_EQ(dlg.rbPeriod->text(), QStringLiteral("本期      2008-02-25 00:00:00 ~ 2008-03-24 00:00:00"));
     EXPECT_EQ(dlg.cbWord->itemText(0), QStringLiteral("全部"));
     dlg.BtnQueryClick();
@@ -615,7 +615,7 @@ TEST(MoneyEdit, TypingReplacesTheShownAmountAndTakesWhatAChineseKeyboardTypes)
         {"1.234", "1.23", 1},
     };
     for (const Case &c : cases) {
-        TMoneyEdit edit;
+        MoneyEdit edit;
         edit.setDecimals(2);
         int rejected = 0;
         QObject::connect(&edit, &QLineEdit::inputRejected, [&] { ++rejected; });
@@ -642,7 +642,7 @@ TEST(MoneyEdit, FocusSelectsTheWholeAmount)
 {
     QWidget window;
     auto *other = new QLineEdit(&window);
-    auto *edit = new TMoneyEdit(&window);
+    auto *edit = new MoneyEdit(&window);
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(other);
     layout->addWidget(edit);
@@ -679,7 +679,7 @@ TEST(OutputFile, TheQuestionAlwaysProposesAFileNameInTheUsersFolder)
 
 TEST(EnterKey, MovesThroughDropDownsAndDateFieldsToo)
 {
-    TFrmBase dlg;
+    DialogBase dlg;
     auto *name = new QLineEdit(&dlg);
     auto *editable = new QComboBox(&dlg);
     editable->setEditable(true);

@@ -3,12 +3,12 @@
 #include "accountsets/BoxAnswerer.h"
 #include "data/Identifiers.h"
 #include "data/Session.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
-#include "funds/uFrm_BankInfo_Bank.h"
-#include "funds/uFrm_BankInfo_Cash.h"
-#include "funds/uFrm_Bank_LUM.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
+#include "framework/ui/Notice.h"
+#include "funds/ui/BankAccountEditor.h"
+#include "funds/ui/CashAccountEditor.h"
+#include "funds/ui/FundAccountListWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,8 +42,8 @@ KOVREL_ENGINES(AccountWindowTest);
 TEST_P(AccountWindowTest, AddingWithContinueRestartsWithDefaults)
 {
     BoxAnswerer boxes;
-    TFrm_Bank_LUM list(*db);
-    list.runDialog = [&](TFrmBankInfo &dlg) {
+    FundAccountListWindow list(*db);
+    list.runDialog = [&](FundAccountEditor &dlg) {
         EXPECT_EQ(dlg.edtAccountName->text(), QStringLiteral("测试公司"));
         dlg.chkContinue->setChecked(true);
         dlg.edtBankName->clear();
@@ -76,7 +76,7 @@ TEST_P(AccountWindowTest, AddingWithContinueRestartsWithDefaults)
     EXPECT_EQ(Money::fromDb(db->scalar("SELECT begin_money FROM bankinfo WHERE bank_name = '现金一'")), M("1200.5"));
     EXPECT_EQ(list.model()->rowCount(), 2);
 
-    list.runDialog = [&](TFrmBankInfo &dlg) {
+    list.runDialog = [&](FundAccountEditor &dlg) {
         EXPECT_FALSE(dlg.edtBankNo->isHidden());
         EXPECT_FALSE(dlg.edtAccountMoney->isHidden()) << "a bank account takes its statement's opening balance";
         dlg.edtAccountMoney->setText(QStringLiteral("8,000.25"));
@@ -106,11 +106,11 @@ TEST_P(AccountWindowTest, AnAccountUsedAsTheOtherSideIsLockedAndKept)
              "(?, '建行', '1', '1', 10000, '公司'), (?, '农行', '1', '1', 0, '公司')",
              {a, b});
     db->exec("INSERT INTO charge_inout (id, bank_id, outbank_id) VALUES (?, ?, ?)", {NewId(*db, "Charge_Inout"), b, a});
-    TFrm_Bank_LUM list(*db);
+    FundAccountListWindow list(*db);
     ASSERT_TRUE(list.grid()->selectKey(a));
 
     bool shown = false;
-    list.runDialog = [&](TFrmBankInfo &dlg) {
+    list.runDialog = [&](FundAccountEditor &dlg) {
         shown = true;
         EXPECT_TRUE(dlg.isBank());
         EXPECT_FALSE(dlg.edtBeginMoney->isEnabled());
@@ -150,7 +150,7 @@ TEST_P(AccountWindowTest, AnAccountUsedAsTheOtherSideIsLockedAndKept)
 
 TEST(MoneyEdit, RefusesWhatIsNotAnAmount)
 {
-    TMoneyEdit e;
+    MoneyEdit e;
     e.clear();
     QTest::keyClicks(&e, QStringLiteral("-12a.5x"));
     EXPECT_EQ(e.text(), QStringLiteral("-12.5"));

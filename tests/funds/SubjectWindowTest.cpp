@@ -1,10 +1,10 @@
 #include "support/TestDb.h"
 
 #include "accountsets/BoxAnswerer.h"
-#include "framework/uFrm_AddValue.h"
-#include "framework/uiNotice.h"
+#include "framework/ui/AddValueDialog.h"
+#include "framework/ui/Notice.h"
 #include "funds/SubjectService.h"
-#include "funds/uFrm_Account.h"
+#include "funds/ui/SubjectDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +27,7 @@ protected:
         SetNoticeSink({});
         DbTest::TearDown();
     }
-    void type(TFrm_Account &w, int page, int row, int column, const QString &text)
+    void type(SubjectDialog &w, int page, int row, int column, const QString &text)
     {
         w.models[page]->setData(w.models[page]->index(row, column), text);
     }
@@ -37,19 +37,19 @@ KOVREL_ENGINES(SubjectWindowTest);
 
 TEST_P(SubjectWindowTest, MaintenanceSavesListByListAndStopsAtANamelessRow)
 {
-    TFrm_Account w(*db);
+    SubjectDialog w(*db);
     w.setup(false);
     w.show();
     EXPECT_TRUE(w.tbSave->isVisible());
     EXPECT_FALSE(w.tbSelect->isVisible());
-    EXPECT_EQ(w.pages->currentIndex(), int(TFrm_Account::IncomePage));
+    EXPECT_EQ(w.pages->currentIndex(), int(SubjectDialog::IncomePage));
     w.BtnAddClick();
     type(w, 0, 0, 0, QStringLiteral("销售收入"));
     type(w, 0, 0, 1, QStringLiteral("2"));
     w.BtnAddClick();
     type(w, 0, 1, 0, QStringLiteral("利息收入"));
     type(w, 0, 1, 1, QStringLiteral("1"));
-    w.pages->setCurrentIndex(TFrm_Account::ExpensePage);
+    w.pages->setCurrentIndex(SubjectDialog::ExpensePage);
     w.BtnAddClick(); // left without a name
     type(w, 1, 0, 2, QStringLiteral("备注"));
     EXPECT_FALSE(w.BtnSaveClick());
@@ -69,13 +69,13 @@ TEST_P(SubjectWindowTest, MaintenanceSavesListByListAndStopsAtANamelessRow)
     EXPECT_EQ(db->scalar("SELECT is_hidden FROM refcode WHERE low_value = '差旅费'").toInt(), 1);
 
     BoxAnswerer boxes;
-    w.pages->setCurrentIndex(TFrm_Account::IncomePage);
+    w.pages->setCurrentIndex(SubjectDialog::IncomePage);
     w.grids[0]->setCurrentIndex(w.models[0]->index(0, 0)); // 销售收入, typed first
     w.BtnDelClick();
     EXPECT_TRUE(boxes.saw(QStringLiteral("您真的要删除当前收支科目？")));
     EXPECT_EQ(Subjects::Names(*db, Subjects::Income), QStringList{QStringLiteral("利息收入")});
 
-    w.pages->setCurrentIndex(TFrm_Account::TransferPage);
+    w.pages->setCurrentIndex(SubjectDialog::TransferPage);
     w.BtnAddClick();
     type(w, 2, 0, 0, QStringLiteral("提现"));
     w.reject(); // closing keeps what was typed
@@ -86,20 +86,20 @@ TEST_P(SubjectWindowTest, MaintenanceSavesListByListAndStopsAtANamelessRow)
 TEST_P(SubjectWindowTest, PickerOpensThePreferredPageAndQuickAdds)
 {
     Subjects::QuickAdd(*db, Subjects::Expense, QStringLiteral("房租"));
-    TFrm_Account w(*db);
+    SubjectDialog w(*db);
     w.setup(true, QStringLiteral("2"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("请选择收支科目（您可在基础资料->收支科目中维护）"));
-    EXPECT_EQ(w.pages->currentIndex(), int(TFrm_Account::ExpensePage));
+    EXPECT_EQ(w.pages->currentIndex(), int(SubjectDialog::ExpensePage));
     EXPECT_FALSE(w.models[1]->flags(w.models[1]->index(0, 0)).testFlag(Qt::ItemIsEditable));
 
     BoxAnswerer boxes;
-    w.pages->setCurrentIndex(TFrm_Account::TransferPage);
+    w.pages->setCurrentIndex(SubjectDialog::TransferPage);
     w.BtnSelectClick();
     EXPECT_TRUE(boxes.saw(QStringLiteral("请选择内部转账类科目！")));
 
     // Quick add: an empty entry keeps the dialog open; the new subject is not chosen.
     QTimer::singleShot(0, [] {
-        auto *dlg = qobject_cast<TFrm_AddValue *>(QApplication::activeModalWidget());
+        auto *dlg = qobject_cast<AddValueDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         EXPECT_FALSE(dlg->chkContinue->isVisible());
         EXPECT_EQ(dlg->lblPrompt->text(), QStringLiteral("请输入转账科目名称："));
@@ -117,13 +117,13 @@ TEST_P(SubjectWindowTest, PickerOpensThePreferredPageAndQuickAdds)
     EXPECT_EQ(q.value(2).toInt(), 0);
     EXPECT_TRUE(w.chosenSubject().isEmpty());
 
-    w.pages->setCurrentIndex(TFrm_Account::ExpensePage);
+    w.pages->setCurrentIndex(SubjectDialog::ExpensePage);
     w.grids[1]->setCurrentIndex(w.models[1]->index(0, 0));
     w.BtnSelectClick();
     EXPECT_EQ(w.result(), int(QDialog::Accepted));
     EXPECT_EQ(w.chosenSubject(), QStringLiteral("房租"));
 
-    TFrm_Account income(*db);
+    SubjectDialog income(*db);
     income.setup(true, QStringLiteral("1"));
-    EXPECT_EQ(income.pages->currentIndex(), int(TFrm_Account::IncomePage));
+    EXPECT_EQ(income.pages->currentIndex(), int(SubjectDialog::IncomePage));
 }

@@ -1,11 +1,11 @@
 #include "JournalFixture.h"
 
 #include "funds/BookService.h"
-#include "funds/uFrm_Book_Bank.h"
-#include "funds/uFrm_Book_Cash.h"
-#include "funds/uiAccountTree.h"
+#include "funds/ui/AccountTree.h"
+#include "funds/ui/BankBookWindow.h"
+#include "funds/ui/CashBookWindow.h"
 #include "print/ReportEngine.h"
-#include "print/uiPrintPreview.h"
+#include "print/ui/PrintPreview.h"
 
 #include <QPrinterInfo>
 #include <QFileInfo>
@@ -36,7 +36,7 @@ TEST_P(BookTest, LinesRunOldestFirstAndAnEmptyRangeGivesOneEmptyLine)
     EXPECT_TRUE(april.value(0, QStringLiteral("summary")).toString().isEmpty());
 
     // The empty month still prints its page: the line and the balance brought in.
-    TFrm_Book_Cash w(*db);
+    CashBookWindow w(*db);
     w.showAccount(cash, MonthRange(2024, 4));
     ASSERT_TRUE(w.report()) << notices.join(u'\n').toStdString();
     EXPECT_EQ(w.pageCount(), 1);
@@ -82,7 +82,7 @@ TEST_P(BookTest, BroughtForwardIsTheStoredBalanceOfTheLastVoucherBeforeTheRange)
     EXPECT_EQ(params.value(0, QStringLiteral("endDate")).toString(), QStringLiteral("2024-03-31 00:00:00"));
     EXPECT_EQ(params.value(0, QStringLiteral("bank_name")).toString(), QStringLiteral("工行基本户"));
 
-    TFrm_Book_Bank w(*db);
+    BankBookWindow w(*db);
     w.showAccount(bank, MonthRange(2024, 3));
     ASSERT_TRUE(w.report());
     EXPECT_TRUE(w.report()->bodyHtml().contains(QStringLiteral("4,321.00")));
@@ -93,7 +93,7 @@ TEST_P(BookTest, WindowShowsTheCoverPagesFindsTextAndExports)
 {
     for (int d = 1; d <= 30; ++d)
         save(cash, at(2024, 3, d, 10), M("1"), Money(), d == 27 ? QStringLiteral("购买打印纸") : QStringLiteral("零星收入"));
-    TFrm_Book_Cash w(*db);
+    CashBookWindow w(*db);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("现金账簿"));
     EXPECT_TRUE(w.selection().isCover()) << "nothing selected: the cover";
     ASSERT_TRUE(w.report());

@@ -1,14 +1,14 @@
 #include "JournalFixture.h"
 
 #include "accountsets/BoxAnswerer.h"
-#include "framework/uFrm_LUMWhere.h"
-#include "framework/uiCommandGuard.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
-#include "funds/uFrm_BankList.h"
-#include "funds/uFrm_Book_Cash.h"
-#include "funds/uFrm_CashList.h"
-#include "funds/uiAccountTree.h"
+#include "framework/ui/CommandGuard.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
+#include "framework/ui/QueryConditionDialog.h"
+#include "funds/ui/AccountTree.h"
+#include "funds/ui/BankJournalWindow.h"
+#include "funds/ui/CashBookWindow.h"
+#include "funds/ui/CashJournalWindow.h"
 #include "print/PrintJob.h"
 #include "support/DeliveryGuard.h"
 
@@ -31,11 +31,11 @@
 
 namespace {
 
-std::unique_ptr<TFrm_JournalBase> journal(Database &db, bool bank)
+std::unique_ptr<JournalWindowBase> journal(Database &db, bool bank)
 {
     if (bank)
-        return std::make_unique<TFrm_BankList>(db);
-    return std::make_unique<TFrm_CashList>(db);
+        return std::make_unique<BankJournalWindow>(db);
+    return std::make_unique<CashJournalWindow>(db);
 }
 
 // The node "<month>月" under "<year>年" under the account, found by its text
@@ -58,7 +58,7 @@ QTreeWidgetItem *monthNode(QTreeWidget *tree, const QString &accountName, int ye
     return nullptr;
 }
 
-QStringList column(const TFrm_JournalBase &w, const char *field)
+QStringList column(const JournalWindowBase &w, const char *field)
 {
     QStringList out;
     for (int r = 0; r < w.model()->rowCount(); ++r) {
@@ -151,7 +151,7 @@ TEST_P(JournalWindowTest, AVoucherAddedThroughTheWindowIsListedWithItsBalance)
         VoucherWindowParams given;
         w->openVoucher = [&](QWidget *parent, Database &d, const VoucherWindowParams &p, VoucherCursor *, QObject *) {
             given = p;
-            TFrm_ChargeInfo v(d, p, parent);
+            VoucherWindow v(d, p, parent);
             v.cbVoucherWord->setEditText(QStringLiteral("收"));
             v.cbSummary->setEditText(QStringLiteral("收到货款"));
             v.edtSubject->setText(QStringLiteral("销售收入"));
@@ -216,7 +216,7 @@ TEST_P(JournalWindowTest, AnAuditedVoucherIsReversedNeverChanged)
     w->openVoucher = [&](QWidget *parent, Database &d, const VoucherWindowParams &p, VoucherCursor *, QObject *) {
         ++opened;
         reversal = p;
-        TFrm_ChargeInfo win(d, p, parent);
+        VoucherWindow win(d, p, parent);
         EXPECT_FALSE(win.cbAccount->isEnabled());
         EXPECT_FALSE(win.dtInoutDate->isEnabled());
         EXPECT_TRUE(win.BtnSaveClick()) << notices.join(u'\n').toStdString();
@@ -291,7 +291,7 @@ TEST_P(JournalWindowTest, AdvancedSearchIgnoresTheDatePickersAndPrintsItsOwnRang
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [] {
-        if (auto *dlg = qobject_cast<TFrm_LUMWhere *>(QApplication::activeModalWidget())) {
+        if (auto *dlg = qobject_cast<QueryConditionDialog *>(QApplication::activeModalWidget())) {
             dlg->rbMonth->setChecked(true);
             dlg->cbYear->setCurrentIndex(dlg->cbYear->findData(2023));
             dlg->cbMonth->setCurrentIndex(dlg->cbMonth->findData(12));
@@ -360,9 +360,9 @@ TEST_P(JournalWindowTest, ANewYearJoinsTheTreeAndTheBookOpensWhereTheJournalStan
     EXPECT_EQ(account->child(2)->text(0), QStringLiteral("2011年"));
     EXPECT_EQ(account->child(2)->childCount(), 12);
 
-    TFrm_Book_Cash *book = nullptr;
+    CashBookWindow *book = nullptr;
     w->openBook = [&]() -> QWidget * {
-        book = new TFrm_Book_Cash(*db, w.get());
+        book = new CashBookWindow(*db, w.get());
         return book;
     };
     w->tvAccount->setCurrentItem(monthNode(w->tvAccount, QStringLiteral("现金"), 2009, 3));
@@ -397,7 +397,7 @@ TEST_P(JournalWindowTest, ACommandMeetingABusySetIsReportedAndTheProgramGoesOn)
     // 增加 still opens the voucher window; the serial number stays empty.
     QString billNo = QStringLiteral("not opened");
     w->openVoucher = [&](QWidget *parent, Database &d, const VoucherWindowParams &p, VoucherCursor *, QObject *) {
-        TFrm_ChargeInfo c(d, p, parent);
+        VoucherWindow c(d, p, parent);
         billNo = c.edtBillNo->text();
         return QString();
     };

@@ -5,12 +5,12 @@
 #include "data/Identifiers.h"
 #include "data/Options.h"
 #include "data/Session.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
 #include "print/PrintJob.h"
-#include "receivables/uFrm_ABorrowInfo.h"
-#include "receivables/uFrm_AReturnInfo.h"
-#include "receivables/uFrm_Account_Borrow.h"
+#include "receivables/ui/LoanEditor.h"
+#include "receivables/ui/LoanListWindow.h"
+#include "receivables/ui/RepaymentEditor.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -75,7 +75,7 @@ TEST_P(LoanWindowsTest, RepaymentBooksAsTheOptionAsks)
         SCOPED_TRACE(c.option.toStdString());
         SetOption(*db, OptionNames::LoanBooking, c.option);
         const QString id = loan(M("1000"));
-        TFrm_AReturnInfo w(*db, id);
+        RepaymentEditor w(*db, id);
         EXPECT_EQ(w.edtRemaining->text(), QStringLiteral("1,000.00"));
         EXPECT_EQ(w.edtNote->text(), QStringLiteral("张三个人借款还款"));
         w.edtCash->setText(QStringLiteral("200"));
@@ -139,7 +139,7 @@ TEST_P(LoanWindowsTest, ARepaymentWindowWithoutItsLoanClosesAfterItsNotice)
 {
     for (const QString &id : {QString(), QStringLiteral("missing")}) {
         notices.clear();
-        TFrm_AReturnInfo w(*db, id);
+        RepaymentEditor w(*db, id);
         EXPECT_EQ(notices, QStringList{QStringLiteral("0:获取借款单信息失败！")});
         EXPECT_EQ(w.exec(), QDialog::Rejected); // returns at once
         EXPECT_FALSE(w.btnSave->isEnabled());
@@ -155,7 +155,7 @@ TEST_P(LoanWindowsTest, AnOverAmountIsAskedAndNoWritesNothing)
         l.cash = M("300");
         return s.repay(l).ok();
     }());
-    TFrm_AReturnInfo w(*db, id);
+    RepaymentEditor w(*db, id);
     EXPECT_EQ(w.edtCleared->text(), QStringLiteral("300.00"));
     EXPECT_EQ(w.edtRemaining->text(), QStringLiteral("700.00"));
     w.edtCash->setText(QStringLiteral("800"));
@@ -177,13 +177,13 @@ TEST_P(LoanWindowsTest, AnOverAmountIsAskedAndNoWritesNothing)
 TEST_P(LoanWindowsTest, RegisterStateRulesWriteOffAndDelete)
 {
     const QString id = loan(M("1000"));
-    TFrm_Account_Borrow w(*db);
+    LoanListWindow w(*db);
     w.dtFrom->setDate(QDate(2024, 1, 1));
     w.BtnQueryClick();
     ASSERT_EQ(w.model()->rowCount(), 1);
     ASSERT_TRUE(w.grid()->selectKey(id));
     int repayWindows = 0;
-    w.runRepayDialog = [&](TFrm_AReturnInfo &dlg) {
+    w.runRepayDialog = [&](RepaymentEditor &dlg) {
         ++repayWindows;
         dlg.edtCash->setText(QStringLiteral("300"));
         EXPECT_TRUE(dlg.BtnSaveClick());
@@ -254,7 +254,7 @@ TEST_P(LoanWindowsTest, RegisterStateRulesWriteOffAndDelete)
 
 TEST_P(LoanWindowsTest, LoanWindowSavesBooksAndPrints)
 {
-    TFrm_ABorrowInfo w(*db, TFrm_ABorrowInfo::Mode::New);
+    LoanEditor w(*db, LoanEditor::Mode::New);
     EXPECT_FALSE(w.pnlLines->isVisibleTo(&w));
     w.show();
     EXPECT_FALSE(w.BtnSaveClick());
@@ -340,11 +340,11 @@ TEST_P(LoanWindowsTest, DoubleClickingAPickedBoxOpensItsPickerUnlessViewing)
 {
     const QString id = loan(M("800"));
     const struct {
-        TFrm_ABorrowInfo::Mode mode;
+        LoanEditor::Mode mode;
         int picks;
-    } cases[] = {{TFrm_ABorrowInfo::Mode::Edit, 1}, {TFrm_ABorrowInfo::Mode::View, 0}};
+    } cases[] = {{LoanEditor::Mode::Edit, 1}, {LoanEditor::Mode::View, 0}};
     for (const auto &c : cases) {
-        TFrm_ABorrowInfo w(*db, c.mode, id);
+        LoanEditor w(*db, c.mode, id);
         int staff = 0, depts = 0;
         w.pickStaff = [&] {
             ++staff;

@@ -2,12 +2,12 @@
 
 #include "accountsets/BoxAnswerer.h"
 #include "data/Session.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
-#include "receivables/uFrm_APeriodInfo.h"
-#include "receivables/uFrm_ASelectPeriod.h"
-#include "receivables/uFrm_Account_Period.h"
-#include "receivables/uFrm_Account_Receive.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
+#include "receivables/ui/PeriodicItemEditor.h"
+#include "receivables/ui/PeriodicItemListWindow.h"
+#include "receivables/ui/PeriodicItemPicker.h"
+#include "receivables/ui/ReceivableListWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,13 +26,13 @@ protected:
     }
     void TearDown() override
     {
-        RunPeriodPicker = [](TFrm_ASelectPeriod &dlg) { return dlg.exec(); };
-        TFrm_Account_Money::batchAddHandler = nullptr;
+        RunPeriodPicker = [](PeriodicItemPicker &dlg) { return dlg.exec(); };
+        ReceivablePayableListWindow::batchAddHandler = nullptr;
         WindowTest::TearDown();
     }
 
     // Fills and saves a definition through its window.
-    static void enter(TFrm_APeriodInfo &w, const QString &cycle, int dayIndex, const char *money, const QString &summary)
+    static void enter(PeriodicItemEditor &w, const QString &cycle, int dayIndex, const char *money, const QString &summary)
     {
         w.pickPartner = [](PartnerChoice &c) {
             c.id = QStringLiteral("C1");
@@ -54,9 +54,9 @@ KOVREL_ENGINES(PeriodWindowsTest);
 
 TEST_P(PeriodWindowsTest, DefinitionsThroughTheListAndTheirWindow)
 {
-    TFrm_Account_Period list(*db);
+    PeriodicItemListWindow list(*db);
     EXPECT_EQ(list.cbSummary->itemText(0), QStringLiteral("全部"));
-    list.runDialog = [&](TFrm_APeriodInfo &w) {
+    list.runDialog = [&](PeriodicItemEditor &w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("定期应收款信息（收入）"));
         EXPECT_FALSE(w.BtnSaveClick());
         EXPECT_EQ(notices.takeLast(), QStringLiteral("0:请选择往来单位，否则无法保存数据！"));
@@ -76,7 +76,7 @@ TEST_P(PeriodWindowsTest, DefinitionsThroughTheListAndTheirWindow)
     EXPECT_EQ(list.model()->value(0, QStringLiteral("io_type")).toString(), QStringLiteral("2"));
 
     // View mode: the type as text, nothing to save.
-    list.runDialog = [&](TFrm_APeriodInfo &w) {
+    list.runDialog = [&](PeriodicItemEditor &w) {
         EXPECT_TRUE(w.lblKind->isVisibleTo(&w));
         EXPECT_EQ(w.lblKind->text(), QStringLiteral("应付款（支出）"));
         EXPECT_FALSE(w.btnSave->isVisibleTo(&w));
@@ -99,7 +99,7 @@ TEST_P(PeriodWindowsTest, DefinitionsThroughTheListAndTheirWindow)
     EXPECT_EQ(list.model()->rowCount(), 0);
 
     // Changing a definition deleted meanwhile: said so, and never saved as a new one.
-    TFrm_APeriodInfo gone(*db, TFrm_APeriodInfo::Mode::Edit, id);
+    PeriodicItemEditor gone(*db, PeriodicItemEditor::Mode::Edit, id);
     EXPECT_EQ(notices.takeLast(), QStringLiteral("0:记录不存在，可能已被删除！"));
     EXPECT_FALSE(gone.BtnSaveClick());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM account_period")).toInt(), 0);
@@ -108,11 +108,11 @@ TEST_P(PeriodWindowsTest, DefinitionsThroughTheListAndTheirWindow)
 TEST_P(PeriodWindowsTest, BatchAddGeneratesFromTheTickedDefinitions)
 {
     for (auto [cycle, day, money, summary] : {std::tuple{"每月", 14, "3000", "房租"}, {"每周", -1, "80", "保洁"}}) {
-        TFrm_APeriodInfo w(*db, TFrm_APeriodInfo::Mode::New);
+        PeriodicItemEditor w(*db, PeriodicItemEditor::Mode::New);
         enter(w, QString::fromUtf8(cycle), day, money, QString::fromUtf8(summary));
     }
     // Nothing ticked: the message, the picker stays, nothing is written.
-    RunPeriodPicker = [](TFrm_ASelectPeriod &p) {
+    RunPeriodPicker = [](PeriodicItemPicker &p) {
         EXPECT_EQ(p.definitions().size(), 2u);
         BoxAnswerer boxes;
         p.BtnOKClick();
@@ -123,7 +123,7 @@ TEST_P(PeriodWindowsTest, BatchAddGeneratesFromTheTickedDefinitions)
     EXPECT_FALSE(OpenPeriodicBatchAdd(nullptr, *db, 1));
     EXPECT_EQ(items(), 0);
 
-    RunPeriodPicker = [](TFrm_ASelectPeriod &p) {
+    RunPeriodPicker = [](PeriodicItemPicker &p) {
         p.cbCycle->setCurrentText(QStringLiteral("每月"));
         EXPECT_EQ(p.definitions().size(), 1u);
         p.cbCycle->setCurrentIndex(0);
@@ -148,7 +148,7 @@ TEST_P(PeriodWindowsTest, BatchAddGeneratesFromTheTickedDefinitions)
               4);
 
     // The payables picker lists none of these.
-    RunPeriodPicker = [](TFrm_ASelectPeriod &p) {
+    RunPeriodPicker = [](PeriodicItemPicker &p) {
         EXPECT_TRUE(p.definitions().empty());
         EXPECT_EQ(p.btnAdd->toolTip(), QStringLiteral("新增定期应付款"));
         return int(QDialog::Rejected);
@@ -158,15 +158,15 @@ TEST_P(PeriodWindowsTest, BatchAddGeneratesFromTheTickedDefinitions)
 
 TEST_P(PeriodWindowsTest, TheRegistersBatchAddRunsThePickerAndShowsTheItems)
 {
-    TFrm_APeriodInfo def(*db, TFrm_APeriodInfo::Mode::New);
+    PeriodicItemEditor def(*db, PeriodicItemEditor::Mode::New);
     enter(def, QStringLiteral("每年"), -1, "600", QStringLiteral("年费"));
-    TFrm_Account_Money::batchAddHandler = OpenPeriodicBatchAdd;
-    TFrm_Account_Receive w(*db);
+    ReceivablePayableListWindow::batchAddHandler = OpenPeriodicBatchAdd;
+    ReceivableListWindow w(*db);
     EXPECT_TRUE(w.tbBatchAdd->isVisible());
-    RunPeriodPicker = [](TFrm_ASelectPeriod &) { return int(QDialog::Rejected); };
+    RunPeriodPicker = [](PeriodicItemPicker &) { return int(QDialog::Rejected); };
     w.BtnBatchAddClick();
     EXPECT_EQ(w.model()->rowCount(), 0);
-    RunPeriodPicker = [](TFrm_ASelectPeriod &p) {
+    RunPeriodPicker = [](PeriodicItemPicker &p) {
         p.setChosen(0, true);
         p.BtnOKClick();
         return p.result();

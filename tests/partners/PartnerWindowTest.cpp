@@ -3,11 +3,11 @@
 #include "accountsets/BoxAnswerer.h"
 #include "data/Identifiers.h"
 #include "data/Session.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
-#include "partners/uFrm_ClientInfo.h"
-#include "partners/uFrm_Client_LUM.h"
-#include "partners/uFrm_SelectClient.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
+#include "partners/ui/PartnerEditor.h"
+#include "partners/ui/PartnerListWindow.h"
+#include "partners/ui/PartnerPicker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,8 +40,8 @@ KOVREL_ENGINES(PartnerWindowTest);
 
 TEST_P(PartnerWindowTest, EditorSavesNewCustomerWithOpeningAndLocksItAfterwards)
 {
-    TFrm_ClientInfo dlg(*db);
-    dlg.prepare(QStringLiteral("新增客户资料"), Partner::kCustomer, TFrm_ClientInfo::Mode::New);
+    PartnerEditor dlg(*db);
+    dlg.prepare(QStringLiteral("新增客户资料"), Partner::kCustomer, PartnerEditor::Mode::New);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新增客户资料"));
     EXPECT_EQ(dlg.lblOpening->text(), QStringLiteral("期初应收款"));
     EXPECT_TRUE(dlg.edtOpening->isEnabled());
@@ -59,8 +59,8 @@ TEST_P(PartnerWindowTest, EditorSavesNewCustomerWithOpeningAndLocksItAfterwards)
     EXPECT_EQ(Money::fromDb(db->scalar("SELECT inout_money FROM account_money WHERE client_id = ? AND io_type = '1'", {id})),
               M("-500"));
 
-    TFrm_ClientInfo edit(*db);
-    edit.prepare(QStringLiteral("编辑往来单位资料"), Partner::kCustomer, TFrm_ClientInfo::Mode::Edit, id);
+    PartnerEditor edit(*db);
+    edit.prepare(QStringLiteral("编辑往来单位资料"), Partner::kCustomer, PartnerEditor::Mode::Edit, id);
     EXPECT_FALSE(edit.edtOpening->isEnabled());
     EXPECT_FALSE(edit.chkContinue->isEnabled());
     EXPECT_EQ(edit.edtOpening->money(), M("-500"));
@@ -71,14 +71,14 @@ TEST_P(PartnerWindowTest, EditorSavesNewCustomerWithOpeningAndLocksItAfterwards)
               QStringLiteral("中国银行杭州分行"));
     EXPECT_EQ(db->scalar("SELECT client_pym FROM clientinfo WHERE id = ?", {id}).toString(), QStringLiteral("BOCHZ"));
 
-    TFrm_ClientInfo view(*db);
-    view.prepare(QStringLiteral("查看往来单位资料"), Partner::kCustomer, TFrm_ClientInfo::Mode::View, id);
+    PartnerEditor view(*db);
+    view.prepare(QStringLiteral("查看往来单位资料"), Partner::kCustomer, PartnerEditor::Mode::View, id);
     EXPECT_FALSE(view.btnSave->isEnabled());
     EXPECT_TRUE(view.edtName->isReadOnly());
     EXPECT_TRUE(view.btnSelectUser->isHidden());
 
-    TFrm_ClientInfo supplier(*db);
-    supplier.prepare(QString(), Partner::kSupplier, TFrm_ClientInfo::Mode::New);
+    PartnerEditor supplier(*db);
+    supplier.prepare(QString(), Partner::kSupplier, PartnerEditor::Mode::New);
     EXPECT_EQ(supplier.lblName->text(), QStringLiteral("*供应商名称"));
     EXPECT_EQ(supplier.lblOpening->text(), QStringLiteral("期初应付款"));
     EXPECT_TRUE(supplier.gridDept->isHidden());
@@ -88,8 +88,8 @@ TEST_P(PartnerWindowTest, ClosingWithUnsavedTypingAsks)
 {
     BoxAnswerer boxes;
     boxes.yes = false;
-    TFrm_ClientInfo dlg(*db);
-    dlg.prepare(QStringLiteral("新增客户资料"), Partner::kCustomer, TFrm_ClientInfo::Mode::New);
+    PartnerEditor dlg(*db);
+    dlg.prepare(QStringLiteral("新增客户资料"), Partner::kCustomer, PartnerEditor::Mode::New);
     dlg.show();
     dlg.edtName->setText(QStringLiteral("未保存"));
     dlg.reject();
@@ -107,10 +107,10 @@ TEST_P(PartnerWindowTest, ListCommands)
     const QString used = add(QStringLiteral("有凭证"));
     const QString free = add(QStringLiteral("空闲"), Partner::kSupplier);
     db->exec("INSERT INTO charge_inout (id, client_id) VALUES (?, ?)", {NewId(*db, "Charge_Inout"), used});
-    TFrm_Client_LUM list(*db);
+    PartnerListWindow list(*db);
     EXPECT_EQ(list.model()->rowCount(), 2);
 
-    list.runEditor = [](TFrm_ClientInfo &editor) {
+    list.runEditor = [](PartnerEditor &editor) {
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("新增其他往来单位资料"));
         editor.edtName->setText(QStringLiteral("新供应商"));
         editor.BtnSaveClick();
@@ -129,7 +129,7 @@ TEST_P(PartnerWindowTest, ListCommands)
     EXPECT_EQ(db->scalar("SELECT count(*) FROM clientinfo WHERE id = ?", {used}).toInt(), 1);
 
     // Editing keeps the filter; marking invalid shows everything again.
-    list.runEditor = [](TFrm_ClientInfo &editor) {
+    list.runEditor = [](PartnerEditor &editor) {
         editor.edtFax->setText(QStringLiteral("88"));
         editor.BtnSaveClick();
         return int(editor.result());
@@ -167,7 +167,7 @@ TEST_P(PartnerWindowTest, PickerSearchesChoosesAndAdds)
     add(QStringLiteral("工商银行"), Partner::kCustomer);
     add(QStringLiteral("中国石化"), Partner::kSupplier);
 
-    TFrm_SelectClient dlg(*db);
+    PartnerPicker dlg(*db);
     dlg.setup(Partner::kCustomer, QString(), false);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("请选择客户"));
     EXPECT_FALSE(dlg.btnAdd->isEnabled());
@@ -175,7 +175,7 @@ TEST_P(PartnerWindowTest, PickerSearchesChoosesAndAdds)
     // Opened with the first partner current: 选择 takes it at once.
     EXPECT_EQ(dlg.grid->currentRow(), 0);
     {
-        TFrm_SelectClient first(*db);
+        PartnerPicker first(*db);
         first.setup(Partner::kCustomer, QString(), false);
         first.BtnSelectClick();
         EXPECT_EQ(first.result(), QDialog::Accepted);
@@ -189,7 +189,7 @@ TEST_P(PartnerWindowTest, PickerSearchesChoosesAndAdds)
     // The entry operation joins mobile and telephone.
     auto chooseFirst = [] {
         QTimer::singleShot(0, [] {
-            auto *d = qobject_cast<TFrm_SelectClient *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<PartnerPicker *>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             d->edtSearch->setText(QStringLiteral("zgyh"));
             d->BtnSelectClick();
@@ -210,11 +210,11 @@ TEST_P(PartnerWindowTest, PickerSearchesChoosesAndAdds)
     EXPECT_EQ(untouched.id, QStringLiteral("x"));
 
     // Adding from the picker shows and selects the new partner.
-    TFrm_SelectClient any(*db);
+    PartnerPicker any(*db);
     any.setup(QString(), QString(), true);
     EXPECT_EQ(any.model->rowCount(), 3);
     QTimer::singleShot(0, [] {
-        auto *editor = qobject_cast<TFrm_ClientInfo *>(QApplication::activeModalWidget());
+        auto *editor = qobject_cast<PartnerEditor *>(QApplication::activeModalWidget());
         ASSERT_NE(editor, nullptr);
         EXPECT_FALSE(editor->chkContinue->isEnabled());
         editor->edtName->setText(QStringLiteral("50%'折扣店"));

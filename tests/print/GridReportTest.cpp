@@ -4,7 +4,7 @@
 #include "print/GridReport.h"
 #include "print/ReportEngine.h"
 
-#include "framework/uiListGrid.h"
+#include "framework/ui/ListGrid.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -51,7 +51,7 @@ TEST_P(GridReportTest, PrintTableIsTitledWithTheChildWindowNotTheMainWindow)
     main.setCentralWidget(area);
     auto *child = new QWidget;
     child->setWindowTitle("银行日记账");
-    auto *grid = new TListGrid(new QWidget(child));
+    auto *grid = new ListGrid(new QWidget(child));
     ListModel model(*db);
     model.setColumns({ListColumn::text("summary", "摘要")});
     model.setQuery({"SELECT id, summary FROM charge_inout", {}, "id", "id"});

@@ -1,10 +1,10 @@
 #include "accountsets/BoxAnswerer.h"
 #include "support/TestDb.h"
 
-#include "app/MsgFrm.h"
+#include "app/NoticePopup.h"
 #include "print/TemplateStore.h"
-#include "print/uFrmPrint.h"
-#include "print/uFrm_ReportDesign.h"
+#include "print/ui/TemplateDesigner.h"
+#include "print/ui/TemplateManagerDialog.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -23,7 +23,7 @@ protected:
         s.params = PrintTable::record({{"BankName"}}, {QStringLiteral("基本户")});
         return s;
     }
-    int rowNamed(TFrmPrint &frm, const QString &name)
+    int rowNamed(TemplateManagerDialog &frm, const QString &name)
     {
         for (int r = 0; r < frm.list()->rowCount(); ++r)
             if (frm.list()->item(r, 0)->text() == name)
@@ -35,7 +35,7 @@ protected:
 TEST_P(ManagerTest, ListNewDefaultDeleteExportImport)
 {
     BoxAnswerer boxes;
-    TFrmPrint frm(*db, "TFrm_ChargeInfo", "凭证打印", sources());
+    TemplateManagerDialog frm(*db, "TFrm_ChargeInfo", "凭证打印", sources());
     ASSERT_EQ(frm.list()->rowCount(), 1);
     EXPECT_EQ(frm.list()->item(0, 0)->foreground().color(), QColor(Qt::blue)); // system
     EXPECT_EQ(frm.list()->item(0, 1)->text(), "√");
@@ -76,14 +76,14 @@ TEST_P(ManagerTest, DesignerShowsFaultsWithTheirLineAndSavesGoodTemplates)
 {
     BoxAnswerer boxes;
     const QString rid = TemplateStore::Add(*db, "TFrm_D", "新模板", QString(), QByteArray());
-    TFrm_ReportDesign designer(*TemplateStore::ReadOne(*db, rid), sources());
+    TemplateDesigner designer(*TemplateStore::ReadOne(*db, rid), sources());
     // An empty template starts from one that prints the data.
     EXPECT_TRUE(designer.bodyEditor()->toPlainText().contains("{{summary}}"));
     EXPECT_EQ(designer.previewPages(), 1);
     EXPECT_TRUE(designer.errorText().isEmpty()) << designer.errorText().toStdString();
 
     QByteArray written;
-    QObject::connect(&designer, &TFrm_ReportDesign::saved, [&](const QByteArray &c) { written = c; });
+    QObject::connect(&designer, &TemplateDesigner::saved, [&](const QByteArray &c) { written = c; });
     designer.bodyEditor()->setPlainText("<p>{{RMDBDataSet2.BankName}}</p>\n{{#RMDBDataSet1}}\n{{in_money_cn}}\n");
     designer.refreshPreview();
     EXPECT_TRUE(designer.errorText().contains("第 ")) << designer.errorText().toStdString();
@@ -107,11 +107,11 @@ TEST_P(ManagerTest, DesignerShowsFaultsWithTheirLineAndSavesGoodTemplates)
 
 TEST_P(ManagerTest, DesigningTheSystemTemplateThatPrintsMakesItsCopyPrint)
 {
-    TFrmPrint frm(*db, "TFrm_ChargeInfo", "凭证打印", sources());
+    TemplateManagerDialog frm(*db, "TFrm_ChargeInfo", "凭证打印", sources());
     ASSERT_EQ(frm.list()->rowCount(), 1);
     const QString system = frm.currentRow()->rid;
     QTimer::singleShot(0, [] {
-        if (auto *designer = qobject_cast<TFrm_ReportDesign *>(QApplication::activeModalWidget())) {
+        if (auto *designer = qobject_cast<TemplateDesigner *>(QApplication::activeModalWidget())) {
             designer->BtnSaveClick();
             designer->BtnSaveClick();
             designer->reject();
@@ -140,7 +140,7 @@ TEST_P(ManagerTest, PrintInModeDesignsOnThreeAndPrintsOtherwise)
     QString proposed;
     QTimer::singleShot(0, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (auto *frm = qobject_cast<TFrmPrint *>(modal)) {
+        if (auto *frm = qobject_cast<TemplateManagerDialog *>(modal)) {
             frm->BtnNewClick();
             proposed = frm->edtName->text();
         }

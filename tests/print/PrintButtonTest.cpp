@@ -1,4 +1,4 @@
-#include "print/uiPrintButton.h"
+#include "print/ui/PrintButton.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,16 +3,16 @@
 #include "accountsets/BoxAnswerer.h"
 #include "data/Identifiers.h"
 #include "data/Session.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
 #include "funds/VoucherService.h"
-#include "funds/uFrm_ChargeInfo.h"
+#include "funds/ui/VoucherWindow.h"
 #include "receivables/ReceivableService.h"
-#include "receivables/uFrm_ACheckInfo.h"
-#include "receivables/uFrm_AMoneyInfo.h"
-#include "receivables/uFrm_Account_Pay.h"
-#include "receivables/uFrm_Account_Receive.h"
-#include "receivables/uFrm_Charge_AMoney.h"
+#include "receivables/ui/PayableListWindow.h"
+#include "receivables/ui/ReceivableEditor.h"
+#include "receivables/ui/ReceivableListWindow.h"
+#include "receivables/ui/SettlementDialog.h"
+#include "receivables/ui/VoucherSettlementsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,8 +35,8 @@ protected:
     }
     void TearDown() override
     {
-        TFrm_ChargeInfo::defaultSettleHook = {};
-        TFrm_Account_Money::batchAddHandler = {};
+        VoucherWindow::defaultSettleHook = {};
+        ReceivablePayableListWindow::batchAddHandler = {};
         WindowTest::TearDown();
     }
     QString item(const char *amount, int daysAgo, const QString &kind = QStringLiteral("1"))
@@ -77,7 +77,7 @@ protected:
         return v;
     }
     // Allocates the typed amount and commits, the confirmation answered by boxes.
-    static int settleAll(TFrm_ACheckInfo &dlg, const QString &amount)
+    static int settleAll(SettlementDialog &dlg, const QString &amount)
     {
         dlg.edtAmount->setText(amount);
         dlg.BtnAutoClick();
@@ -92,11 +92,11 @@ KOVREL_ENGINES(ReceivableWindowsTest);
 
 TEST_P(ReceivableWindowsTest, APrepaymentIsTurnedNegativeAndListed)
 {
-    TFrm_Account_Receive w(*db);
+    ReceivableListWindow w(*db);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("应收款管理"));
     EXPECT_FALSE(w.tbBatchAdd->isVisible()) << "nothing to batch-add from yet";
     QString saved;
-    w.runItemDialog = [&](TFrm_AMoneyInfo &dlg) {
+    w.runItemDialog = [&](ReceivableEditor &dlg) {
         EXPECT_EQ(dlg.cbType->currentText(), QStringLiteral("客户预付款"));
         EXPECT_EQ(dlg.lblAmount->text(), QStringLiteral("预付款金额："));
         EXPECT_TRUE(dlg.BtnSaveClick() == false);
@@ -123,10 +123,10 @@ TEST_P(ReceivableWindowsTest, SettlingFromTheRegisterAndBookingTheReceipt)
 {
     const QString first = item("100", 10);
     const QString second = item("100", 5);
-    TFrm_Account_Receive w(*db);
+    ReceivableListWindow w(*db);
     ASSERT_EQ(w.model()->rowCount(), 2);
     QStringList written;
-    w.runSettlement = [&](TFrm_ACheckInfo &dlg) {
+    w.runSettlement = [&](SettlementDialog &dlg) {
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("核销应收款（收入）"));
         EXPECT_EQ(dlg.edtClient->text(), QStringLiteral("华东商贸"));
         EXPECT_EQ(dlg.rows->rowCount(), 2);
@@ -160,7 +160,7 @@ TEST_P(ReceivableWindowsTest, SettlingFromTheRegisterAndBookingTheReceipt)
     ASSERT_TRUE(w.grid()->selectKey(second));
     w.BtnDelClick();
     EXPECT_TRUE(boxes.saw(QStringLiteral("当前应收款已部分结销，无法删除！")));
-    TFrm_Charge_AMoney viewer(*db, voucherId, {QStringLiteral("工行"), QStringLiteral("收001"), {}, {}, {}, {}});
+    VoucherSettlementsDialog viewer(*db, voucherId, {QStringLiteral("工行"), QStringLiteral("收001"), {}, {}, {}, {}});
     EXPECT_EQ(viewer.model->rowCount(), 2);
     EXPECT_EQ(viewer.model->footerSum(QStringLiteral("pay_money")), M("150"));
 }
@@ -172,7 +172,7 @@ TEST_P(ReceivableWindowsTest, TheWorkingListRefusesWhatDoesNotFit)
     SettlementWindowInput in;
     in.clientId = customer;
     in.clientName = QStringLiteral("华东商贸");
-    TFrm_ACheckInfo dlg(*db, in);
+    SettlementDialog dlg(*db, in);
     BoxAnswerer boxes;
     const QModelIndex cell = dlg.rows->index(0, SettlementRowsModel::ThisTime);
     EXPECT_FALSE(dlg.rows->setData(cell, QStringLiteral("150")));
@@ -202,11 +202,11 @@ TEST_P(ReceivableWindowsTest, TheWorkingListRefusesWhatDoesNotFit)
 TEST_P(ReceivableWindowsTest, SettlingFromAVoucherMarksItAndUndoingReopens)
 {
     const QString due = item("100", 3);
-    TFrm_ChargeInfo::defaultSettleHook = [](QWidget *, Database &db, const Voucher &v, const QString &handler,
+    VoucherWindow::defaultSettleHook = [](QWidget *, Database &db, const Voucher &v, const QString &handler,
                                             const QString &dept) {
         const SettlementWindowInput in = SettlementInputOfVoucher(v, handler, dept);
         EXPECT_EQ(in.payType, QStringLiteral("转账"));
-        TFrm_ACheckInfo dlg(db, in);
+        SettlementDialog dlg(db, in);
         EXPECT_EQ(dlg.edtAmount->text(), QStringLiteral("100"));
         if (!in.busiuserId.isEmpty()) {
             // The item has no salesperson: list the partner's items of anyone.
@@ -219,7 +219,7 @@ TEST_P(ReceivableWindowsTest, SettlingFromAVoucherMarksItAndUndoingReopens)
     VoucherWindowParams p;
     p.VoucherId = v.id;
     p.EditExisting = QStringLiteral("1");
-    TFrm_ChargeInfo w(*db, p);
+    VoucherWindow w(*db, p);
     ASSERT_TRUE(w.tbSettle->isVisible());
     BoxAnswerer boxes;
     w.BtnSettleClick();
@@ -230,9 +230,9 @@ TEST_P(ReceivableWindowsTest, SettlingFromAVoucherMarksItAndUndoingReopens)
               QStringLiteral("已核销"));
 
     // "删除核销" in the item window returns the item to unsettled.
-    TFrm_AMoneyInfo info(*db, QStringLiteral("1"), TFrm_AMoneyInfo::Mode::View, due);
+    ReceivableEditor info(*db, QStringLiteral("1"), ReceivableEditor::Mode::View, due);
     EXPECT_TRUE(info.btnDelLine->isHidden()) << "view mode";
-    TFrm_AMoneyInfo edit(*db, QStringLiteral("1"), TFrm_AMoneyInfo::Mode::Edit, due);
+    ReceivableEditor edit(*db, QStringLiteral("1"), ReceivableEditor::Mode::Edit, due);
     EXPECT_EQ(edit.windowTitle(), QStringLiteral("应收款信息（已结销）"));
     EXPECT_FALSE(edit.cbType->isEnabled());
     ASSERT_EQ(edit.linesModel->rowCount(), 1);
@@ -260,18 +260,18 @@ TEST_P(ReceivableWindowsTest, PayablesTakeTheirOwnTextsAndBatchAdd)
     EXPECT_EQ(in.amount, M("80"));
     EXPECT_EQ(in.payType, QStringLiteral("现金"));
 
-    TFrm_ACheckInfo dlg(*db, in);
+    SettlementDialog dlg(*db, in);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("核销应付款（支出）"));
     EXPECT_TRUE(dlg.chkOnlyPerson->isHidden());
     EXPECT_TRUE(dlg.chkLoans->isHidden());
 
     int askedKind = 0;
-    TFrm_Account_Money::batchAddHandler = [&](QWidget *, Database &, int kind) {
+    ReceivablePayableListWindow::batchAddHandler = [&](QWidget *, Database &, int kind) {
         askedKind = kind;
         item("30", 1, QStringLiteral("2"));
         return true;
     };
-    TFrm_Account_Pay w(*db);
+    PayableListWindow w(*db);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("应付款管理"));
     ASSERT_TRUE(w.tbBatchAdd->isVisible());
     EXPECT_EQ(w.model()->rowCount(), 0);
@@ -287,7 +287,7 @@ TEST_P(ReceivableWindowsTest, TheSettlementWindowRefusesToSettleMoreThanTheVouch
     item("500", 4);
     const Voucher v = receipt("100");
     BoxAnswerer boxes;
-    TFrm_ACheckInfo dlg(*db, SettlementInputOfVoucher(v, QString(), QString()));
+    SettlementDialog dlg(*db, SettlementInputOfVoucher(v, QString(), QString()));
     if (dlg.rows->rowCount() == 0)
         dlg.chkOnlyPerson->click();
     EXPECT_NE(settleAll(dlg, QStringLiteral("600")), QDialog::Accepted);

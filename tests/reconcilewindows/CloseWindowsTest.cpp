@@ -5,12 +5,12 @@
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
 #include "print/PrintJob.h"
-#include "reconcile/uFrm_CheckCash.h"
-#include "reconcile/uFrm_CheckList_Cash.h"
-#include "reconcile/uFrm_CheckOut.h"
+#include "reconcile/ui/CashCountEditor.h"
+#include "reconcile/ui/CashCountListWindow.h"
+#include "reconcile/ui/ClosingWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +40,7 @@ protected:
     int audited() { return scalar("SELECT count(*) FROM charge_inout WHERE state = '2' AND bank_id = ?").toInt(); }
 
     // 3 x 100 + 1 x 50 + 7 x 0.1, with 20 received and 5 paid not yet entered.
-    static void countTill(TFrm_CheckCash &w)
+    static void countTill(CashCountEditor &w)
     {
         w.edtCoins[2]->setValue(3);
         w.edtCoins[3]->setValue(1);
@@ -58,7 +58,7 @@ TEST_P(CloseWindowsTest, ACountMatchesTheJournalAtItsMomentAndPrintsInCapitals)
 {
     voucher(moment.addSecs(-60), M("35.70")); // journal 335.70 at the count
     voucher(moment, M("1000"));               // at the moment itself: not counted
-    TFrm_CheckCash w(*db);
+    CashCountEditor w(*db);
     EXPECT_EQ(w.edtHandleUser->text(), UserNameOf(*db, op));
     EXPECT_EQ(w.edtCoins[0]->toolTip(), QStringLiteral("注意是1000元（第六套人民币）"));
     w.dtCheckDate->setDateTime(moment);
@@ -130,11 +130,11 @@ TEST_P(CloseWindowsTest, ACountMatchesTheJournalAtItsMomentAndPrintsInCapitals)
 TEST_P(CloseWindowsTest, TheCountBookListsMismatchesInRedAndDrivesTheWindow)
 {
     voucher(QDateTime(db->ServerNow().date().addDays(-1), QTime(9, 0)), M("35.70"));
-    TFrm_CheckList_Cash book(*db);
+    CashCountListWindow book(*db);
     EXPECT_EQ(book.cbBank->itemText(0), QStringLiteral("全部"));
     EXPECT_EQ(book.dtFrom->date(), db->ServerNow().date().addMonths(-2));
 
-    book.runDialog = [&](TFrm_CheckCash &w) {
+    book.runDialog = [&](CashCountEditor &w) {
         countTill(w);
         EXPECT_TRUE(w.showsMatch()); // now: 300 + 35.70
         EXPECT_TRUE(w.BtnSaveClick());
@@ -150,7 +150,7 @@ TEST_P(CloseWindowsTest, TheCountBookListsMismatchesInRedAndDrivesTheWindow)
     const QModelIndex cell = book.model()->index(0, 1);
     EXPECT_EQ(book.model()->data(cell, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
-    book.runDialog = [&](TFrm_CheckCash &w) {
+    book.runDialog = [&](CashCountEditor &w) {
         EXPECT_EQ(w.countId(), id);
         EXPECT_EQ(w.edtCheckEndMoney->text(), QStringLiteral("1,350.70"));
         w.edtCoins[0]->setValue(0);
@@ -162,7 +162,7 @@ TEST_P(CloseWindowsTest, TheCountBookListsMismatchesInRedAndDrivesTheWindow)
     EXPECT_FALSE(book.model()->data(cell, Qt::ForegroundRole).isValid()); // agrees: drawn black
 
     bool viewed = false;
-    book.runDialog = [&](TFrm_CheckCash &w) {
+    book.runDialog = [&](CashCountEditor &w) {
         viewed = true;
         EXPECT_TRUE(w.btnSave->isHidden());
         EXPECT_TRUE(w.btnHandleUser->isHidden());
@@ -198,7 +198,7 @@ TEST_P(CloseWindowsTest, ClosingAsksTwiceAuditsMovesAndReopens)
     voucher(QDateTime(QDate(2023, 11, 20), QTime(9, 0)), M("1"));
     voucher(QDateTime(QDate(2023, 11, 30), QTime(9, 0)), M("1"));
     const QString december = voucher(QDateTime(QDate(2023, 12, 2), QTime(9, 0)), M("1"));
-    TFrm_CheckOut w(*db);
+    ClosingWindow w(*db);
     EXPECT_TRUE(w.tbBook->isEnabled());
     ASSERT_EQ(w.grid()->currentKey(), cash);
 

@@ -5,16 +5,16 @@
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
-#include "framework/uiListGrid.h"
-#include "framework/uiMoneyEdit.h"
+#include "framework/ui/ListGrid.h"
+#include "framework/ui/MoneyEdit.h"
 #include "funds/RunningBalance.h"
-#include "funds/uiAccountTree.h"
+#include "funds/ui/AccountTree.h"
 #include "print/PrintJob.h"
 #include "reconcile/ReconcileService.h"
-#include "reconcile/uFrm_CheckBank.h"
-#include "reconcile/uFrm_CheckList_Bank.h"
-#include "reconcile/uFrm_CheckList_Check.h"
-#include "reconcile/uFrm_Check_Prop.h"
+#include "reconcile/ui/AutoReconcileDialog.h"
+#include "reconcile/ui/ReconcileWindow.h"
+#include "reconcile/ui/StatementLineEditor.h"
+#include "reconcile/ui/StatementListWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        TFrm_CheckList_Bank::importHandler = nullptr;
+        StatementListWindow::importHandler = nullptr;
         WindowTest::TearDown();
     }
 
@@ -75,9 +75,9 @@ protected:
         return id;
     }
     // The reconciliation window on the first account from a day, queried.
-    std::unique_ptr<TFrm_CheckList_Check> reconciliation(QDate from)
+    std::unique_ptr<ReconcileWindow> reconciliation(QDate from)
     {
-        auto w = std::make_unique<TFrm_CheckList_Check>(*db);
+        auto w = std::make_unique<ReconcileWindow>(*db);
         w->cbBank->setCurrentIndex(w->cbBank->findData(bank));
         w->dtFrom->setDate(from);
         w->BtnQueryClick();
@@ -91,7 +91,7 @@ protected:
     {
         return Money::fromDb(db->scalar(QStringLiteral("SELECT end_money FROM check_bank WHERE id = ?"), {id}));
     }
-    static QTreeWidgetItem *accountNode(TFrm_CheckList_Bank &book, const QString &accountId)
+    static QTreeWidgetItem *accountNode(StatementListWindow &book, const QString &accountId)
     {
         return FindAccountNode(book.tvAccount, accountId);
     }
@@ -108,7 +108,7 @@ KOVREL_ENGINES(StatementWindowsTest);
 TEST_P(StatementWindowsTest, ALineIsEnteredWithItsLiveBalanceCheckedSavedContinuedAndPrinted)
 {
     line(bank, QDate(2024, 3, 1), M("200"), Money()); // paid out: the statement at 800.00 from March 1st
-    TFrm_CheckBank w(*db, QString(), false, bank);
+    StatementLineEditor w(*db, QString(), false, bank);
     w.show();
     QApplication::setActiveWindow(&w);
     EXPECT_EQ(w.cbBank->currentData().toString(), bank);
@@ -194,7 +194,7 @@ TEST_P(StatementWindowsTest, TheBookListsFiltersEditsDeletesAndImports)
     const QString b = line(bank, QDate(2024, 3, 9), Money(), M("50"), QStringLiteral("100%乙"));
     const QString c = line(bank, QDate(2024, 4, 2), M("10"), Money(), QStringLiteral("100丙"));
     const QString d = line(other, QDate(2024, 3, 6), M("1"), Money());
-    TFrm_CheckList_Bank book(*db);
+    StatementListWindow book(*db);
     EXPECT_FALSE(book.tbImport->isVisible()); // no import until the hook is set
 
     // The March node of the account: its days and its lines only.
@@ -226,7 +226,7 @@ TEST_P(StatementWindowsTest, TheBookListsFiltersEditsDeletesAndImports)
     book.BtnQueryClick();
     ASSERT_TRUE(book.grid()->selectKey(a));
     int opened = 0;
-    book.runDialog = [&](TFrm_CheckBank &) { return ++opened, 0; };
+    book.runDialog = [&](StatementLineEditor &) { return ++opened, 0; };
     {
         BoxAnswerer boxes;
         book.BtnEditClick();
@@ -237,7 +237,7 @@ TEST_P(StatementWindowsTest, TheBookListsFiltersEditsDeletesAndImports)
     // View mode walks the book's rows.
     ASSERT_TRUE(book.grid()->selectKey(a));
     QStringList shown;
-    book.runDialog = [&](TFrm_CheckBank &w) {
+    book.runDialog = [&](StatementLineEditor &w) {
         EXPECT_TRUE(w.isViewOnly());
         EXPECT_TRUE(w.btnSave->isHidden());
         EXPECT_FALSE(w.btnNext->isHidden());
@@ -265,12 +265,12 @@ TEST_P(StatementWindowsTest, TheBookListsFiltersEditsDeletesAndImports)
 
     // The import hook: shown once set, the list refreshed after it added lines.
     QString importedInto;
-    TFrm_CheckList_Bank::importHandler = [&](QWidget *, Database &, const QString &accountId) {
+    StatementListWindow::importHandler = [&](QWidget *, Database &, const QString &accountId) {
         importedInto = accountId;
         line(bank, QDate(2024, 4, 3), M("5"), Money());
         return true;
     };
-    TFrm_CheckList_Bank book2(*db);
+    StatementListWindow book2(*db);
     EXPECT_TRUE(book2.tbImport->isVisible());
     book2.tvAccount->setCurrentItem(accountNode(book2, bank));
     book2.dtFrom->setDate(QDate(2024, 1, 1));
@@ -326,7 +326,7 @@ TEST_P(StatementWindowsTest, ReconciliationTicksByHandAndByTheMatcher)
 
     // The matcher with the settings as the cashier leaves them: 30 days, and
     // the numbers must agree, which they do not.
-    w->runSettings = [](TFrm_Check_Prop &dlg) {
+    w->runSettings = [](AutoReconcileDialog &dlg) {
         EXPECT_EQ(dlg.lblBank->text(), QStringLiteral("银行账户：工行"));
         EXPECT_TRUE(dlg.chkAmount->isChecked());
         EXPECT_FALSE(dlg.chkAmount->isEnabled());
@@ -338,7 +338,7 @@ TEST_P(StatementWindowsTest, ReconciliationTicksByHandAndByTheMatcher)
     EXPECT_EQ(notices.takeLast(), QStringLiteral("1:系统已经自动对账！"));
     EXPECT_EQ(checkState("charge_inout", v1), QStringLiteral("0"));
 
-    w->runSettings = [](TFrm_Check_Prop &dlg) {
+    w->runSettings = [](AutoReconcileDialog &dlg) {
         dlg.chkNumber->setChecked(false);
         dlg.edtDays->setText(QStringLiteral("1.5")); // not a whole number: 30 days
         dlg.dtStart->setDate(QDate(2024, 5, 1));
@@ -354,7 +354,7 @@ TEST_P(StatementWindowsTest, ReconciliationTicksByHandAndByTheMatcher)
     EXPECT_EQ(w->model()->rowCount(), 2);
 
     // Nothing left to match in the range: said so, nothing changed.
-    w->runSettings = [](TFrm_Check_Prop &dlg) {
+    w->runSettings = [](AutoReconcileDialog &dlg) {
         dlg.dtStart->setDate(QDate(2024, 6, 1));
         dlg.dtEnd->setDate(QDate(2024, 6, 30));
         return int(QDialog::Accepted);
@@ -365,7 +365,7 @@ TEST_P(StatementWindowsTest, ReconciliationTicksByHandAndByTheMatcher)
     // The statement side opens its line read-only and walks the statement grid.
     ASSERT_TRUE(w->statementGrid()->selectKey(l1));
     QString viewed;
-    w->runLineDialog = [&](TFrm_CheckBank &dlg) {
+    w->runLineDialog = [&](StatementLineEditor &dlg) {
         EXPECT_TRUE(dlg.isViewOnly());
         viewed = dlg.lineId();
         return 0;
@@ -463,7 +463,7 @@ TEST_P(StatementWindowsTest, PreviousAndNextWalkEachGridAndStopAtItsEnds)
 
 TEST_P(StatementWindowsTest, TheSettingsRefuseAStartAfterTheEnd)
 {
-    TFrm_Check_Prop dlg(QStringLiteral("工行"), QDate(2024, 5, 10), QDate(2024, 5, 1));
+    AutoReconcileDialog dlg(QStringLiteral("工行"), QDate(2024, 5, 10), QDate(2024, 5, 1));
     {
         BoxAnswerer boxes;
         dlg.btnOK->click();

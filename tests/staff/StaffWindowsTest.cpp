@@ -5,17 +5,17 @@
 #include "data/LoginService.h"
 #include "data/Rights.h"
 #include "data/Session.h"
-#include "framework/uiCheckTreeView.h"
-#include "framework/uiListGrid.h"
+#include "framework/ui/CheckTreeView.h"
+#include "framework/ui/ListGrid.h"
 #include "staff/OperatorService.h"
 #include "staff/StaffService.h"
-#include "staff/uFrm_ChangePwd.h"
-#include "staff/uFrm_CheckPwd.h"
-#include "staff/uFrm_DeptInfo.h"
-#include "staff/uFrm_LogInfo.h"
-#include "staff/uFrm_Right.h"
-#include "staff/uFrm_User.h"
-#include "staff/uFrm_UserInfo.h"
+#include "staff/ui/ChangePasswordDialog.h"
+#include "staff/ui/DepartmentEditor.h"
+#include "staff/ui/LoginLogWindow.h"
+#include "staff/ui/OperatorRightsWindow.h"
+#include "staff/ui/PasswordCheckDialog.h"
+#include "staff/ui/StaffEditor.h"
+#include "staff/ui/StaffWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,14 +52,14 @@ protected:
         EXPECT_TRUE(s.saveStaff(m).ok());
         return m.id;
     }
-    QTreeWidgetItem *operatorItem(TFrm_Right &w, const QString &no)
+    QTreeWidgetItem *operatorItem(OperatorRightsWindow &w, const QString &no)
     {
         for (int i = 0; i < w.lvUser->topLevelItemCount(); ++i)
             if (w.lvUser->topLevelItem(i)->text(0) == no)
                 return w.lvUser->topLevelItem(i);
         return nullptr;
     }
-    QStringList listedNumbers(TFrmQueryBase &w)
+    QStringList listedNumbers(ListWindowBase &w)
     {
         QStringList out;
         for (int r = 0; r < w.model()->rowCount(); ++r)
@@ -74,7 +74,7 @@ TEST_P(StaffWindowsTest, OperatorGrantedOnlyBusinessCommandsSeesOnlyThoseMenus)
 {
     const QString li = person(QStringLiteral("li"), QStringLiteral("李四"));
     OperatorService(*db).appoint(li);
-    TFrm_Right w(*db);
+    OperatorRightsWindow w(*db);
     w.lvUser->setCurrentItem(operatorItem(w, QStringLiteral("admin")));
     EXPECT_FALSE(w.CheckTreeView1->isEnabled()); // admin's rights are read-only
     w.BtnSaveClick();
@@ -126,7 +126,7 @@ TEST_P(StaffWindowsTest, RightsWindowRemovesResetsAndLocatesOperators)
     s.appoint(lw);
     s.setPassword(adminId(), lw, QStringLiteral("secret"));
     db->exec("UPDATE userinfo SET isvalid = '0' WHERE id = ?", {li});
-    TFrm_Right w(*db);
+    OperatorRightsWindow w(*db);
     ASSERT_EQ(w.lvUser->topLevelItemCount(), 3);
     EXPECT_EQ(operatorItem(w, QStringLiteral("li"))->text(1), QStringLiteral("李四（离职）"));
 
@@ -166,7 +166,7 @@ TEST_P(StaffWindowsTest, RebuildingTheCatalogueKeepsGrantsAndTicks)
     OperatorService(*db).appoint(li);
     GrantRight(*db, li, object(QStringLiteral("N3")));
     db->exec("UPDATE secuobject SET objectcaption = '旧' WHERE objectname = 'N3'");
-    TFrm_Right w(*db);
+    OperatorRightsWindow w(*db);
     w.lvUser->setCurrentItem(operatorItem(w, QStringLiteral("li")));
     w.BtnInitClick();
     EXPECT_EQ(notices.last(), QStringLiteral("1:初始化权限功能成功！"));
@@ -197,7 +197,7 @@ TEST_P(StaffWindowsTest, ChangingOwnPasswordThroughTheMenuCommand)
     QTimer driver;
     driver.setInterval(30);
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto *dlg = qobject_cast<TFrm_ChangePwd *>(QApplication::activeModalWidget());
+        auto *dlg = qobject_cast<ChangePasswordDialog *>(QApplication::activeModalWidget());
         if (!dlg || step >= 3)
             return;
         title = dlg->windowTitle();
@@ -220,11 +220,11 @@ TEST_P(StaffWindowsTest, ChangingOwnPasswordThroughTheMenuCommand)
     EXPECT_EQ(CheckLogin(*db, QStringLiteral("li"), QString()), LoginCheck::WrongPassword);
 
     // Someone else's password: the old one is neither asked nor shown.
-    TFrm_ChangePwd other(*db, QStringLiteral("lw"), QStringLiteral("老王"), false);
+    ChangePasswordDialog other(*db, QStringLiteral("lw"), QStringLiteral("老王"), false);
     EXPECT_FALSE(other.edtOldPwd->isEnabled());
     EXPECT_TRUE(other.edtOldPwd->text().isEmpty());
 
-    TFrm_CheckPwd check(QStringLiteral("admin"), QStringLiteral("系统管理员"));
+    PasswordCheckDialog check(QStringLiteral("admin"), QStringLiteral("系统管理员"));
     EXPECT_EQ(check.lblUser->text(), QStringLiteral("系统管理员(admin)"));
     check.edtPassword->setText(QStringLiteral("  "));
     check.BtnOKClick();
@@ -241,7 +241,7 @@ TEST_P(StaffWindowsTest, LoginLogWindowQueriesItsPeriod)
     db->exec("INSERT INTO loginfo (id, log_userno, log_username, log_time) VALUES ('L1', 'admin', '系统管理员', ?)", {now});
     db->exec("INSERT INTO loginfo (id, log_userno, log_username, log_time) VALUES ('L2', 'li', '李四', ?)", {now.addDays(-2)});
     db->exec("INSERT INTO loginfo (id, log_userno, log_username, log_time) VALUES ('L3', 'li', '李四', ?)", {now.addMonths(-3)});
-    TFrm_LogInfo w(*db);
+    LoginLogWindow w(*db);
     EXPECT_EQ(w.dtpStart->date(), QDate::currentDate().addMonths(-1));
     EXPECT_EQ(w.dtpEnd->date(), QDate::currentDate().addDays(1));
     ASSERT_EQ(w.model()->rowCount(), 2);
@@ -256,7 +256,7 @@ TEST_P(StaffWindowsTest, LoginLogWindowQueriesItsPeriod)
 TEST_P(StaffWindowsTest, DepartmentsAndStaffThroughTheWindow)
 {
     BoxAnswerer boxes;
-    TFrm_User w(*db);
+    StaffWindow w(*db);
     ASSERT_EQ(w.tvDept->topLevelItemCount(), 1);
     EXPECT_EQ(w.tvDept->topLevelItem(0)->text(0), QStringLiteral("测试公司"));
     EXPECT_TRUE(w.rootSelected());
@@ -265,7 +265,7 @@ TEST_P(StaffWindowsTest, DepartmentsAndStaffThroughTheWindow)
     // Two departments in a row with "连续新增", the first unchanged save refused.
     int round = 0;
     w.runDialog = [&](QDialog &d) {
-        auto &dlg = static_cast<TFrm_DeptInfo &>(d);
+        auto &dlg = static_cast<DepartmentEditor &>(d);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新增部门"));
         dlg.BtnSaveClick();
         EXPECT_EQ(notices.last(), QStringLiteral("2:您没有修改数据，请修改后再保存数据！"));
@@ -288,7 +288,7 @@ TEST_P(StaffWindowsTest, DepartmentsAndStaffThroughTheWindow)
     // A staff member whose number comes from the name; a second one with the same number is refused.
     w.selectDept(sales);
     w.runDialog = [&](QDialog &d) {
-        auto &dlg = static_cast<TFrm_UserInfo &>(d);
+        auto &dlg = static_cast<StaffEditor &>(d);
         EXPECT_EQ(dlg.edtDept->text(), QStringLiteral("销售部"));
         dlg.edtUserName->setText(QStringLiteral("现金"));
         dlg.UserNameExit();
@@ -356,7 +356,7 @@ TEST_P(StaffWindowsTest, DepartmentsAndStaffThroughTheWindow)
     w.BtnDelUserClick();
     EXPECT_EQ(notices.last(), QStringLiteral("1:系统管理员为系统默认用户，无法删除！"));
     w.runDialog = [&](QDialog &d) {
-        auto &dlg = static_cast<TFrm_UserInfo &>(d);
+        auto &dlg = static_cast<StaffEditor &>(d);
         EXPECT_TRUE(dlg.edtUserNo->isReadOnly());
         EXPECT_FALSE(dlg.chkContinue->isEnabled());
         return int(QDialog::Rejected);
@@ -378,7 +378,7 @@ TEST_P(StaffWindowsTest, DepartmentDialogRefusesACycle)
     b.name = QStringLiteral("乙");
     ASSERT_TRUE(s.saveDepartment(b).ok());
 
-    TFrm_DeptInfo dlg(*db);
+    DepartmentEditor dlg(*db);
     ASSERT_TRUE(dlg.openEdit(a.id));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("修改部门信息"));
     EXPECT_TRUE(dlg.chkContinue->isHidden());

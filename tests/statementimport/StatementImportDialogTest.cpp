@@ -6,7 +6,7 @@
 #include "data/Identifiers.h"
 #include "data/Session.h"
 #include "funds/RunningBalance.h"
-#include "reconcile/uFrm_StatementImport.h"
+#include "reconcile/ui/StatementImportDialog.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -45,7 +45,7 @@ TEST_P(StatementImportDialogTest, ACsvIsMappedPreviewedImportedAndItsColumnsReme
 {
     const QString file = StatementFixture("bank_march_gbk.csv");
     {
-        TFrm_StatementImport w(*db, bank);
+        StatementImportDialog w(*db, bank);
         w.chooseFile = [&] { return file; };
         w.show();
         QTest::mouseClick(w.btnBrowse, Qt::LeftButton);
@@ -78,7 +78,7 @@ TEST_P(StatementImportDialogTest, ACsvIsMappedPreviewedImportedAndItsColumnsReme
     EXPECT_FALSE(VerifyBalances(*db, Ledger::StatementLines, bank));
 
     // Next time the account's columns come back as left, and every line is greyed.
-    TFrm_StatementImport again(*db, bank);
+    StatementImportDialog again(*db, bank);
     ASSERT_TRUE(again.openFile(file));
     EXPECT_EQ(again.cbNumber->currentIndex(), 0);
     EXPECT_EQ(again.cbDate->currentData().toInt(), 0);
@@ -91,7 +91,7 @@ TEST_P(StatementImportDialogTest, ACsvIsMappedPreviewedImportedAndItsColumnsReme
 
 TEST_P(StatementImportDialogTest, AnXmlStatementNeedsNoColumnsAndAWrongOneCannotBeImported)
 {
-    TFrm_StatementImport w(*db, bank);
+    StatementImportDialog w(*db, bank);
     ASSERT_TRUE(w.openFile(StatementFixture("camt053_wrong_closing.xml")));
     EXPECT_FALSE(w.grpColumns->isEnabled());
     EXPECT_EQ(w.lblFormat->text(), QStringLiteral("CAMT.053"));
@@ -112,7 +112,7 @@ TEST_P(StatementImportDialogTest, AnXmlStatementNeedsNoColumnsAndAWrongOneCannot
     EXPECT_EQ(lines(), 3);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE pay_type = '电汇'")).toInt(), 3);
     // The settlement method is kept for the account; the columns of sheets are not touched.
-    TFrm_StatementImport later(*db, bank);
+    StatementImportDialog later(*db, bank);
     EXPECT_EQ(later.cbPayType->currentText(), QStringLiteral("电汇"));
     ASSERT_TRUE(later.openFile(StatementFixture("bank_march_gbk.csv")));
     EXPECT_EQ(later.edtHeaderRows->value(), 4);
@@ -120,7 +120,7 @@ TEST_P(StatementImportDialogTest, AnXmlStatementNeedsNoColumnsAndAWrongOneCannot
 
 TEST_P(StatementImportDialogTest, AWarningIsShownAndAskedBeforeImporting)
 {
-    TFrm_StatementImport w(*db, bank);
+    StatementImportDialog w(*db, bank);
     w.show();
     ASSERT_TRUE(w.openFile(StatementFixture("ofx_wrong_ledgerbal.ofx")));
     EXPECT_TRUE(w.lblWarning->isVisible());
@@ -141,7 +141,7 @@ TEST_P(StatementImportDialogTest, AWarningIsShownAndAskedBeforeImporting)
 
 TEST_P(StatementImportDialogTest, TheEncodingReadIsShownAndAnotherCanBeChosen)
 {
-    TFrm_StatementImport w(*db, bank);
+    StatementImportDialog w(*db, bank);
     w.show();
     ASSERT_TRUE(w.openFile(StatementFixture("big5_statement.csv")));
     EXPECT_TRUE(w.cbEncoding->isEnabled());
@@ -181,7 +181,7 @@ TEST_P(StatementImportDialogTest, ALongFileShowsAtOnceAndIsCheckedWhileTheWindow
     csv.write(text);
     csv.close();
 
-    TFrm_StatementImport w(*db, bank);
+    StatementImportDialog w(*db, bank);
     w.show();
     ASSERT_TRUE(w.openFile(csv.fileName()));
     ASSERT_FALSE(w.lblError->isVisible()) << w.lblError->text().toStdString();

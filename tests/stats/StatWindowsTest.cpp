@@ -1,19 +1,19 @@
 #include "support/WindowTest.h"
 
 #include "data/Identifiers.h"
-#include "framework/uiListGrid.h"
-#include "stats/uFrm_Stat_BankMoney.h"
-#include "stats/uFrm_Stat_Charge.h"
-#include "stats/uFrm_Stat_DayList.h"
-#include "stats/uFrm_Stat_DetailList.h"
-#include "stats/uFrm_Stat_Alarm.h"
-#include "stats/uFrm_Stat_Borrow.h"
-#include "stats/uFrm_Stat_Receive.h"
-#include "stats/ChartScale.h"
-#include "stats/uiStatChart.h"
-#include "stats/uiStatPickers.h"
+#include "framework/ui/ListGrid.h"
 #include "print/PrintJob.h"
 #include "print/SystemTemplates.h"
+#include "stats/ChartScale.h"
+#include "stats/ui/CategorySummaryWindows.h"
+#include "stats/ui/FundsReportWindow.h"
+#include "stats/ui/JournalDetailWindow.h"
+#include "stats/ui/JournalSummaryWindow.h"
+#include "stats/ui/LoanSummaryWindow.h"
+#include "stats/ui/OverdueAlarmWindow.h"
+#include "stats/ui/ReceivableSummaryWindow.h"
+#include "stats/ui/StatChart.h"
+#include "stats/ui/StatPickers.h"
 
 #include <QChart>
 #include <QChartView>
@@ -64,7 +64,7 @@ KOVREL_ENGINES(StatWindowsTest);
 
 TEST_P(StatWindowsTest, JournalSummaryShowsTheReportTheChartAndExports)
 {
-    TFrm_Stat_DayList w(*db);
+    JournalSummaryWindow w(*db);
     w.dtFrom->setDate(day);
     w.dtTo->setDate(day.addDays(2));
     ASSERT_TRUE(w.BtnStatClick()) << notices.join(u'|').toStdString();
@@ -95,7 +95,7 @@ TEST_P(StatWindowsTest, JournalSummaryShowsTheReportTheChartAndExports)
 
 TEST_P(StatWindowsTest, FundReportSwitchesBetweenDailyAndMonthly)
 {
-    TFrm_Stat_BankMoney w(*db);
+    FundsReportWindow w(*db);
     w.dtFrom->setDate(day);
     ASSERT_TRUE(w.BtnStatClick()) << notices.join(u'|').toStdString();
     ASSERT_EQ(w.rows().size(), 2);
@@ -126,7 +126,7 @@ TEST_P(StatWindowsTest, FundReportSwitchesBetweenDailyAndMonthly)
 
 TEST_P(StatWindowsTest, DetailListFiltersViewsVouchersWithPreviousAndNext)
 {
-    TFrm_Stat_DetailList w(*db);
+    JournalDetailWindow w(*db);
     EXPECT_FALSE(w.tbSettlement->isVisible());
     VoucherWindowParams seen;
     QStringList walked;
@@ -158,15 +158,15 @@ TEST_P(StatWindowsTest, DetailListFiltersViewsVouchersWithPreviousAndNext)
     EXPECT_EQ(w.model()->rowCount(), 1);
 
     SettlementViewRequest asked;
-    TFrm_Stat_DetailList::openSettlement = [&](QWidget *, Database &, const SettlementViewRequest &r) { asked = r; };
-    TFrm_Stat_DetailList hooked(*db);
+    JournalDetailWindow::openSettlement = [&](QWidget *, Database &, const SettlementViewRequest &r) { asked = r; };
+    JournalDetailWindow hooked(*db);
     EXPECT_TRUE(hooked.tbSettlement->isVisible());
     hooked.dtFrom->setDate(day);
     hooked.dtTo->setDate(day);
     hooked.BtnQueryClick();
     hooked.grid()->selectKey(ids[1]);
     hooked.BtnSettlementClick();
-    TFrm_Stat_DetailList::openSettlement = nullptr;
+    JournalDetailWindow::openSettlement = nullptr;
     EXPECT_EQ(asked.voucherId, ids[1]);
     EXPECT_EQ(asked.amount, M("50"));
     EXPECT_EQ(asked.voucherText, QStringLiteral("收001"));
@@ -174,7 +174,7 @@ TEST_P(StatWindowsTest, DetailListFiltersViewsVouchersWithPreviousAndNext)
 
 TEST_P(StatWindowsTest, SubjectSummaryDrillsDownAndPrintsOnlyAfterSummarising)
 {
-    TFrm_Stat_Charge2 w(*db);
+    SummaryBySubjectWindow w(*db);
     w.BtnPrintClick(QStringLiteral("0"));
     EXPECT_EQ(notices.value(0), QStringLiteral("1:请先汇总数据然后再打印输出！"));
     QString subject = QStringLiteral("unset");
@@ -201,14 +201,14 @@ TEST_P(StatWindowsTest, SubjectSummaryDrillsDownAndPrintsOnlyAfterSummarising)
     EXPECT_TRUE(subject.isEmpty());
 
     // The detail it opens lists the row's lines with the row's sum.
-    TFrm_Stat_ViewDetail detail(*db, day, day.addDays(2), QStringLiteral("销售收入"));
+    VoucherDetailDialog detail(*db, day, day.addDays(2), QStringLiteral("销售收入"));
     EXPECT_EQ(detail.list()->model()->rowCount(), 2);
     EXPECT_EQ(detail.list()->model()->footerSum(QStringLiteral("in_money")), M("500"));
 }
 
 TEST_P(StatWindowsTest, CategorySummariesFillTheirGrids)
 {
-    TFrm_Stat_Charge1 bySummary(*db);
+    SummaryByTextWindow bySummary(*db);
     bySummary.dtFrom->setDate(day);
     bySummary.dtTo->setDate(day.addDays(2));
     bySummary.rbCash->setChecked(true);
@@ -222,7 +222,7 @@ TEST_P(StatWindowsTest, CategorySummariesFillTheirGrids)
     ASSERT_EQ(job.status, PrintJob::Status::Ready) << job.message().toStdString();
     EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("200.00")));
 
-    TFrm_Stat_Charge3 byPartner(*db);
+    SummaryByPartnerWindow byPartner(*db);
     byPartner.dtFrom->setDate(day);
     byPartner.dtTo->setDate(day.addDays(2));
     ASSERT_TRUE(byPartner.BtnSumClick());
@@ -231,12 +231,12 @@ TEST_P(StatWindowsTest, CategorySummariesFillTheirGrids)
 
     db->exec(QStringLiteral("UPDATE charge_inout SET project = '项目甲', subject = '辅助甲', derate_money = ? WHERE id = ?"),
              {M("7").toDb(), ids[0]});
-    TFrm_Stat_Charge4 byAux(*db);
+    SummaryByAuxSubjectWindow byAux(*db);
     byAux.dtFrom->setDate(day);
     byAux.dtTo->setDate(day);
     ASSERT_TRUE(byAux.BtnSumClick());
     EXPECT_EQ(byAux.model()->footerSum(QStringLiteral("derate_money")), M("7"));
-    TFrm_Stat_Charge5 byProject(*db);
+    SummaryByItemWindow byProject(*db);
     byProject.dtFrom->setDate(day);
     byProject.dtTo->setDate(day);
     ASSERT_TRUE(byProject.BtnSumClick());
@@ -245,7 +245,7 @@ TEST_P(StatWindowsTest, CategorySummariesFillTheirGrids)
 
     // Both take the counterpart and the handler from their pickers.
     db->exec(QStringLiteral("UPDATE charge_inout SET client_id = 'c1', busiuser_id = 'u1' WHERE id = ?"), {ids[0]});
-    for (TFrmStatByClient *w : std::initializer_list<TFrmStatByClient *>{&byAux, &byProject}) {
+    for (PartnerFilteredSummaryWindow *w : std::initializer_list<PartnerFilteredSummaryWindow *>{&byAux, &byProject}) {
         w->edtClient->setChoice(QStringLiteral("c1"), QStringLiteral("甲公司"));
         ASSERT_TRUE(w->BtnSumClick());
         EXPECT_EQ(w->model()->rowCount(), 1) << w->windowTitle().toStdString();
@@ -266,7 +266,7 @@ TEST_P(StatWindowsTest, ReceivableSummaryPagesAndOverdueAlarm)
                             "state, summary) VALUES (?, '1', ?, '销售应收款', ?, ?, 0, '0', '货款')"),
              {item, customer, today.addDays(-40), M("120").toDb()});
 
-    TFrm_Stat_Receive w(*db);
+    ReceivableSummaryWindow w(*db);
     w.dtFrom->setDate(today.addDays(-60));
     w.dtTo->setDate(today);
     w.BtnPrintClick(QStringLiteral("0"));
@@ -281,14 +281,14 @@ TEST_P(StatWindowsTest, ReceivableSummaryPagesAndOverdueAlarm)
     EXPECT_EQ(w.model()->value(0, QStringLiteral("key_name")).toString(), QStringLiteral("货款"));
 
     QString viewed;
-    TFrm_Stat_Alarm::openItem = [&](QWidget *, Database &, const QString &id, const QString &kind) { viewed = kind + id; };
-    TFrm_Stat_Alarm alarm(*db);
+    OverdueAlarmWindow::openItem = [&](QWidget *, Database &, const QString &id, const QString &kind) { viewed = kind + id; };
+    OverdueAlarmWindow alarm(*db);
     ASSERT_TRUE(alarm.BtnSumClick());
     ASSERT_EQ(alarm.model()->rowCount(), 1);
     EXPECT_EQ(alarm.model()->value(0, QStringLiteral("alarm_day")).toInt(), 40);
     alarm.grid()->selectKey(alarm.model()->keyAt(0));
     alarm.BtnViewClick();
-    TFrm_Stat_Alarm::openItem = nullptr;
+    OverdueAlarmWindow::openItem = nullptr;
     EXPECT_EQ(viewed, QStringLiteral("1") + item);
     alarm.tabPages->setCurrentIndex(1);
     EXPECT_EQ(alarm.model()->rowCount(), 0);
@@ -297,7 +297,7 @@ TEST_P(StatWindowsTest, ReceivableSummaryPagesAndOverdueAlarm)
 
 TEST_P(StatWindowsTest, LoanSummaryShowsSubtotalsOrTellsThereIsNone)
 {
-    TFrm_Stat_Borrow w(*db);
+    LoanSummaryWindow w(*db);
     ASSERT_TRUE(w.BtnSumClick());
     EXPECT_TRUE(notices.contains(QStringLiteral("1:当前统计期间没有借款！")));
     const QString loan = NewId(*db, QStringLiteral("Account_Money"));
@@ -360,7 +360,7 @@ TEST(ChartScaleTest, AxesStepOnRoundNumbers)
 
 TEST_P(StatWindowsTest, ChartsReadAsAPersonExpects)
 {
-    TStatChart chart;
+    StatChart chart;
     chart.resize(800, 500);
 
     // Daily bars across two months: every day name is different and few
@@ -372,7 +372,7 @@ TEST_P(StatWindowsTest, ChartsReadAsAPersonExpects)
     auto *x = qobject_cast<QCategoryAxis *>(chart.view()->chart()->axes(Qt::Horizontal).value(0));
     ASSERT_TRUE(x);
     const QStringList names = x->categoriesLabels();
-    EXPECT_LE(names.size(), TStatChart::kMaxDayLabels);
+    EXPECT_LE(names.size(), StatChart::kMaxDayLabels);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u' ').toStdString();
     EXPECT_EQ(names.first(), QStringLiteral("01-15"));
     auto *y = qobject_cast<QValueAxis *>(chart.view()->chart()->axes(Qt::Vertical).value(0));
@@ -404,7 +404,7 @@ TEST_P(StatWindowsTest, ChartsReadAsAPersonExpects)
 
 TEST_P(StatWindowsTest, FundReportOpensAtItsFirstColumn)
 {
-    TFrm_Stat_BankMoney w(*db);
+    FundsReportWindow w(*db);
     w.resize(700, 500);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

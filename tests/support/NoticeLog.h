@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/uiNotice.h"
+#include "framework/ui/Notice.h"
 
 #include <QStringList>
 

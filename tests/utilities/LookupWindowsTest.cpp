@@ -4,11 +4,11 @@
 #include "app/CommandRegistry.h"
 #include "data/MenuCatalogue.h"
 #include "framework/ListModel.h"
-#include "utilities/uFrm_Calendar.h"
-#include "utilities/uFrm_IDCard.h"
-#include "utilities/uFrm_Mobile.h"
-#include "utilities/uFrm_PostCode.h"
-#include "utilities/uiPostCodeImport.h"
+#include "utilities/ui/CalendarWindow.h"
+#include "utilities/ui/IdCardWindow.h"
+#include "utilities/ui/MobileLookupWindow.h"
+#include "utilities/ui/PostCodeImportDialog.h"
+#include "utilities/ui/PostCodeWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,7 @@ QPushButton *button(QWidget *w, const char *name)
 
 TEST_P(LookupWindowsTest, IdCardWindowReportsOrRefuses)
 {
-    TFrmCard w(*db);
+    IdCardWindow w(*db);
     QTest::keyClicks(w.numberBox(), QStringLiteral("1101a05800-101123"));
     EXPECT_EQ(w.numberBox()->text(), QStringLiteral("110105800101123")); // keys other than digits are dropped
     button(&w, "btnSearch")->click();
@@ -46,7 +46,7 @@ TEST_P(LookupWindowsTest, IdCardWindowReportsOrRefuses)
 
 TEST_P(LookupWindowsTest, MobileWindowNamesTheRangeOrSaysUnknown)
 {
-    TFrmMobile w(*db);
+    MobileLookupWindow w(*db);
     EXPECT_GT(w.model()->rowCount(), 50000);
     QTest::keyClicks(w.numberBox(), QStringLiteral("1380013800a0"));
     EXPECT_EQ(w.numberBox()->text(), QStringLiteral("13800138000"));
@@ -73,7 +73,7 @@ TEST_P(LookupWindowsTest, MobileWindowNamesTheRangeOrSaysUnknown)
 
 TEST_P(LookupWindowsTest, PostCodeWindowSearchesAndTheImportIsDataMaintenance)
 {
-    TFrmPostCode w(*db);
+    PostCodeWindow w(*db);
     EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("btnImport")), nullptr) << "a look-up only reads";
     const MenuCommand *import = FindMenuCommandByTag(113);
     ASSERT_NE(import, nullptr);
@@ -122,7 +122,7 @@ TEST_P(LookupWindowsTest, PostCodeWindowSearchesAndTheImportIsDataMaintenance)
 
 TEST(LookupWindows, CalendarShowsTheLunarDay)
 {
-    TFrm_Calendar w;
+    CalendarWindow w;
     w.calendar()->setSelectedDate(QDate(2024, 2, 10));
     EXPECT_TRUE(w.dayText().contains(QStringLiteral("2024年2月10日 星期六")));
     EXPECT_TRUE(w.dayText().contains(QStringLiteral("农历甲辰年（龙年）正月初一")));

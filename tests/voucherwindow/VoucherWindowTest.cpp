@@ -1,16 +1,16 @@
 #include "support/TestDb.h"
 
 #include "accountsets/BoxAnswerer.h"
+#include "core/MoneyToChinese.h"
 #include "data/Identifiers.h"
 #include "data/Options.h"
 #include "data/Session.h"
-#include "framework/uiMoneyEdit.h"
-#include "framework/uiNotice.h"
-#include "funds/uFrm_Account.h"
-#include "funds/uFrm_ChargeInfo.h"
-#include "funds/uFrm_FileScan.h"
+#include "framework/ui/MoneyEdit.h"
+#include "framework/ui/Notice.h"
 #include "funds/VoucherPrint.h"
-#include "core/MoneyToChinese.h"
+#include "funds/ui/AttachmentWindow.h"
+#include "funds/ui/SubjectDialog.h"
+#include "funds/ui/VoucherWindow.h"
 #include "print/PrintJob.h"
 
 #include <QComboBox>
@@ -55,7 +55,7 @@ protected:
         DbTest::TearDown();
     }
     // Everything a voucher needs but the amounts and the settlement method.
-    void fill(TFrm_ChargeInfo &w, const QString &word, const QDateTime &when)
+    void fill(VoucherWindow &w, const QString &word, const QDateTime &when)
     {
         w.dtInoutDate->setDateTime(when);
         w.cbVoucherWord->setEditText(word);
@@ -89,7 +89,7 @@ TEST_P(VoucherWindowTest, NewVoucherIsNumberedCheckedAndSavedWithItsBalance)
     BoxAnswerer boxes;
     VoucherWindowParams p;
     p.AccountKind = QStringLiteral("0");
-    TFrm_ChargeInfo w(*db, p);
+    VoucherWindow w(*db, p);
     EXPECT_EQ(w.cbAccount->findData(bank), -1) << "a cash window lists cash accounts only";
     EXPECT_FALSE(w.cbPayType->isVisibleTo(&w));
     EXPECT_TRUE(w.edtDirection->isVisibleTo(&w));
@@ -151,7 +151,7 @@ TEST_P(VoucherWindowTest, BankVoucherNeedsASettlementMethod)
     VoucherWindowParams p;
     p.AccountKind = QStringLiteral("1");
     p.PresetAccountId = bank;
-    TFrm_ChargeInfo w(*db, p);
+    VoucherWindow w(*db, p);
     EXPECT_TRUE(w.cbPayType->isVisibleTo(&w));
     EXPECT_FALSE(w.edtDirection->isVisibleTo(&w));
     EXPECT_EQ(w.cbAccount->currentData().toString(), bank);
@@ -172,7 +172,7 @@ TEST_P(VoucherWindowTest, VoucherWordEnablesOneAmountAndAmountsExcludeEachOther)
 {
     VoucherWindowParams p;
     p.PresetAccountId = cash;
-    TFrm_ChargeInfo w(*db, p);
+    VoucherWindow w(*db, p);
     w.edtInMoney->setText(QStringLiteral("100"));
     w.edtOutMoney->setText(QStringLiteral("40"));
     EXPECT_TRUE(w.edtInMoney->money().isZero()) << "a credit clears the debit";
@@ -205,7 +205,7 @@ TEST_P(VoucherWindowTest, TransferFromACashPaymentPreparesTheBankVoucher)
     p.PresetAccountId = cash;
     p.PresetClientId = QStringLiteral("C1");
     p.PresetClientName = QStringLiteral("甲公司");
-    TFrm_ChargeInfo w(*db, p);
+    VoucherWindow w(*db, p);
     EXPECT_TRUE(w.actCashToBankIn->isVisible());
     EXPECT_FALSE(w.actBankToOtherBank->isVisible());
     fill(w, QStringLiteral("付"), at(2024, 5, 6, 14, 30));
@@ -244,7 +244,7 @@ TEST_P(VoucherWindowTest, ViewModeShowsNoSaveCommandsAndFollowsTheList)
     p.ViewOnly = QStringLiteral("1");
     p.AccountKind = QStringLiteral("0");
     p.CallerList = QStringLiteral("Frm_CashList");
-    TFrm_ChargeInfo w(*db, p);
+    VoucherWindow w(*db, p);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("凭证信息（凭证字号：收-%1）").arg(older.voucherNo));
     for (QAction *a : {w.tbSave, w.tbAddNew, w.tbTransfer, w.tbSettle})
         EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
@@ -275,7 +275,7 @@ TEST_P(VoucherWindowTest, AVoucherIsEnteredWithoutTheMouse)
 {
     VoucherWindowParams p;
     p.AccountKind = QStringLiteral("0");
-    TFrm_ChargeInfo w(*db, p);
+    VoucherWindow w(*db, p);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
@@ -290,7 +290,7 @@ TEST_P(VoucherWindowTest, AVoucherIsEnteredWithoutTheMouse)
     QTimer picker;
     picker.setInterval(20);
     QObject::connect(&picker, &QTimer::timeout, [&] {
-        auto *dlg = qobject_cast<TFrm_Account *>(QApplication::activeModalWidget());
+        auto *dlg = qobject_cast<SubjectDialog *>(QApplication::activeModalWidget());
         if (!dlg)
             return;
         picker.stop();
@@ -328,7 +328,7 @@ TEST_P(VoucherWindowTest, AttachmentsAreNumberedAfterTheLargestAndViewingChanges
     const QString doc = file(QStringLiteral("contract.doc"), "word file");
     const QString odd = file(QStringLiteral("..x.txt"), "text");
     {
-        TFrm_FileScan w(*db, v.id, QStringLiteral("1"), false);
+        AttachmentWindow w(*db, v.id, QStringLiteral("1"), false);
         QStringList opened;
         w.openExternally = [&](const QString &path) { opened << path; return true; };
         w.BtnImportClick({png, doc, dir.filePath(QStringLiteral("missing.jpg"))});
@@ -352,24 +352,24 @@ TEST_P(VoucherWindowTest, AttachmentsAreNumberedAfterTheLargestAndViewingChanges
         ASSERT_FALSE(opened.isEmpty());
         EXPECT_TRUE(opened.last().endsWith(QStringLiteral(".txt"))) << "the working copy is named by id, not by the stored name";
         EXPECT_FALSE(opened.last().contains(QStringLiteral("..x")));
-        EXPECT_EQ(w.fileList->item(1, TFrm_FileScan::NumColumn)->text(), QStringLiteral("3"));
-        EXPECT_EQ(w.fileList->item(1, TFrm_FileScan::NameColumn)->text(), QStringLiteral("..x"));
+        EXPECT_EQ(w.fileList->item(1, AttachmentWindow::NumColumn)->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.fileList->item(1, AttachmentWindow::NameColumn)->text(), QStringLiteral("..x"));
 
         boxes.inputs.push_back(QStringLiteral("合同扫描件"));
         w.fileList->setCurrentCell(0, 1);
         w.BtnRenameClick();
-        EXPECT_EQ(w.fileList->item(0, TFrm_FileScan::NameColumn)->text(), QStringLiteral("合同扫描件"));
+        EXPECT_EQ(w.fileList->item(0, AttachmentWindow::NameColumn)->text(), QStringLiteral("合同扫描件"));
     }
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT doc_name FROM filedata WHERE num = 2")).toString(), QStringLiteral("合同扫描件"));
 
     VoucherWindowParams p;
     p.VoucherId = v.id;
     p.EditExisting = QStringLiteral("1");
-    TFrm_ChargeInfo voucherWindow(*db, p);
+    VoucherWindow voucherWindow(*db, p);
     EXPECT_EQ(voucherWindow.lblAttachments->text(), QStringLiteral("共有 2 附件"));
 
     boxes.yes = false; // do not open the document shown first
-    TFrm_FileScan view(*db, v.id, QStringLiteral("1"), true);
+    AttachmentWindow view(*db, v.id, QStringLiteral("1"), true);
     EXPECT_FALSE(view.tbImport->isVisible());
     EXPECT_FALSE(view.actDelete->isVisible());
     notices.clear();
@@ -395,12 +395,12 @@ TEST_P(VoucherWindowTest, ScanningStoresOnePageAsAJpegAttachment)
     BoxAnswerer boxes;
     boxes.inputs.push_back(QStringLiteral("test:0"));
     const Voucher v = saveDirect(cash, at(2024, 3, 1, 9), M("200"));
-    TFrm_FileScan w(*db, v.id, QStringLiteral("1"), false);
+    AttachmentWindow w(*db, v.id, QStringLiteral("1"), false);
     w.BtnScanClick();
     qunsetenv("SANE_CONFIG_DIR");
     ASSERT_EQ(w.fileList->rowCount(), 1) << notices.join(u'\n').toStdString();
-    EXPECT_EQ(w.fileList->item(0, TFrm_FileScan::TypeColumn)->text(), QStringLiteral("jpg"));
-    EXPECT_TRUE(w.fileList->item(0, TFrm_FileScan::NameColumn)->text().startsWith(u'{'));
+    EXPECT_EQ(w.fileList->item(0, AttachmentWindow::TypeColumn)->text(), QStringLiteral("jpg"));
+    EXPECT_TRUE(w.fileList->item(0, AttachmentWindow::NameColumn)->text().startsWith(u'{'));
     EXPECT_FALSE(w.shownImage().isNull());
     const QByteArray stored = db->scalar(QStringLiteral("SELECT content FROM filedata WHERE rel_id = ?"), {v.id}).toByteArray();
     EXPECT_TRUE(stored.startsWith("\xFF\xD8")) << "a JPEG";
@@ -425,7 +425,7 @@ TEST_P(VoucherWindowTest, AuxiliaryPanelSerialDateAndSettlementHook)
     BoxAnswerer boxes;
     VoucherWindowParams p;
     p.PresetAccountId = cash;
-    TFrm_ChargeInfo w(*db, p);
+    VoucherWindow w(*db, p);
     EXPECT_TRUE(w.pnlAuxiliary->isVisibleTo(&w));
     EXPECT_FALSE(w.tbSettle->isVisible()) << "hidden until the settlement window exists";
     fill(w, QStringLiteral("收"), at(2024, 3, 5, 10));

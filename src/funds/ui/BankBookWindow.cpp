@@ -1,0 +1,3 @@
+#include "BankBookWindow.h"
+
+BankBookWindow::BankBookWindow(Database &db, QWidget *parent) : BookWindowBase(db, true, parent) {}

@@ -1,0 +1,3 @@
+#include "BankJournalWindow.h"
+
+BankJournalWindow::BankJournalWindow(Database &db, QWidget *parent) : JournalWindowBase(db, true, parent) {}

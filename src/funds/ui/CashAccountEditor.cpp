@@ -1,0 +1,6 @@
+#include "CashAccountEditor.h"
+
+CashAccountEditor::CashAccountEditor(Database &db, QWidget *parent) : FundAccountEditor(db, false, parent)
+{
+    setWindowTitle(QStringLiteral("现金账户信息"));
+}

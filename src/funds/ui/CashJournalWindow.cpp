@@ -1,0 +1,3 @@
+#include "CashJournalWindow.h"
+
+CashJournalWindow::CashJournalWindow(Database &db, QWidget *parent) : JournalWindowBase(db, false, parent) {}

@@ -1,0 +1,152 @@
+#include "PrintPreview.h"
+
+#include "data/AppSettings.h"
+#include "framework/ui/Notice.h"
+#include "framework/ui/OutputFile.h"
+#include "print/GridReport.h"
+#include "print/ReportEngine.h"
+
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+bool ShowPrintDialogAlways()
+{
+    return AppParm::read(QStringLiteral("OtherFace"), QStringLiteral("ShowPrintDialog"), QStringLiteral("False"))
+               .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
+{
+    // Without a printer the job would vanish without a word.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        Notice(QStringLiteral("没有可用的打印机，无法打印。请先安装打印机，或导出PDF文件。"), 2);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(report.pageLayout());
+    printer.setDocName(report.title());
+    if (askDialog) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("打印"));
+        dialog.setMinMax(1, report.pageCount());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    report.paint(printer);
+    if (printer.printerState() == QPrinter::Error) {
+        Notice(QStringLiteral("打印失败：打印机“%1”没有接受打印任务。").arg(printer.printerName()), 0);
+        return false;
+    }
+    return true;
+}
+
+void PrintListGrid(const ListModel &model, const QList<int> &columns, const QString &title, QWidget *parent)
+{
+    const GridReport grid = MakeGridReport(model, columns, title);
+    TemplateError error;
+    std::shared_ptr<const PreparedReport> report = PreparedReport::prepare(grid.tmpl, grid.sources, &error);
+    if (!report) {
+        QMessageBox::warning(parent, QStringLiteral("提示信息"), error.text());
+        return;
+    }
+    PrintPreview preview(report, parent);
+    preview.exec();
+}
+
+PrintPreview::PrintPreview(std::shared_ptr<const PreparedReport> report, QWidget *parent)
+    : QDialog(parent), report_(std::move(report)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(report_->title()));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1000, 760);
+    printer_->setPageLayout(report_->pageLayout());
+    printer_->setDocName(report_->title());
+
+    view_ = new QPrintPreviewWidget(printer_.get(), this);
+    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { report_->paint(*p); });
+    connect(view_, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::updatePageLabel);
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(QStringLiteral("打印(&P)"), this, &PrintPreview::print);
+    bar->addAction(QStringLiteral("导出PDF"), this, [this] { exportPdf(); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("第一页"), this, [this] { view_->setCurrentPage(1); updatePageLabel(); });
+    bar->addAction(QStringLiteral("上一页"), this, [this] { view_->setCurrentPage(view_->currentPage() - 1); updatePageLabel(); });
+    bar->addAction(QStringLiteral("下一页"), this, [this] { view_->setCurrentPage(view_->currentPage() + 1); updatePageLabel(); });
+    bar->addAction(QStringLiteral("最后一页"), this, [this] { view_->setCurrentPage(view_->pageCount()); updatePageLabel(); });
+    lblPage_ = new QLabel(bar);
+    bar->addWidget(lblPage_);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("100%"), this, [this] { view_->setZoomFactor(1.0); });
+    bar->addAction(QStringLiteral("适应页宽"), view_, &QPrintPreviewWidget::fitToWidth);
+    bar->addAction(QStringLiteral("显示整页"), view_, &QPrintPreviewWidget::fitInView);
+    bar->addAction(QStringLiteral("放大"), this, [this] { view_->zoomIn(); });
+    bar->addAction(QStringLiteral("缩小"), this, [this] { view_->zoomOut(); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("关闭(&C)"), this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(view_, 1);
+    view_->fitToWidth();
+}
+
+PrintPreview::~PrintPreview() = default;
+
+int PrintPreview::pageCount() const
+{
+    return view_->pageCount();
+}
+
+void PrintPreview::updatePageLabel()
+{
+    lblPage_->setText(QStringLiteral("  第 %1 页 共 %2 页  ").arg(view_->currentPage()).arg(view_->pageCount()));
+}
+
+void PrintPreview::print()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("提示信息"),
+                             QStringLiteral("没有可用的打印机，无法打印。请先安装打印机，或导出PDF文件。"));
+        return;
+    }
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setWindowTitle(QStringLiteral("打印"));
+    dialog.setMinMax(1, view_->pageCount());
+    // Painted afresh rather than replayed from the preview, so that the
+    // page range chosen in the dialog is honoured.
+    if (dialog.exec() == QDialog::Accepted) {
+        report_->paint(*printer_);
+        printer_->setPageRanges({});
+        if (printer_->printerState() == QPrinter::Error)
+            QMessageBox::warning(this, QStringLiteral("提示信息"),
+                                 QStringLiteral("打印失败：打印机“%1”没有接受打印任务。").arg(printer_->printerName()));
+    }
+}
+
+bool PrintPreview::exportPdf(const QString &file)
+{
+    QString path = file;
+    if (path.isEmpty()) {
+        path = AskOutputFile(this, QStringLiteral("导出PDF文件"), report_->title() + QStringLiteral(".pdf"),
+                             QStringLiteral("PDF文件(*.pdf)"), QStringLiteral(".pdf"));
+        if (path.isEmpty())
+            return false;
+    }
+    QString error;
+    if (!report_->writePdf(path, &error)) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), error);
+        return false;
+    }
+    return true;
+}

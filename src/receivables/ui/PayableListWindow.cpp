@@ -1,0 +1,6 @@
+#include "PayableListWindow.h"
+
+PayableListWindow::PayableListWindow(Database &db, QWidget *parent)
+    : ReceivablePayableListWindow(db, QStringLiteral("2"), QStringLiteral("TFrm_Account_Pay"), parent)
+{
+}

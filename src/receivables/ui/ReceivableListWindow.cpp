@@ -1,0 +1,6 @@
+#include "ReceivableListWindow.h"
+
+ReceivableListWindow::ReceivableListWindow(Database &db, QWidget *parent)
+    : ReceivablePayableListWindow(db, QStringLiteral("1"), QStringLiteral("TFrm_Account_Receive"), parent)
+{
+}

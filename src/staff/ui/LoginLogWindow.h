@@ -1,0 +1,22 @@
+#pragma once
+
+#include "framework/ui/ListWindowBase.h"
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+// "操作员登录日志": logins after the start and up to the end of the period,
+// optionally of user numbers containing the typed text.
+class LoginLogWindow : public ListWindowBase {
+    Q_OBJECT
+public:
+    explicit LoginLogWindow(Database &db, QWidget *parent = nullptr);
+
+    void BtnQueryClick();
+
+    QDateEdit *dtpStart;
+    QDateEdit *dtpEnd;
+    QLineEdit *edtUserNo;
+    QPushButton *btnQuery;
+};

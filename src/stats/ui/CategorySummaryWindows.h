@@ -1,0 +1,106 @@
+#pragma once
+
+#include "SummaryWindowBase.h"
+#include "stats/CategorySummary.h"
+
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QRadioButton;
+class StatPickBox;
+
+// The category summaries: the journal lines of a period totalled by one
+// category each. None summarises on opening.
+
+// "按摘要汇总统计": by summary text and account.
+class SummaryByTextWindow : public SummaryWindowBase {
+    Q_OBJECT
+public:
+    explicit SummaryByTextWindow(Database &db, QWidget *parent = nullptr);
+    QRadioButton *rbAll, *rbCash, *rbBank, *rbOne;
+    QComboBox *cbBank;
+    QComboBox *cbWord;
+
+protected:
+    PrintTable summarise() override;
+    QList<ListColumn> pageColumns() const override;
+    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge1"); }
+    QString newTemplateName() const override { return QStringLiteral("按摘要汇总应收款打印"); }
+};
+
+// "按收支科目汇总": the subjects of the three subject dictionaries with their
+// section totals; a row drills down into "查看收支明细".
+class SummaryBySubjectWindow : public SummaryWindowBase {
+    Q_OBJECT
+public:
+    explicit SummaryBySubjectWindow(Database &db, QWidget *parent = nullptr);
+    QComboBox *cbWord;
+    QAction *tbDetail;
+
+    // Opens the detail modally (tests replace it): dates and subject.
+    std::function<void(QDate from, QDate to, const QString &subject)> openDetail;
+    void BtnDetailClick();
+
+protected:
+    PrintTable summarise() override;
+    QList<ListColumn> pageColumns() const override;
+    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge2"); }
+    QString newTemplateName() const override { return QStringLiteral("按收支科目汇总表打印"); }
+};
+
+// "按往来单位汇总": by partner; lines without a partner form one row.
+class SummaryByPartnerWindow : public SummaryWindowBase {
+    Q_OBJECT
+public:
+    explicit SummaryByPartnerWindow(Database &db, QWidget *parent = nullptr);
+    QComboBox *cbType;
+    StatPickBox *edtHandler;
+    QComboBox *cbWord;
+    QComboBox *cbBank;
+
+protected:
+    PrintTable summarise() override;
+    QList<ListColumn> pageColumns() const override;
+    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge3"); }
+    QString newTemplateName() const override { return QStringLiteral("按往来单位汇总应收款打印"); }
+};
+
+// The summaries filtered by counterpart and handler only.
+class PartnerFilteredSummaryWindow : public SummaryWindowBase {
+    Q_OBJECT
+public:
+    using Summary = PrintTable (*)(Database &, const CategoryFilter &);
+    StatPickBox *edtClient;
+    StatPickBox *edtHandler;
+
+protected:
+    PartnerFilteredSummaryWindow(Database &db, const QString &title, Summary summary, QWidget *parent);
+    PrintTable summarise() override;
+
+private:
+    Summary summary_;
+};
+
+// "按辅助科目汇总" (auxiliary subject) and "按核算项目汇总" (accounting item).
+class SummaryByAuxSubjectWindow : public PartnerFilteredSummaryWindow {
+    Q_OBJECT
+public:
+    explicit SummaryByAuxSubjectWindow(Database &db, QWidget *parent = nullptr);
+
+protected:
+    QList<ListColumn> pageColumns() const override;
+    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge4"); }
+    QString newTemplateName() const override { return QStringLiteral("按辅助科目应收款打印"); }
+};
+
+class SummaryByItemWindow : public PartnerFilteredSummaryWindow {
+    Q_OBJECT
+public:
+    explicit SummaryByItemWindow(Database &db, QWidget *parent = nullptr);
+
+protected:
+    QList<ListColumn> pageColumns() const override;
+    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge5"); }
+    QString newTemplateName() const override { return QStringLiteral("按辅助科目应收款打印"); }
+};

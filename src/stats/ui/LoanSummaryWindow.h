@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SummaryWindowBase.h"
+#include "stats/LoanSummary.h"
+
+class QRadioButton;
+
+// "个人借款汇总": loans of a period per department and borrower with
+// department subtotals and the total; what is still owed at the end day, or
+// what has been repaid so far.
+class LoanSummaryWindow : public SummaryWindowBase {
+    Q_OBJECT
+public:
+    explicit LoanSummaryWindow(Database &db, QWidget *parent = nullptr);
+
+    QRadioButton *rbDebt;
+    QRadioButton *rbRepayment;
+    const QList<LoanRow> &rows() const { return rows_; }
+
+protected:
+    PrintTable summarise() override;
+    QList<ListColumn> pageColumns() const override;
+    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Borrow"); }
+    QString newTemplateName() const override { return QStringLiteral("个人借款汇总打印"); }
+    void summarised() override;
+
+private:
+    QList<LoanRow> rows_;
+};

@@ -1,0 +1,205 @@
+#include "ReportWindowBase.h"
+
+#include "StatChart.h"
+#include "framework/ExcelExport.h"
+#include "framework/ui/Notice.h"
+#include "framework/ui/XlsxFile.h"
+#include "print/PrintJob.h"
+#include "print/ReportEngine.h"
+#include "print/ui/PrintPreview.h"
+#include "print/ui/TemplateManagerDialog.h"
+#include "stats/StatSheet.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+ReportWindowBase::ReportWindowBase(Database &db, QWidget *parent)
+    : QWidget(parent), db_(db), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    toolBar_ = new QToolBar(this);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbStat = toolBar_->addAction(QStringLiteral(" 统计(&S) "));
+    toolBar_->addSeparator();
+    tbFirst = toolBar_->addAction(QStringLiteral("第一页"));
+    tbPrior = toolBar_->addAction(QStringLiteral("上一页"));
+    tbNext = toolBar_->addAction(QStringLiteral("下一页"));
+    tbLast = toolBar_->addAction(QStringLiteral("最后一页"));
+    tbZoom = toolBar_->addAction(QStringLiteral("显示比例"));
+    auto *zoomMenu = new QMenu(this);
+    for (const char *z : {"200%", "150%", "100%", "75%", "50%", "适应页宽", "显示整页", "显示两页"}) {
+        const QString choice = QString::fromUtf8(z);
+        zoomMenu->addAction(choice, this, [this, choice] { zoomTo(choice); });
+    }
+    tbZoom->setMenu(zoomMenu);
+    if (auto *b = qobject_cast<QToolButton *>(toolBar_->widgetForAction(tbZoom)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    toolBar_->addSeparator();
+    tbPrint = toolBar_->addAction(QStringLiteral("打印(&P)"));
+    tbDesign = toolBar_->addAction(QStringLiteral("打印设置"));
+    tbExport = toolBar_->addAction(QStringLiteral("导出为(&E)"));
+    toolBar_->addSeparator();
+    tbChartPng = toolBar_->addAction(QStringLiteral("导出图表"));
+    tbChartPrint = toolBar_->addAction(QStringLiteral("打印图表"));
+    toolBar_->addSeparator();
+    tbClose = toolBar_->addAction(QStringLiteral("关 闭"));
+
+    panel_ = new QWidget(this);
+    printer_->setPageOrientation(QPageLayout::Portrait);
+    preview_ = new QPrintPreviewWidget(printer_.get(), this);
+    preview_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(preview_, &QWidget::customContextMenuRequested, this,
+            [this, zoomMenu](const QPoint &at) { zoomMenu->exec(preview_->mapToGlobal(at)); });
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) {
+        if (report_)
+            report_->paint(*p);
+    });
+    chart_ = new StatChart(this);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(preview_);
+    split->addWidget(chart_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(toolBar_);
+    box->addWidget(panel_);
+    box->addWidget(split, 1);
+
+    connect(tbStat, &QAction::triggered, this, [this] { BtnStatClick(); });
+    connect(tbFirst, &QAction::triggered, this, [this] { preview_->setCurrentPage(1); });
+    connect(tbPrior, &QAction::triggered, this, [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    connect(tbNext, &QAction::triggered, this, [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    connect(tbLast, &QAction::triggered, this, [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    connect(tbZoom, &QAction::triggered, this, [this] { zoomTo(QStringLiteral("100%")); });
+    connect(tbPrint, &QAction::triggered, this, &ReportWindowBase::BtnPrintClick);
+    connect(tbDesign, &QAction::triggered, this, &ReportWindowBase::BtnDesignClick);
+    connect(tbExport, &QAction::triggered, this, [this] { BtnExportClick(); });
+    connect(tbChartPng, &QAction::triggered, this, [this] { chart_->savePng(); });
+    connect(tbChartPrint, &QAction::triggered, this, [this] { chart_->print(); });
+    connect(tbClose, &QAction::triggered, this, &ReportWindowBase::closeWindow);
+}
+
+ReportWindowBase::~ReportWindowBase() = default;
+
+int ReportWindowBase::pageCount() const
+{
+    return report_ ? preview_->pageCount() : 0;
+}
+
+QString ReportWindowBase::reportHtml() const
+{
+    return report_ ? report_->bodyHtml() : QString();
+}
+
+void ReportWindowBase::zoomTo(const QString &choice)
+{
+    if (choice == u"适应页宽") {
+        preview_->fitToWidth();
+    } else if (choice == u"显示整页") {
+        preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
+        preview_->fitInView();
+    } else if (choice == u"显示两页") {
+        preview_->setViewMode(QPrintPreviewWidget::FacingPagesView);
+        preview_->fitInView();
+    } else {
+        preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
+        preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        preview_->setZoomFactor(QString(choice).remove(u'%').toDouble() / 100.0);
+    }
+}
+
+bool ReportWindowBase::BtnStatClick()
+{
+    try {
+        if (!compute()) {
+            report_.reset();
+            preview_->updatePreview();
+            return false;
+        }
+    } catch (const DbError &e) {
+        QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
+        return false;
+    }
+    PrintSources sources;
+    sources.main = mainRows();
+    sources.params = paramRows();
+    PrintJob job = PrepareByTemplate(db_, templateGroup(), std::move(sources));
+    if (job.status != PrintJob::Status::Ready) {
+        report_.reset();
+        preview_->updatePreview();
+        Notice(job.message(), 1);
+        return false;
+    }
+    report_ = std::shared_ptr<const PreparedReport>(std::move(job.report));
+    printer_->setPageLayout(report_->pageLayout());
+    printer_->setDocName(report_->title());
+    preview_->updatePreview();
+    zoomTo(QStringLiteral("100%"));
+    // The preview centres a page; a report is read from its top left, where
+    // its first column (the account's name) stands.
+    if (auto *view = preview_->findChild<QGraphicsView *>()) {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+    }
+    return true;
+}
+
+void ReportWindowBase::BtnPrintClick()
+{
+    if (!report_) {
+        Notice(QStringLiteral("请先汇总数据然后再打印输出！"), 1);
+        return;
+    }
+    PrintReport(*report_, true, this);
+}
+
+void ReportWindowBase::BtnDesignClick()
+{
+    ManageTemplates(db_, templateGroup(), newTemplateName(), paramRows(), mainRows(), this);
+}
+
+QString ReportWindowBase::BtnExportClick(const QString &file)
+{
+    const QString path = file.isEmpty() ? AskXlsxPath(this, QStringLiteral("导出为Excel文件")) : file;
+    if (path.isEmpty())
+        return QStringLiteral("cancelled");
+    QString error;
+    try {
+        StatSheet sheet(db_, QStringLiteral("export"));
+        ListModel model(db_);
+        model.setColumns(exportColumns());
+        model.setQuery(sheet.publish(mainRows()));
+        QList<int> columns;
+        for (int i = 0; i < model.columnCount(); ++i)
+            columns << i;
+        error = ExportListToXlsx(path, model, columns);
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    ShowXlsxExport(this, path, error, QStringLiteral("提示信息"), file.isEmpty());
+    return error;
+}
+
+void ReportWindowBase::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "framework/ListColumn.h"
+#include "print/PrintData.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class Database;
+class PreparedReport;
+class QAction;
+class QPrinter;
+class QPrintPreviewWidget;
+class QToolBar;
+class StatChart;
+
+// Base of the statistics windows shown as a paged report: a filter panel,
+// the report prepared from the group's default template in a preview pane
+// with a chart beside it, and the report commands (pages, zoom, print,
+// template maintenance, export, chart picture).
+class ReportWindowBase : public QWidget {
+    Q_OBJECT
+public:
+    ReportWindowBase(Database &db, QWidget *parent = nullptr);
+    ~ReportWindowBase() override;
+
+    Database &database() const { return db_; }
+    QToolBar *toolBar() const { return toolBar_; }
+    QPrintPreviewWidget *preview() const { return preview_; }
+    StatChart *chart() const { return chart_; }
+    bool hasReport() const { return report_ != nullptr; }
+    int pageCount() const;
+    // The filled report body (empty when none is shown).
+    QString reportHtml() const;
+
+    QAction *tbStat;
+    QAction *tbFirst, *tbPrior, *tbNext, *tbLast;
+    QAction *tbZoom;
+    QAction *tbPrint;
+    QAction *tbDesign;
+    QAction *tbExport;
+    QAction *tbChartPng;
+    QAction *tbChartPrint;
+    QAction *tbClose;
+
+    // Runs the statistics and shows the report; false when nothing is shown.
+    bool BtnStatClick();
+    void BtnPrintClick();
+    void BtnDesignClick();
+    // Asks for the file unless one is given; empty text on success.
+    QString BtnExportClick(const QString &file = QString());
+    void zoomTo(const QString &choice);
+
+protected:
+    // The filter panel above the report.
+    QWidget *panel() const { return panel_; }
+    // Computes the rows; false (after telling the user) when nothing is shown.
+    virtual bool compute() = 0;
+    virtual QString templateGroup() const = 0;
+    virtual QString newTemplateName() const = 0;
+    virtual PrintTable mainRows() const = 0;
+    virtual PrintTable paramRows() const = 0;
+    // The columns of the spreadsheet export.
+    virtual QList<ListColumn> exportColumns() const = 0;
+    void closeWindow();
+
+private:
+    Database &db_;
+    QToolBar *toolBar_;
+    QWidget *panel_;
+    QPrintPreviewWidget *preview_;
+    std::unique_ptr<QPrinter> printer_;
+    std::shared_ptr<const PreparedReport> report_;
+    StatChart *chart_;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "framework/ui/ListWindowBase.h"
+#include "stats/StatSheet.h"
+
+#include <memory>
+
+class QDateEdit;
+class QHBoxLayout;
+class QTabBar;
+
+// Base of the statistics windows with a summary grid: a period panel with
+// the window's filters, "  汇总数据  " computing the rows in memory, the
+// grid over them, and print, template maintenance and export of the rows.
+// Windows with pages show a tab bar; changing the page drops the result.
+class SummaryWindowBase : public ListWindowBase {
+    Q_OBJECT
+public:
+    explicit SummaryWindowBase(Database &db, QWidget *parent = nullptr);
+
+    QDateEdit *dtFrom;
+    QDateEdit *dtTo;
+    QTabBar *tabPages = nullptr;
+
+    bool isSummarised() const { return summarised_; }
+    // Runs the active page's summary; false when it failed.
+    bool BtnSumClick();
+    void BtnPrintClick(const QString &mode);
+    void BtnDesignClick();
+
+protected:
+    // The filter row of the panel, after the dates; add widgets here.
+    QHBoxLayout *filterRow() const { return filterRow_; }
+    // Pages as tab titles; call once from the constructor.
+    void setPages(const QStringList &titles);
+    int page() const;
+
+    // The rows of the active page.
+    virtual PrintTable summarise() = 0;
+    // The columns of the active page.
+    virtual QList<ListColumn> pageColumns() const = 0;
+    virtual QString templateGroup() const = 0;
+    virtual QString newTemplateName() const = 0;
+    // Grid layouts are kept per page.
+    virtual QString layoutKey() const;
+    // Called when the rows were replaced.
+    virtual void summarised() {}
+    virtual void pageChanged();
+    void clearResult();
+    PrintTable params() const;
+
+private:
+    std::unique_ptr<StatSheet> sheet_;
+    QHBoxLayout *filterRow_;
+    bool summarised_ = false;
+};
