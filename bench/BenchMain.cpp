@@ -1,4 +1,5 @@
 #include "BenchSet.h"
+#include "setup/AccountSetSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    InstallAccountSetContents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

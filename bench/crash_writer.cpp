@@ -8,6 +8,7 @@
 #include "data/Lookups.h"
 #include "funds/AccountService.h"
 #include "funds/VoucherService.h"
+#include "setup/AccountSetSetup.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    InstallAccountSetContents();
     const QStringList args = app.arguments();
     if (args.size() != 5) {
         std::fprintf(stderr, "usage: crash_writer (--set FILE | --pg CONNINFO) ACCOUNT SEED\n");

@@ -11,6 +11,7 @@
 #include "funds/ui/BankBookWindow.h"
 #include "funds/ui/BankJournalWindow.h"
 #include "print/PrintJob.h"
+#include "setup/AccountSetSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -189,6 +190,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallAccountSetContents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // Without conninfo the set is an embedded file; with it, a server database.
 #include "data/AccountSetBackup.h"
 #include "data/AccountSetStore.h"
+#include "setup/AccountSetSetup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,6 +43,7 @@ void addVouchers(Database &db, int count)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    InstallAccountSetContents();
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     std::unique_ptr<AccountSetStore> store;

@@ -2,6 +2,7 @@
 // a fresh set with its system rows, in our backup format.
 #include "data/AccountSetBackup.h"
 #include "data/AccountSetStore.h"
+#include "setup/AccountSetSetup.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    InstallAccountSetContents();
     if (argc != 2) {
         std::fprintf(stderr, "usage: kovrel_make_template OUTPUT.zbk\n");
         return 2;

@@ -10,7 +10,7 @@
 
 AboutDialog::AboutDialog(const QString &productName, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TFrm_About"));
+    setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("关于本系统"));
     auto *layout = new QHBoxLayout(this);
     auto *logo = new QLabel(this);

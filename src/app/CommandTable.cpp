@@ -42,11 +42,10 @@
 #include "stats/ui/OverdueAlarmWindow.h"
 #include "stats/ui/ReceivableSummaryWindow.h"
 #include "utilities/ui/CalendarWindow.h"
-#include "utilities/ui/IdCardWindow.h"
-#include "utilities/ui/MobileLookupWindow.h"
+#include "utilities/ui/IdCardDialog.h"
+#include "utilities/ui/MobileLookupDialog.h"
+#include "utilities/ui/PostCodeDialog.h"
 #include "utilities/ui/PostCodeImportDialog.h"
-#include "utilities/ui/PostCodeWindow.h"
-
 
 void RegisterCommands(CommandRegistry &r)
 {
@@ -82,10 +81,10 @@ void RegisterCommands(CommandRegistry &r)
     });
     r.add(13, [](M &m) { OpenAccountSetDialog(&m, QString()); });
     r.add(105, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Right"), [&m] { return new OperatorRightsWindow(m.db()); });
+        m.children().open(OperatorRightsWindow::kFormName, [&m] { return new OperatorRightsWindow(m.db()); });
     });
     r.add(107, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_LogInfo"), [&m] { return new LoginLogWindow(m.db()); });
+        m.children().open(LoginLogWindow::kFormName, [&m] { return new LoginLogWindow(m.db()); });
     });
     r.add(16, [](M &m) { ChangeOwnPassword(&m, m.db()); });
     r.add(17, [](M &m) { m.changeOperator(); });
@@ -93,13 +92,13 @@ void RegisterCommands(CommandRegistry &r)
 
     // 基础资料
     r.add(104, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_User"), [&m] { return new StaffWindow(m.db()); });
+        m.children().open(StaffWindow::kFormName, [&m] { return new StaffWindow(m.db()); });
     });
     r.add(607, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Bank_LUM"), [&m] { return new FundAccountListWindow(m.db()); });
+        m.children().open(FundAccountListWindow::kFormName, [&m] { return new FundAccountListWindow(m.db()); });
     });
     r.add(403, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Client_LUM"), [&m] { return new PartnerListWindow(m.db()); });
+        m.children().open(PartnerListWindow::kFormName, [&m] { return new PartnerListWindow(m.db()); });
     });
     r.add(409, [](M &m) { OpenSubjects(&m, m.db()); });
 
@@ -110,99 +109,99 @@ void RegisterCommands(CommandRegistry &r)
     for (const auto &[tag, domain] : dictionaries)
         r.add(tag, [d = QString::fromUtf8(domain)](M &m) { OpenRefcodeDialog(&m, m.db(), d); });
     r.add(413, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Account_Period"), [&m] { return new PeriodicItemListWindow(m.db()); });
+        m.children().open(PeriodicItemListWindow::kFormName, [&m] { return new PeriodicItemListWindow(m.db()); });
     });
 
     // 出纳管理
     r.add(201, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_CashList"), [&m] { return new CashJournalWindow(m.db()); }, ChildKind::Journal);
+        m.children().open(CashJournalWindow::kFormName, [&m] { return new CashJournalWindow(m.db()); }, ChildKind::Journal);
     });
     r.add(202, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_BankList"), [&m] { return new BankJournalWindow(m.db()); }, ChildKind::Journal);
+        m.children().open(BankJournalWindow::kFormName, [&m] { return new BankJournalWindow(m.db()); }, ChildKind::Journal);
     });
     r.add(301, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Book_Cash"), [&m] { return new CashBookWindow(m.db()); }, ChildKind::Report);
+        m.children().open(CashBookWindow::kFormName, [&m] { return new CashBookWindow(m.db()); }, ChildKind::Report);
     });
     r.add(302, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Book_Bank"), [&m] { return new BankBookWindow(m.db()); }, ChildKind::Report);
+        m.children().open(BankBookWindow::kFormName, [&m] { return new BankBookWindow(m.db()); }, ChildKind::Report);
     });
     r.add(203, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_CheckList_Cash"), [&m] { return new CashCountListWindow(m.db()); });
+        m.children().open(CashCountListWindow::kFormName, [&m] { return new CashCountListWindow(m.db()); });
     });
     r.add(204, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_CheckList_Bank"), [&m] { return new StatementListWindow(m.db()); });
+        m.children().open(StatementListWindow::kFormName, [&m] { return new StatementListWindow(m.db()); });
     });
     r.add(205, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_CheckList_Check"), [&m] { return new ReconcileWindow(m.db()); });
+        m.children().open(ReconcileWindow::kFormName, [&m] { return new ReconcileWindow(m.db()); });
     });
     r.add(209, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_CheckOut"), [&m] { return new ClosingWindow(m.db()); });
+        m.children().open(ClosingWindow::kFormName, [&m] { return new ClosingWindow(m.db()); });
     });
     r.add(206, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Account_Receive"), [&m] { return new ReceivableListWindow(m.db()); });
+        m.children().open(ReceivableListWindow::kFormName, [&m] { return new ReceivableListWindow(m.db()); });
     });
     r.add(207, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Account_Pay"), [&m] { return new PayableListWindow(m.db()); });
+        m.children().open(PayableListWindow::kFormName, [&m] { return new PayableListWindow(m.db()); });
     });
     r.add(208, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Account_Borrow"), [&m] { return new LoanListWindow(m.db()); });
+        m.children().open(LoanListWindow::kFormName, [&m] { return new LoanListWindow(m.db()); });
     });
     r.add(211, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_DraftList"), [&m] { return new DraftListWindow(m.db()); });
+        m.children().open(DraftListWindow::kFormName, [&m] { return new DraftListWindow(m.db()); });
     });
     r.add(210, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_ChequeList"), [&m] { return new ChequeListWindow(m.db()); });
+        m.children().open(ChequeListWindow::kFormName, [&m] { return new ChequeListWindow(m.db()); });
     });
     r.add(213, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_InvoiceList1"), [&m] { return new SalesInvoiceListWindow(m.db()); });
+        m.children().open(SalesInvoiceListWindow::kFormName, [&m] { return new SalesInvoiceListWindow(m.db()); });
     });
     r.add(214, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_InvoiceList2"), [&m] { return new PurchaseInvoiceListWindow(m.db()); });
+        m.children().open(PurchaseInvoiceListWindow::kFormName, [&m] { return new PurchaseInvoiceListWindow(m.db()); });
     });
 
     // 统计分析
     r.add(303, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_BankMoney"), [&m] { return new FundsReportWindow(m.db()); }, ChildKind::Report);
+        m.children().open(FundsReportWindow::kFormName, [&m] { return new FundsReportWindow(m.db()); }, ChildKind::Report);
     });
     r.add(304, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_DayList"), [&m] { return new JournalSummaryWindow(m.db()); }, ChildKind::Report);
+        m.children().open(JournalSummaryWindow::kFormName, [&m] { return new JournalSummaryWindow(m.db()); }, ChildKind::Report);
     });
     r.add(310, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_DetailList"), [&m] { return new JournalDetailWindow(m.db()); }, ChildKind::Report);
+        m.children().open(JournalDetailWindow::kFormName, [&m] { return new JournalDetailWindow(m.db()); }, ChildKind::Report);
     });
     r.add(3081, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge1"), [&m] { return new SummaryByTextWindow(m.db()); }, ChildKind::Report);
+        m.children().open(SummaryByTextWindow::kFormName, [&m] { return new SummaryByTextWindow(m.db()); }, ChildKind::Report);
     });
     r.add(3082, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge2"), [&m] { return new SummaryBySubjectWindow(m.db()); }, ChildKind::Report);
+        m.children().open(SummaryBySubjectWindow::kFormName, [&m] { return new SummaryBySubjectWindow(m.db()); }, ChildKind::Report);
     });
     r.add(3083, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge3"), [&m] { return new SummaryByPartnerWindow(m.db()); }, ChildKind::Report);
+        m.children().open(SummaryByPartnerWindow::kFormName, [&m] { return new SummaryByPartnerWindow(m.db()); }, ChildKind::Report);
     });
     r.add(3084, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge4"), [&m] { return new SummaryByAuxSubjectWindow(m.db()); }, ChildKind::Report);
+        m.children().open(SummaryByAuxSubjectWindow::kFormName, [&m] { return new SummaryByAuxSubjectWindow(m.db()); }, ChildKind::Report);
     });
     r.add(3085, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Charge5"), [&m] { return new SummaryByItemWindow(m.db()); }, ChildKind::Report);
+        m.children().open(SummaryByItemWindow::kFormName, [&m] { return new SummaryByItemWindow(m.db()); }, ChildKind::Report);
     });
     r.add(305, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Receive"), [&m] { return new ReceivableSummaryWindow(m.db()); }, ChildKind::Report);
+        m.children().open(ReceivableSummaryWindow::kFormName, [&m] { return new ReceivableSummaryWindow(m.db()); }, ChildKind::Report);
     });
     r.add(306, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Pay"), [&m] { return new PayableSummaryWindow(m.db()); }, ChildKind::Report);
+        m.children().open(PayableSummaryWindow::kFormName, [&m] { return new PayableSummaryWindow(m.db()); }, ChildKind::Report);
     });
     r.add(307, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Borrow"), [&m] { return new LoanSummaryWindow(m.db()); }, ChildKind::Report);
+        m.children().open(LoanSummaryWindow::kFormName, [&m] { return new LoanSummaryWindow(m.db()); }, ChildKind::Report);
     });
     r.add(309, [](M &m) {
-        m.children().open(QStringLiteral("TFrm_Stat_Alarm"), [&m] { return new OverdueAlarmWindow(m.db()); }, ChildKind::Report);
+        m.children().open(OverdueAlarmWindow::kFormName, [&m] { return new OverdueAlarmWindow(m.db()); }, ChildKind::Report);
     });
 
     // 辅助工具
-    r.add(85, [](M &m) { m.children().open(QStringLiteral("TFrm_Calendar"), [] { return new CalendarWindow; }, ChildKind::Tool); });
-    r.add(86, [](M &m) { PostCodeWindow(m.db(), &m).exec(); });
-    r.add(87, [](M &m) { IdCardWindow(m.db(), &m).exec(); });
-    r.add(88, [](M &m) { MobileLookupWindow(m.db(), &m).exec(); });
+    r.add(85, [](M &m) { m.children().open(CalendarWindow::kFormName, [] { return new CalendarWindow; }, ChildKind::Tool); });
+    r.add(86, [](M &m) { PostCodeDialog(m.db(), &m).exec(); });
+    r.add(87, [](M &m) { IdCardDialog(m.db(), &m).exec(); });
+    r.add(88, [](M &m) { MobileLookupDialog(m.db(), &m).exec(); });
     for (int tag : {89, 90, 91, 92})
         r.add(tag, [tag](M &m) { m.startTool(tag); });
 

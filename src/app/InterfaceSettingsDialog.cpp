@@ -34,7 +34,7 @@ const Switch kSwitches[] = {
 
 InterfaceSettingsDialog::InterfaceSettingsDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TFrm_Face"));
+    setObjectName(QStringLiteral("InterfaceSettingsDialog"));
     setWindowTitle(QStringLiteral("系统界面设置"));
     auto *layout = new QVBoxLayout(this);
     auto *note = new QLabel(QStringLiteral("您设置的系统界面参数只影响本机"), this);

@@ -23,7 +23,7 @@
 
 LoginDialog::LoginDialog(DataModule &dm, QWidget *parent) : QDialog(parent), dm_(dm)
 {
-    setObjectName(QStringLiteral("TFrm_Login"));
+    setObjectName(QStringLiteral("LoginDialog"));
     setWindowTitle(QStringLiteral("登录系统"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
 

@@ -38,7 +38,7 @@
 #include <QUrl>
 
 namespace {
-const QString kNavKey = QStringLiteral("TFrm_Nav_LUM");
+const QString kNavKey = NavigationPage::kFormName;
 const QString kSysFace = QStringLiteral("SysFace");
 const QString kTitle = QStringLiteral("提示信息");
 
@@ -91,7 +91,7 @@ bool settingOn(const QString &key)
 
 MainWindow::MainWindow(Database &db, QWidget *parent) : QMainWindow(parent), db_(db)
 {
-    setObjectName(QStringLiteral("TFrm_Main"));
+    setObjectName(kFormName);
     setWindowTitle(AppInfo::productName());
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
 

@@ -3,6 +3,7 @@
 #include "ChildWindows.h"
 #include "CommandRegistry.h"
 #include "UpdateCheckDialog.h"
+#include "data/FormNames.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -25,6 +26,7 @@ struct UpdateInfo;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Main;
     explicit MainWindow(Database &db, QWidget *parent = nullptr);
     ~MainWindow() override;
 

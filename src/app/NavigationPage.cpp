@@ -1,5 +1,6 @@
 #include "NavigationPage.h"
 
+
 #include <QDesktopServices>
 #include <QTextBrowser>
 #include <QUrl>
@@ -7,7 +8,7 @@
 
 NavigationPage::NavigationPage(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TFrm_Nav_LUM"));
+    setObjectName(kFormName);
     setWindowTitle(QStringLiteral("系统功能导航窗"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/FormNames.h"
+
 #include <QWidget>
 
 class QTextBrowser;
@@ -11,6 +13,7 @@ class QUrl;
 class NavigationPage : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Navigation;
     explicit NavigationPage(QWidget *parent = nullptr);
     QTextBrowser *browser() const { return browser_; }
     // What a link does; public so that a test can follow one.

@@ -58,7 +58,7 @@ void DestroyAllNotices()
 
 NoticePopup::NoticePopup(Edge edge) : QWidget(nullptr), edge_(edge)
 {
-    setObjectName(QStringLiteral("TMsgForm"));
+    setObjectName(QStringLiteral("NoticePopup"));
     setWindowTitle(QStringLiteral("Msg"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);

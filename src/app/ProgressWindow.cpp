@@ -7,7 +7,7 @@
 
 ProgressWindow::ProgressWindow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TFrmProgressForm"));
+    setObjectName(QStringLiteral("ProgressWindow"));
     setWindowTitle(QStringLiteral("进度条窗口"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -10,7 +10,7 @@
 
 SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TFrm_Start_LUM"));
+    setObjectName(QStringLiteral("SplashScreen"));
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(551, 371);
     if (QScreen *s = QGuiApplication::primaryScreen())

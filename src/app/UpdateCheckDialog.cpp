@@ -16,7 +16,7 @@
 
 UpdateCheckDialog::UpdateCheckDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TFrm_Tips"));
+    setObjectName(QStringLiteral("UpdateCheckDialog"));
     setWindowTitle(QStringLiteral("检查程序更新"));
     setModal(false);
     auto *layout = new QVBoxLayout(this);

@@ -16,7 +16,7 @@ QPointer<WaitWindow> &instance()
 
 WaitWindow::WaitWindow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TFrm_Wait"));
+    setObjectName(QStringLiteral("WaitWindow"));
     setWindowTitle(QStringLiteral("等待窗体"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);

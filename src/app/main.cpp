@@ -8,6 +8,7 @@
 #include "data/AccountSetManager.h"
 #include "data/AppSettings.h"
 #include "framework/ui/CommandGuard.h"
+#include "setup/AccountSetSetup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -40,6 +41,7 @@ void EnsureDefaultAccountSet()
 int main(int argc, char *argv[])
 {
     GuardedApplication app(argc, argv);
+    InstallAccountSetContents();
     QApplication::setOrganizationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationName(QStringLiteral("Kovrel"));
     QApplication::setApplicationVersion(QStringLiteral(KOVREL_VERSION));

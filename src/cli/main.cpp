@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "setup/AccountSetSetup.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
         }
     }
     QCoreApplication app(argc, argv);
+    InstallAccountSetContents();
     QCoreApplication::setOrganizationName(QStringLiteral("Kovrel"));
     QCoreApplication::setApplicationName(QStringLiteral("Kovrel"));
     QFile outFile, errFile;

@@ -2,12 +2,12 @@
 
 #include "DiskSync.h"
 
+#include "AccountSetContents.h"
 #include "AccountSetStore.h"
 #include "Options.h"
 #include "Schema.h"
 #include "SchemaMigration.h"
 #include "core/TextFields.h"
-#include "funds/RunningBalance.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -289,20 +289,6 @@ BackupHeader ReadBackupHeader(const QString &file)
     return h;
 }
 
-namespace {
-// The first account whose stored running balances (vouchers or statement
-// lines) differ from its rows; empty when all agree.
-QString wrongBalances(Database &db)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id, bank_name FROM bankinfo ORDER BY id"));
-    while (q.next())
-        for (const Ledger ledger : {Ledger::Vouchers, Ledger::StatementLines})
-            if (const auto bad = VerifyBalances(db, ledger, q.value(0).toString()))
-                return QStringLiteral("帐户“%1”，记录%2").arg(q.value(1).toString(), bad->id);
-    return {};
-}
-} // namespace
-
 void RestoreBackupInto(Database &target, const QString &file)
 {
     ReadBackupHeader(file);
@@ -337,7 +323,7 @@ void RestoreBackupInto(Database &target, const QString &file)
         MigrateAccountSet(target);
         // Stored balances that do not add up would be taken as the books; the
         // set stays as it was.
-        if (const QString wrong = wrongBalances(target); !wrong.isEmpty())
+        if (const QString wrong = RequiredAccountSetContents().wrongBalances(target); !wrong.isEmpty())
             throw DbError(QStringLiteral("备份文件中的余额与收支记录不符（%1），未恢复！").arg(wrong));
         tx.commit();
     }

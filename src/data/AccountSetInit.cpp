@@ -1,13 +1,13 @@
 #include "AccountSetInit.h"
 
+#include "AccountSetContents.h"
+#include "FormNames.h"
 #include "Identifiers.h"
 #include "MenuCatalogue.h"
 #include "Options.h"
 #include "Schema.h"
 #include "core/PasswordHash.h"
 #include "core/PinyinInitials.h"
-#include "print/SystemTemplates.h"
-#include "utilities/ReferenceData.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ void InitializeAccountSet(Database &db, const QString &companyName)
     SyncSecuObjects(db);
 
     db.exec(QStringLiteral("INSERT INTO billinfo (class_name, kind, code_pre, code_rule, code_max, code_sample, maxnum) "
-                           "VALUES ('TFrm_Charge', '1', 'JZ', '1', '0000', ?, '')"),
-            {QStringLiteral("JZ-20080305-0001")});
+                           "VALUES (?, '1', 'JZ', '1', '0000', ?, '')"),
+            {FormName::VoucherNumbering, QStringLiteral("JZ-20080305-0001")});
 
     for (const Domain &d : kDictionaries) {
         int tag = 0;
@@ -105,8 +105,7 @@ void InitializeAccountSet(Database &db, const QString &companyName)
             {NewId(db, QStringLiteral("refcode")), QStringLiteral("使用用户"), companyName});
 
     setOptions(db);
-    InstallSystemTemplates(db);
-    LoadReferenceData(db);
+    RequiredAccountSetContents().seed(db);
 
     const QDateTime now = db.ServerNow();
     db.exec(QStringLiteral("INSERT INTO refcode (id, parent_id, domain_no, low_value, mid_value, high_value, meaning, tag, is_hidden) "

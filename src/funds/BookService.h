@@ -2,6 +2,7 @@
 
 #include "AccountPeriod.h"
 #include "core/Money.h"
+#include "data/FormNames.h"
 #include "print/PrintData.h"
 
 #include <optional>
@@ -14,9 +15,9 @@ class Database;
 struct BookKind {
     bool bank = false;
 
-    QString className() const { return bank ? QStringLiteral("TFrm_Book_Bank") : QStringLiteral("TFrm_Book_Cash"); }
-    QString coverGroup() const { return className() + QStringLiteral("1"); }
-    QString pagesGroup() const { return className() + QStringLiteral("3"); }
+    QString formName() const { return bank ? FormName::BankBook : FormName::CashBook; }
+    QString coverGroup() const { return formName() + QStringLiteral("1"); }
+    QString pagesGroup() const { return formName() + QStringLiteral("3"); }
     QString coverName() const { return bank ? QStringLiteral("银行账簿封面") : QStringLiteral("现金账簿封面"); }
     QString pagesName() const { return bank ? QStringLiteral("银行账本") : QStringLiteral("现金账本"); }
     QString title() const { return bank ? QStringLiteral("银行存款日记账") : QStringLiteral("现金日记账"); }

@@ -2,6 +2,7 @@
 
 #include "AccountPeriod.h"
 #include "data/FieldWidths.h"
+#include "data/FormNames.h"
 #include "data/Identifiers.h"
 #include "data/Numbering.h"
 #include "data/RowLocks.h"
@@ -102,7 +103,7 @@ Voucher VoucherService::newVoucher(const QString &operatorId)
     v.handleuserId = operatorId;
     v.busiuserId = operatorId;
     try {
-        v.billNo = NewBillNo(db_, NumberedTable::ChargeInout, {}, QStringLiteral("TFrm_Charge"));
+        v.billNo = NewBillNo(db_, NumberedTable::ChargeInout, {}, FormName::VoucherNumbering);
     } catch (const DbError &) {
         // A set busy with another writer: the number stays empty, as with no
         // numbering rule, and the voucher window still opens.
@@ -325,7 +326,7 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
         // The serial drawn when the window opened may have gone to another
         // workstation's voucher since; claimed under the numbering lock.
         const QString drawn = next.billNo;
-        next.billNo = ClaimBillNo(db_, NumberedTable::ChargeInout, QStringLiteral("TFrm_Charge"), drawn);
+        next.billNo = ClaimBillNo(db_, NumberedTable::ChargeInout, FormName::VoucherNumbering, drawn);
         if (!drawn.isEmpty() && next.billNo != drawn)
             notice += (notice.isEmpty() ? QString() : QStringLiteral("\n"))
                 + QStringLiteral("流水号%1已被其他凭证使用，已重新编号为%2").arg(drawn, next.billNo);

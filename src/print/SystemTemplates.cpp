@@ -2,6 +2,7 @@
 
 #include "TemplateStore.h"
 #include "data/Database.h"
+#include "data/FormNames.h"
 
 #include <QFile>
 #include <QSet>
@@ -9,60 +10,61 @@
 
 namespace {
 struct Entry {
-    const char *group;
+    QLatin1StringView form; // the group is the form name and a digit for its kind
+    const char *kind;
     const char *name;
     const char *file;
 };
 
 const Entry kTemplates[] = {
-    {"TFrm_ChargeInfo", "凭证打印", "voucher.rmf"},
-    {"TFrm_CashList", "现金日记账明细打印", "cash_journal.rmf"},
-    {"TFrm_BankList", "银行日记账明细打印", "bank_journal.rmf"},
-    {"TFrm_Book_Cash1", "现金账簿封面", "cash_book_cover.rmf"},
-    {"TFrm_Book_Cash3", "现金账本", "cash_book.rmf"},
-    {"TFrm_Book_Bank1", "银行账簿封面", "bank_book_cover.rmf"},
-    {"TFrm_Book_Bank3", "银行账本", "bank_book.rmf"},
-    {"TFrm_Bank_LUM", "资金账户信息打印模板", "fund_accounts.rmf"},
-    {"TFrm_User", "部门人员列表打印", "staff.rmf"},
-    {"TFrm_Client_LUM", "客户资料打印", "partners.rmf"},
-    {"TFrm_CheckCash", "现金点验对账单打印", "cash_count.rmf"},
-    {"TFrm_Account_Receive", "应收款明细打印", "receivables.rmf"},
-    {"TFrm_Account_Pay", "应付款明细打印", "payables.rmf"},
-    {"TFrm_AMoneyInfo1", "应收款单据打印", "receivable_item.rmf"},
-    {"TFrm_AMoneyInfo2", "应付款单据打印", "receivable_item.rmf"},
-    {"TFrm_ABorrowInfo3", "借款单打印", "loan.rmf"},
-    {"TFrm_Account_Borrow", "个人借款列表打印", "loans.rmf"},
-    {"TFrm_CheckBank", "银行对账单打印", "statement_line.rmf"},
-    {"TFrm_DraftInfo0", "汇票信息打印", "draft_info.rmf"},
-    {"TFrm_DraftInfo1", "汇票转让打印", "draft_transfer.rmf"},
-    {"TFrm_DraftInfo2", "汇票托收打印", "draft_collection.rmf"},
-    {"TFrm_DraftInfo3", "汇票贴现打印", "draft_discount.rmf"},
-    {"TFrm_DraftList", "汇票列表打印模板", "draft_list.rmf"},
-    {"TFrm_ChequeInfo", "支票打印", "cheque.rmf"},
-    {"TFrm_ChequeList", "支票列表打印模板", "cheque_list.rmf"},
-    {"TFrm_InvoiceInfo1", "发票打印", "invoice_sales.rmf"},
-    {"TFrm_InvoiceInfo2", "发票打印", "invoice_purchase.rmf"},
-    {"TFrm_InvoiceList1", "发票列表打印模板", "invoice_sales_list.rmf"},
-    {"TFrm_InvoiceList2", "发票列表打印模板", "invoice_purchase_list.rmf"},
-    {"TFrm_Stat_DayList", "日记账汇总表打印", "stat_day_list.rmf"},
-    {"TFrm_Stat_BankMoney1", "资金日报表打印", "stat_funds_daily.rmf"},
-    {"TFrm_Stat_BankMoney2", "资金月报表打印", "stat_funds_monthly.rmf"},
-    {"TFrm_Stat_DetailList", "日记账明细打印", "stat_detail_list.rmf"},
-    {"TFrm_Stat_Charge1", "按摘要汇总应收款打印", "stat_by_summary.rmf"},
-    {"TFrm_Stat_Charge2", "按收支科目汇总表打印", "stat_by_subject.rmf"},
-    {"TFrm_Stat_Charge3", "按往来单位汇总应收款打印", "stat_by_partner.rmf"},
-    {"TFrm_Stat_Charge4", "按辅助科目应收款打印", "stat_by_aux_subject.rmf"},
-    {"TFrm_Stat_Charge5", "按辅助科目应收款打印", "stat_by_project.rmf"},
-    {"TFrm_Stat_Borrow", "个人借款汇总打印", "stat_loans.rmf"},
-    {"TFrm_Stat_Receive1", "按客户汇总应收款打印", "stat_receivable_1.rmf"},
-    {"TFrm_Stat_Receive2", "按业务员汇总应收款打印", "stat_receivable_2.rmf"},
-    {"TFrm_Stat_Receive3", "按摘要汇总应收款打印", "stat_receivable_3.rmf"},
-    {"TFrm_Stat_Receive4", "按部门汇总应收款打印", "stat_receivable_4.rmf"},
-    {"TFrm_Stat_Pay1", "按客户汇总应收款打印", "stat_payable_1.rmf"},
-    {"TFrm_Stat_Pay2", "按业务员汇总应收款打印", "stat_payable_2.rmf"},
-    {"TFrm_Stat_Pay3", "按摘要汇总应收款打印", "stat_payable_3.rmf"},
-    {"TFrm_Stat_Alarm1", "超期应收款打印", "stat_overdue_1.rmf"},
-    {"TFrm_Stat_Alarm2", "超期应付款打印", "stat_overdue_2.rmf"},
+    {FormName::Voucher, "", "凭证打印", "voucher.rmf"},
+    {FormName::CashJournal, "", "现金日记账明细打印", "cash_journal.rmf"},
+    {FormName::BankJournal, "", "银行日记账明细打印", "bank_journal.rmf"},
+    {FormName::CashBook, "1", "现金账簿封面", "cash_book_cover.rmf"},
+    {FormName::CashBook, "3", "现金账本", "cash_book.rmf"},
+    {FormName::BankBook, "1", "银行账簿封面", "bank_book_cover.rmf"},
+    {FormName::BankBook, "3", "银行账本", "bank_book.rmf"},
+    {FormName::FundAccountList, "", "资金账户信息打印模板", "fund_accounts.rmf"},
+    {FormName::Staff, "", "部门人员列表打印", "staff.rmf"},
+    {FormName::PartnerList, "", "客户资料打印", "partners.rmf"},
+    {FormName::CashCount, "", "现金点验对账单打印", "cash_count.rmf"},
+    {FormName::ReceivableList, "", "应收款明细打印", "receivables.rmf"},
+    {FormName::PayableList, "", "应付款明细打印", "payables.rmf"},
+    {FormName::ReceivableItem, "1", "应收款单据打印", "receivable_item.rmf"},
+    {FormName::ReceivableItem, "2", "应付款单据打印", "receivable_item.rmf"},
+    {FormName::Loan, "3", "借款单打印", "loan.rmf"},
+    {FormName::LoanList, "", "个人借款列表打印", "loans.rmf"},
+    {FormName::StatementLine, "", "银行对账单打印", "statement_line.rmf"},
+    {FormName::Draft, "0", "汇票信息打印", "draft_info.rmf"},
+    {FormName::Draft, "1", "汇票转让打印", "draft_transfer.rmf"},
+    {FormName::Draft, "2", "汇票托收打印", "draft_collection.rmf"},
+    {FormName::Draft, "3", "汇票贴现打印", "draft_discount.rmf"},
+    {FormName::DraftList, "", "汇票列表打印模板", "draft_list.rmf"},
+    {FormName::Cheque, "", "支票打印", "cheque.rmf"},
+    {FormName::ChequeList, "", "支票列表打印模板", "cheque_list.rmf"},
+    {FormName::Invoice, "1", "发票打印", "invoice_sales.rmf"},
+    {FormName::Invoice, "2", "发票打印", "invoice_purchase.rmf"},
+    {FormName::SalesInvoiceList, "", "发票列表打印模板", "invoice_sales_list.rmf"},
+    {FormName::PurchaseInvoiceList, "", "发票列表打印模板", "invoice_purchase_list.rmf"},
+    {FormName::JournalSummary, "", "日记账汇总表打印", "stat_day_list.rmf"},
+    {FormName::FundsReport, "1", "资金日报表打印", "stat_funds_daily.rmf"},
+    {FormName::FundsReport, "2", "资金月报表打印", "stat_funds_monthly.rmf"},
+    {FormName::JournalDetail, "", "日记账明细打印", "stat_detail_list.rmf"},
+    {FormName::SummaryByText, "", "按摘要汇总应收款打印", "stat_by_summary.rmf"},
+    {FormName::SummaryBySubject, "", "按收支科目汇总表打印", "stat_by_subject.rmf"},
+    {FormName::SummaryByPartner, "", "按往来单位汇总应收款打印", "stat_by_partner.rmf"},
+    {FormName::SummaryByAuxSubject, "", "按辅助科目应收款打印", "stat_by_aux_subject.rmf"},
+    {FormName::SummaryByItem, "", "按辅助科目应收款打印", "stat_by_project.rmf"},
+    {FormName::LoanSummary, "", "个人借款汇总打印", "stat_loans.rmf"},
+    {FormName::ReceivableSummary, "1", "按客户汇总应收款打印", "stat_receivable_1.rmf"},
+    {FormName::ReceivableSummary, "2", "按业务员汇总应收款打印", "stat_receivable_2.rmf"},
+    {FormName::ReceivableSummary, "3", "按摘要汇总应收款打印", "stat_receivable_3.rmf"},
+    {FormName::ReceivableSummary, "4", "按部门汇总应收款打印", "stat_receivable_4.rmf"},
+    {FormName::PayableSummary, "1", "按客户汇总应收款打印", "stat_payable_1.rmf"},
+    {FormName::PayableSummary, "2", "按业务员汇总应收款打印", "stat_payable_2.rmf"},
+    {FormName::PayableSummary, "3", "按摘要汇总应收款打印", "stat_payable_3.rmf"},
+    {FormName::OverdueAlarm, "1", "超期应收款打印", "stat_overdue_1.rmf"},
+    {FormName::OverdueAlarm, "2", "超期应付款打印", "stat_overdue_2.rmf"},
 };
 } // namespace
 
@@ -78,7 +80,7 @@ QList<SystemTemplate> SystemTemplateList()
 {
     QList<SystemTemplate> list;
     for (const Entry &e : kTemplates)
-        list.append({QString::fromUtf8(e.group), QString::fromUtf8(e.name),
+        list.append({e.form + QLatin1StringView(e.kind), QString::fromUtf8(e.name),
                      QStringLiteral(":/templates/print/") + QString::fromUtf8(e.file)});
     return list;
 }

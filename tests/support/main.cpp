@@ -1,3 +1,4 @@
+#include "setup/AccountSetSetup.h"
 #include "support/DeliveryGuard.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     if (home.isValid())
         qputenv("HOME", QFile::encodeName(home.path()));
     TestApplication app(argc, argv);
+    InstallAccountSetContents();
     // Settings go to a throw-away test location, never the user's own.
     QStandardPaths::setTestModeEnabled(true);
     testing::InitGoogleTest(&argc, argv);

@@ -5,10 +5,10 @@
 #include "data/MenuCatalogue.h"
 #include "framework/ListModel.h"
 #include "utilities/ui/CalendarWindow.h"
-#include "utilities/ui/IdCardWindow.h"
-#include "utilities/ui/MobileLookupWindow.h"
+#include "utilities/ui/IdCardDialog.h"
+#include "utilities/ui/MobileLookupDialog.h"
+#include "utilities/ui/PostCodeDialog.h"
 #include "utilities/ui/PostCodeImportDialog.h"
-#include "utilities/ui/PostCodeWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,7 @@ QPushButton *button(QWidget *w, const char *name)
 
 TEST_P(LookupWindowsTest, IdCardWindowReportsOrRefuses)
 {
-    IdCardWindow w(*db);
+    IdCardDialog w(*db);
     QTest::keyClicks(w.numberBox(), QStringLiteral("1101a05800-101123"));
     EXPECT_EQ(w.numberBox()->text(), QStringLiteral("110105800101123")); // keys other than digits are dropped
     button(&w, "btnSearch")->click();
@@ -46,7 +46,7 @@ TEST_P(LookupWindowsTest, IdCardWindowReportsOrRefuses)
 
 TEST_P(LookupWindowsTest, MobileWindowNamesTheRangeOrSaysUnknown)
 {
-    MobileLookupWindow w(*db);
+    MobileLookupDialog w(*db);
     EXPECT_GT(w.model()->rowCount(), 50000);
     QTest::keyClicks(w.numberBox(), QStringLiteral("1380013800a0"));
     EXPECT_EQ(w.numberBox()->text(), QStringLiteral("13800138000"));
@@ -73,7 +73,7 @@ TEST_P(LookupWindowsTest, MobileWindowNamesTheRangeOrSaysUnknown)
 
 TEST_P(LookupWindowsTest, PostCodeWindowSearchesAndTheImportIsDataMaintenance)
 {
-    PostCodeWindow w(*db);
+    PostCodeDialog w(*db);
     EXPECT_EQ(w.findChild<QPushButton *>(QStringLiteral("btnImport")), nullptr) << "a look-up only reads";
     const MenuCommand *import = FindMenuCommandByTag(113);
     ASSERT_NE(import, nullptr);

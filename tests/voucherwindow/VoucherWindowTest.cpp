@@ -8,7 +8,7 @@
 #include "framework/ui/MoneyEdit.h"
 #include "framework/ui/Notice.h"
 #include "funds/VoucherPrint.h"
-#include "funds/ui/AttachmentWindow.h"
+#include "funds/ui/AttachmentDialog.h"
 #include "funds/ui/SubjectDialog.h"
 #include "funds/ui/VoucherWindow.h"
 #include "print/PrintJob.h"
@@ -328,7 +328,7 @@ TEST_P(VoucherWindowTest, AttachmentsAreNumberedAfterTheLargestAndViewingChanges
     const QString doc = file(QStringLiteral("contract.doc"), "word file");
     const QString odd = file(QStringLiteral("..x.txt"), "text");
     {
-        AttachmentWindow w(*db, v.id, QStringLiteral("1"), false);
+        AttachmentDialog w(*db, v.id, QStringLiteral("1"), false);
         QStringList opened;
         w.openExternally = [&](const QString &path) { opened << path; return true; };
         w.BtnImportClick({png, doc, dir.filePath(QStringLiteral("missing.jpg"))});
@@ -352,13 +352,13 @@ TEST_P(VoucherWindowTest, AttachmentsAreNumberedAfterTheLargestAndViewingChanges
         ASSERT_FALSE(opened.isEmpty());
         EXPECT_TRUE(opened.last().endsWith(QStringLiteral(".txt"))) << "the working copy is named by id, not by the stored name";
         EXPECT_FALSE(opened.last().contains(QStringLiteral("..x")));
-        EXPECT_EQ(w.fileList->item(1, AttachmentWindow::NumColumn)->text(), QStringLiteral("3"));
-        EXPECT_EQ(w.fileList->item(1, AttachmentWindow::NameColumn)->text(), QStringLiteral("..x"));
+        EXPECT_EQ(w.fileList->item(1, AttachmentDialog::NumColumn)->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.fileList->item(1, AttachmentDialog::NameColumn)->text(), QStringLiteral("..x"));
 
         boxes.inputs.push_back(QStringLiteral("合同扫描件"));
         w.fileList->setCurrentCell(0, 1);
         w.BtnRenameClick();
-        EXPECT_EQ(w.fileList->item(0, AttachmentWindow::NameColumn)->text(), QStringLiteral("合同扫描件"));
+        EXPECT_EQ(w.fileList->item(0, AttachmentDialog::NameColumn)->text(), QStringLiteral("合同扫描件"));
     }
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT doc_name FROM filedata WHERE num = 2")).toString(), QStringLiteral("合同扫描件"));
 
@@ -369,7 +369,7 @@ TEST_P(VoucherWindowTest, AttachmentsAreNumberedAfterTheLargestAndViewingChanges
     EXPECT_EQ(voucherWindow.lblAttachments->text(), QStringLiteral("共有 2 附件"));
 
     boxes.yes = false; // do not open the document shown first
-    AttachmentWindow view(*db, v.id, QStringLiteral("1"), true);
+    AttachmentDialog view(*db, v.id, QStringLiteral("1"), true);
     EXPECT_FALSE(view.tbImport->isVisible());
     EXPECT_FALSE(view.actDelete->isVisible());
     notices.clear();
@@ -395,12 +395,12 @@ TEST_P(VoucherWindowTest, ScanningStoresOnePageAsAJpegAttachment)
     BoxAnswerer boxes;
     boxes.inputs.push_back(QStringLiteral("test:0"));
     const Voucher v = saveDirect(cash, at(2024, 3, 1, 9), M("200"));
-    AttachmentWindow w(*db, v.id, QStringLiteral("1"), false);
+    AttachmentDialog w(*db, v.id, QStringLiteral("1"), false);
     w.BtnScanClick();
     qunsetenv("SANE_CONFIG_DIR");
     ASSERT_EQ(w.fileList->rowCount(), 1) << notices.join(u'\n').toStdString();
-    EXPECT_EQ(w.fileList->item(0, AttachmentWindow::TypeColumn)->text(), QStringLiteral("jpg"));
-    EXPECT_TRUE(w.fileList->item(0, AttachmentWindow::NameColumn)->text().startsWith(u'{'));
+    EXPECT_EQ(w.fileList->item(0, AttachmentDialog::TypeColumn)->text(), QStringLiteral("jpg"));
+    EXPECT_TRUE(w.fileList->item(0, AttachmentDialog::NameColumn)->text().startsWith(u'{'));
     EXPECT_FALSE(w.shownImage().isNull());
     const QByteArray stored = db->scalar(QStringLiteral("SELECT content FROM filedata WHERE rel_id = ?"), {v.id}).toByteArray();
     EXPECT_TRUE(stored.startsWith("\xFF\xD8")) << "a JPEG";

@@ -29,7 +29,7 @@ ChequeEditor::ChequeEditor(Database &db, const QString &id, Mode mode, QWidget *
         return c;
     };
     printer = [this](const QString &how, const PrintTable &main, const PrintTable &params) {
-        PrintInMode(db_, QStringLiteral("TFrm_ChequeInfo"), QStringLiteral("支票打印"), how, main, params, this);
+        PrintInMode(db_, kFormName, QStringLiteral("支票打印"), how, main, params, this);
     };
 
     tbSave = addCommand(QStringLiteral("保存支票"), [this] { BtnSaveClick(); });

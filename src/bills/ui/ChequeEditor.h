@@ -2,6 +2,7 @@
 
 #include "BillEditorBase.h"
 #include "bills/ChequeService.h"
+#include "data/FormNames.h"
 #include "framework/StaffSearch.h"
 #include "partners/ui/PartnerPicker.h"
 
@@ -20,6 +21,7 @@ class MoneyEdit;
 class ChequeEditor : public BillEditorBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Cheque;
     using Mode = ChequeService::Mode;
     ChequeEditor(Database &db, const QString &id, Mode mode, QWidget *parent = nullptr);
 

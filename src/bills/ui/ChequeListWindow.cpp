@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kGroup = QStringLiteral("TFrm_ChequeList");
+const QString kGroup = ChequeListWindow::kFormName;
 
 QColor stateColour(const QString &state)
 {

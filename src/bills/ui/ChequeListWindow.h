@@ -2,6 +2,7 @@
 
 #include "BillListWindowBase.h"
 #include "bills/ChequeService.h"
+#include "data/FormNames.h"
 
 #include <functional>
 
@@ -17,6 +18,7 @@ class ChequeEditor;
 class ChequeListWindow : public BillListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::ChequeList;
     explicit ChequeListWindow(Database &db, QWidget *parent = nullptr);
 
     // Runs a dialog modally; tests replace it to drive the dialogs.

@@ -106,7 +106,7 @@ DraftEditor::DraftEditor(Database &db, const QString &id, DraftMode mode, bool v
     };
     pickStaff = [this] { return SelectStaff(this, db_); };
     printer = [this](const QString &mode, const PrintTable &main, const PrintTable &params) {
-        const QString group = QStringLiteral("TFrm_DraftInfo") + ModeDigit(mode_);
+        const QString group = kFormName + ModeDigit(mode_);
         PrintInMode(db_, group, QStringLiteral("汇票打印"), mode, main, params, this);
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/DraftService.h"
+#include "data/FormNames.h"
 #include "framework/StaffSearch.h"
 #include "framework/ui/DialogBase.h"
 
@@ -30,6 +31,7 @@ public:
 class DraftEditor : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Draft;
     // An empty id begins a new draft. shownState is the state the calling
     // list showed; a save is refused when the stored state differs by then
     // (empty: the state read here).

@@ -42,7 +42,7 @@ QLabel *legend(const QString &text, const QString &code, QWidget *parent)
 } // namespace
 
 DraftListWindow::DraftListWindow(Database &db, QWidget *parent)
-    : BillListWindowBase(db, QStringLiteral("TFrm_DraftList"), QStringLiteral("汇票列表打印模板"),
+    : BillListWindowBase(db, kFormName, QStringLiteral("汇票列表打印模板"),
                        QStringLiteral("state_code"), parent)
 {
     setWindowTitle(QStringLiteral("承兑汇票管理"));
@@ -153,7 +153,7 @@ DraftListWindow::DraftListWindow(Database &db, QWidget *parent)
              date("register_date", "收票日期"),
              ListColumn::text(QStringLiteral("register_user"), QStringLiteral("经手人"), 70),
              ListColumn::text(QStringLiteral("summary"), QStringLiteral("备注"), 160)},
-            DraftService::ListQueryOf(filter(), today), QStringLiteral("TFrm_DraftList"));
+            DraftService::ListQueryOf(filter(), today), kFormName);
     runQuery(QString());
 }
 

@@ -3,6 +3,7 @@
 #include "BillListWindowBase.h"
 #include "DraftEditor.h"
 #include "bills/DraftService.h"
+#include "data/FormNames.h"
 
 #include <functional>
 
@@ -16,6 +17,7 @@ class QPushButton;
 class DraftListWindow : public BillListWindowBase, private DraftCursor {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::DraftList;
     explicit DraftListWindow(Database &db, QWidget *parent = nullptr);
 
     // Runs the draft dialog modally; tests replace it to drive the dialog.

@@ -32,7 +32,7 @@ InvoiceEditor::InvoiceEditor(Database &db, const QString &ioType, const QString 
         return c;
     };
     editDictionary = [this](const QString &domain) { OpenRefcodeDialog(this, db_, domain); };
-    const QString group = QStringLiteral("TFrm_InvoiceInfo") + ioType_;
+    const QString group = kFormName + ioType_;
     printer = [this, group](const QString &how, const PrintTable &main) {
         PrintInMode(db_, group, QStringLiteral("发票打印"), how, main, PrintTable(), this);
     };

@@ -2,6 +2,7 @@
 
 #include "BillEditorBase.h"
 #include "bills/InvoiceService.h"
+#include "data/FormNames.h"
 #include "partners/ui/PartnerPicker.h"
 
 #include <functional>
@@ -21,6 +22,7 @@ class MoneyEdit;
 class InvoiceEditor : public BillEditorBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Invoice;
     using Mode = InvoiceService::Mode;
     InvoiceEditor(Database &db, const QString &ioType, const QString &id, Mode mode, bool viewOnly,
                      QWidget *parent = nullptr);

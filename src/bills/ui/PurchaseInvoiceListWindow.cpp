@@ -3,7 +3,7 @@
 #include "framework/ui/ListGrid.h"
 
 PurchaseInvoiceListWindow::PurchaseInvoiceListWindow(Database &db, QWidget *parent)
-    : InvoiceListWindowBase(db, Invoice::kPurchase, QStringLiteral("TFrm_InvoiceList2"), parent)
+    : InvoiceListWindowBase(db, Invoice::kPurchase, kFormName, parent)
 {
     setWindowTitle(QStringLiteral("进项发票管理"));
     tbAdd->setText(QStringLiteral("登记新发票"));

@@ -10,7 +10,7 @@
 #include <QToolBar>
 
 SalesInvoiceListWindow::SalesInvoiceListWindow(Database &db, QWidget *parent)
-    : InvoiceListWindowBase(db, Invoice::kSales, QStringLiteral("TFrm_InvoiceList1"), parent)
+    : InvoiceListWindowBase(db, Invoice::kSales, kFormName, parent)
 {
     setWindowTitle(QStringLiteral("销项发票管理"));
     tbAdd->setText(QStringLiteral("新购发票登记"));

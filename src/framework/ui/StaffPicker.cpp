@@ -91,7 +91,7 @@ void StaffPicker::load(const QString &jobRole, const QString &search)
     tvDept->blockSignals(false);
     // The grid holds the model before the first rows arrive, so the first
     // person is the current row and 选择 or Enter takes it at once.
-    grid->setModel(model, QStringLiteral("TFrm_SelectUser"));
+    grid->setModel(model, kFormName);
     StaffFilter f;
     f.jobRole = jobRole;
     if (!search.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogBase.h"
+#include "data/FormNames.h"
 #include "framework/StaffSearch.h"
 
 class QCheckBox;
@@ -13,6 +14,7 @@ class TreeMaker;
 class StaffPicker : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::StaffPicker;
     StaffPicker(Database &db, QWidget *parent = nullptr);
 
     // Shows the first list; the job-role filter (e.g. "业务员") applies to it.

@@ -36,7 +36,7 @@ BookWindowBase::BookWindowBase(Database &db, bool bank, QWidget *parent)
 {
     kind_.bank = bank;
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(kind_.className());
+    setObjectName(kind_.formName());
     setWindowTitle(bank ? QStringLiteral("银行账簿") : QStringLiteral("现金账簿"));
     // Always through the print dialog: the printer, the pages, or a cancel.
     printReport = [](const PreparedReport &r, QWidget *p) { return PrintReport(r, true, p); };

@@ -80,7 +80,7 @@ FundAccountListWindow::FundAccountListWindow(Database &db, QWidget *parent) : Li
              ListColumn::text(QStringLiteral("opening_bank"), QStringLiteral("开户银行"), 130),
              ListColumn::text(QStringLiteral("bank_no"), QStringLiteral("帐号"), 150),
              ListColumn::text(QStringLiteral("currency_name"), QStringLiteral("币种"), 60)},
-            AccountService::ListQueryOf(AccountService::Filter::All), QStringLiteral("TFrm_Bank_LUM"));
+            AccountService::ListQueryOf(AccountService::Filter::All), kFormName);
     locate(QString());
 }
 
@@ -198,7 +198,7 @@ void FundAccountListWindow::print(ListPrintAction action)
 {
     ListPrintRequest r;
     r.action = action;
-    r.group = QStringLiteral("TFrm_Bank_LUM");
+    r.group = kFormName;
     r.designTitle = QStringLiteral("资金账户信息打印模板");
     r.model = model();
     PrintList(this, database(), r);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/ListPrint.h"
 #include "framework/ui/ListWindowBase.h"
 #include "funds/AccountService.h"
@@ -13,6 +14,7 @@ class FundAccountEditor;
 class FundAccountListWindow : public ListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::FundAccountList;
     explicit FundAccountListWindow(Database &db, QWidget *parent = nullptr);
 
     // Runs an account dialog modally; tests replace it to drive the dialog.

@@ -91,7 +91,7 @@ QString moneyText(const QVariant &v)
 
 QString orderSettingKey(const JournalKind &kind)
 {
-    return kind.className() + QStringLiteral("/oldestFirst");
+    return kind.formName() + QStringLiteral("/oldestFirst");
 }
 
 } // namespace
@@ -99,7 +99,7 @@ QString orderSettingKey(const JournalKind &kind)
 JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) : ListWindowBase(db, parent)
 {
     kind_.bank = bank;
-    setObjectName(kind_.className());
+    setObjectName(kind_.formName());
     setWindowTitle(kind_.caption());
 
     openVoucher = OpenVoucherWindow;
@@ -108,8 +108,8 @@ JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) :
     openBook = [this]() -> QWidget * {
         Database &d = database();
         if (kind_.bank)
-            return OpenChildWindow(kind_.bookClass(), [&d] { return new BankBookWindow(d); }, ChildKind::Report);
-        return OpenChildWindow(kind_.bookClass(), [&d] { return new CashBookWindow(d); }, ChildKind::Report);
+            return OpenChildWindow(kind_.bookFormName(), [&d] { return new BankBookWindow(d); }, ChildKind::Report);
+        return OpenChildWindow(kind_.bookFormName(), [&d] { return new CashBookWindow(d); }, ChildKind::Report);
     };
 
     // The tool bar: the base's commands in the journal's order and words.
@@ -369,7 +369,7 @@ void JournalWindowBase::buildColumns()
         return std::nullopt;
     });
     // The columns only; the first search fills the list.
-    setList(cols, ListQuery(), kind_.className());
+    setList(cols, ListQuery(), kind_.formName());
 }
 
 void JournalWindowBase::chooseSubject()
@@ -785,12 +785,12 @@ PrintTable JournalWindowBase::printParams() const
 
 void JournalWindowBase::print(const QString &mode)
 {
-    PrintByTemplate(database(), kind_.className(), PrintTable::fromList(*model()), mode, printParams(), this);
+    PrintByTemplate(database(), kind_.formName(), PrintTable::fromList(*model()), mode, printParams(), this);
 }
 
 void JournalWindowBase::BtnTemplatesClick()
 {
-    ManageTemplates(database(), kind_.className(), kind_.templateName(), printParams(), PrintTable::fromList(*model()), this);
+    ManageTemplates(database(), kind_.formName(), kind_.templateName(), printParams(), PrintTable::fromList(*model()), this);
 }
 
 QString JournalWindowBase::walk(int step)

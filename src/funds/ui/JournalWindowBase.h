@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VoucherWindow.h"
+#include "data/FormNames.h"
 #include "framework/QueryConditionBuilder.h"
 #include "framework/ui/ListWindowBase.h"
 #include "funds/JournalQuery.h"
@@ -25,11 +26,11 @@ struct JournalKind {
     bool bank = false;
 
     QString isBank() const { return bank ? QStringLiteral("1") : QStringLiteral("0"); }
-    QString className() const { return bank ? QStringLiteral("TFrm_BankList") : QStringLiteral("TFrm_CashList"); }
+    QString formName() const { return bank ? FormName::BankJournal : FormName::CashJournal; }
     QString callerList() const { return bank ? QStringLiteral("Frm_BankList") : QStringLiteral("Frm_CashList"); }
     QString caption() const { return bank ? QStringLiteral("银行日记账") : QStringLiteral("现金日记账"); }
     QString templateName() const { return bank ? QStringLiteral("银行日记账明细打印") : QStringLiteral("现金日记账明细打印"); }
-    QString bookClass() const { return bank ? QStringLiteral("TFrm_Book_Bank") : QStringLiteral("TFrm_Book_Cash"); }
+    QString bookFormName() const { return bank ? FormName::BankBook : FormName::CashBook; }
 };
 
 // The cashier's daily window over the vouchers of the cash or the bank

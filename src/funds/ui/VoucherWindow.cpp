@@ -1,7 +1,8 @@
 #include "VoucherWindow.h"
 
-#include "AttachmentWindow.h"
+#include "AttachmentDialog.h"
 #include "SubjectDialog.h"
+#include "data/FormNames.h"
 #include "data/Lookups.h"
 #include "data/Numbering.h"
 #include "data/Options.h"
@@ -81,7 +82,7 @@ VoucherWindow::VoucherWindow(Database &db, const VoucherWindowParams &params, QW
             return defaultSettleHook(p, db_, v, handler, dept);
         };
     openAttachments = [this](QWidget *p, const QString &id, bool readOnly) {
-        AttachmentWindow w(db_, id, QStringLiteral("1"), readOnly, p);
+        AttachmentDialog w(db_, id, QStringLiteral("1"), readOnly, p);
         w.exec();
     };
     buildWindow();
@@ -794,7 +795,7 @@ void VoucherWindow::print(const QString &mode)
     }
     const PrintTable params = VoucherPrintParams(
         {cbAccount->currentText(), edtMaker->text(), edtHandler->text(), edtDept->text()}, voucher_);
-    PrintByTemplate(db_, QStringLiteral("TFrm_ChargeInfo"), VoucherPrintRow(db_, voucher_.id), mode, params, this);
+    PrintByTemplate(db_, kFormName, VoucherPrintRow(db_, voucher_.id), mode, params, this);
 }
 
 void VoucherWindow::BtnTemplatesClick()
@@ -802,7 +803,7 @@ void VoucherWindow::BtnTemplatesClick()
     const Voucher v = hasUnsavedChanges() ? collect() : voucher_;
     const PrintTable params =
         VoucherPrintParams({cbAccount->currentText(), edtMaker->text(), edtHandler->text(), edtDept->text()}, v);
-    ManageTemplates(db_, QStringLiteral("TFrm_ChargeInfo"), QStringLiteral("凭证打印"), params,
+    ManageTemplates(db_, kFormName, QStringLiteral("凭证打印"), params,
                     VoucherPrintRow(db_, voucher_.id), this);
 }
 
@@ -897,7 +898,7 @@ void VoucherWindow::BtnRestampClick()
 {
     if (!dtInoutDate->dateTime().isValid() || edtBillNo->text().isEmpty())
         return;
-    const QString restamped = RestampBillNo(db_, QStringLiteral("TFrm_Charge"), edtBillNo->text(), dtInoutDate->date());
+    const QString restamped = RestampBillNo(db_, FormName::VoucherNumbering, edtBillNo->text(), dtInoutDate->date());
     if (restamped.isEmpty())
         return;
     voucher_.billNo = restamped;

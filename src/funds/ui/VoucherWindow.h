@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/DialogBase.h"
 #include "funds/Voucher.h"
 #include "funds/VoucherPresets.h"
@@ -35,6 +36,7 @@ public:
 class VoucherWindow : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Voucher;
     VoucherWindow(Database &db, const VoucherWindowParams &params, QWidget *parent = nullptr);
 
     // The voucher the window last held; empty when nothing was saved.

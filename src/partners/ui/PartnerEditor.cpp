@@ -228,7 +228,7 @@ void PartnerEditor::prepare(const QString &caption, const QString &type, Mode mo
         }
         deptModel_->setQuery(PartnerService::DeptOpeningsQuery(partner_.id));
         if (gridDept->model() != deptModel_)
-            gridDept->setModel(deptModel_, QStringLiteral("TFrm_ClientInfo"));
+            gridDept->setModel(deptModel_, kFormName);
     } catch (const DbError &e) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/DialogBase.h"
 #include "partners/Partner.h"
 
@@ -22,6 +23,7 @@ class MoneyEdit;
 class PartnerEditor : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Partner;
     enum class Mode { New, Edit, View };
 
     PartnerEditor(Database &db, QWidget *parent = nullptr);

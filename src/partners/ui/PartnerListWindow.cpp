@@ -130,7 +130,7 @@ PartnerListWindow::PartnerListWindow(Database &db, QWidget *parent) : ListWindow
         ListColumn::text(QStringLiteral("valid_name"), QStringLiteral("状态"), 50, Qt::AlignHCenter),
     };
     columns[2].footerText = QStringLiteral("合计：");
-    setList(columns, PartnerService::ListQueryOf({}), QStringLiteral("TFrm_Client_LUM"));
+    setList(columns, PartnerService::ListQueryOf({}), kFormName);
     locate(QString());
 }
 
@@ -298,7 +298,7 @@ void PartnerListWindow::print(ListPrintAction action)
 {
     ListPrintRequest r;
     r.action = action;
-    r.group = QStringLiteral("TFrm_Client_LUM");
+    r.group = kFormName;
     r.newTemplateName = QStringLiteral("客户资料打印");
     r.model = model();
     PrintList(this, database(), r);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/ListPrint.h"
 #include "framework/ui/ListWindowBase.h"
 #include "partners/PartnerService.h"
@@ -15,6 +16,7 @@ class PartnerEditor;
 class PartnerListWindow : public ListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::PartnerList;
     explicit PartnerListWindow(Database &db, QWidget *parent = nullptr);
 
     // "导入资料" opens the initial data import; set where that dialog lives.

@@ -86,7 +86,7 @@ void PartnerPicker::setup(const QString &type, const QString &busiuserId, bool a
     model->setHeaderData(1, Qt::Horizontal, nameTitle);
     // The grid holds the model before the first rows arrive, so the first
     // partner is the current row and 选择 or Enter takes it at once.
-    grid->setModel(model, QStringLiteral("TFrm_SelectClient"));
+    grid->setModel(model, kFormName);
     edtSearch->blockSignals(true);
     edtSearch->setText(search);
     edtSearch->blockSignals(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ListModel.h"
 #include "framework/ui/DialogBase.h"
 
@@ -23,6 +24,7 @@ struct PartnerChoice {
 class PartnerPicker : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::PartnerPicker;
     PartnerPicker(Database &db, QWidget *parent = nullptr);
 
     // type "1"/"2" or empty for any partner; busiuserId limits to one salesperson.

@@ -88,7 +88,7 @@ constexpr int kInsertRole = Qt::UserRole + 1;
 TemplateDesigner::TemplateDesigner(const TemplateRow &row, PrintSources sources, QWidget *parent)
     : QDialog(parent), sources_(std::move(sources))
 {
-    setObjectName(QStringLiteral("TFrm_ReportDesign"));
+    setObjectName(QStringLiteral("TemplateDesigner"));
     setWindowTitle(QStringLiteral("设计打印模板 - %1%2").arg(row.reportName, row.isSystem() ? QStringLiteral("（系统模板，保存时另存为用户模板）") : QString()));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1200, 800);

@@ -99,7 +99,7 @@ void PrintInMode(Database &db, const QString &group, const QString &newName, con
 TemplateManagerDialog::TemplateManagerDialog(Database &db, const QString &group, const QString &newName, PrintSources sources, QWidget *parent)
     : QDialog(parent), db_(db), group_(group), newName_(newName), sources_(std::move(sources))
 {
-    setObjectName(QStringLiteral("TFrmPrint"));
+    setObjectName(QStringLiteral("TemplateManagerDialog"));
     setWindowTitle(QStringLiteral("自定义打印模板"));
     resize(560, 400);
     if (sources_.company.fields.isEmpty())

@@ -27,7 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTemplateGroup = QStringLiteral("TFrm_ABorrowInfo3"); // class name + kind
+const QString kTemplateGroup = LoanEditor::kFormName + QLatin1Char('3'); // the form name + kind
 
 QLineEdit *shown(QWidget *parent)
 {
@@ -159,7 +159,7 @@ LoanEditor::LoanEditor(Database &db, Mode mode, const QString &id, QWidget *pare
     } catch (const DbError &e) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
     }
-    gridLines->setModel(linesModel_, QStringLiteral("TFrm_ABorrowInfo"));
+    gridLines->setModel(linesModel_, kFormName);
     display();
     for (QWidget *w : {static_cast<QWidget *>(btnBorrower), static_cast<QWidget *>(btnDept),
                        static_cast<QWidget *>(btnSave), static_cast<QWidget *>(btnSaveAndBook),

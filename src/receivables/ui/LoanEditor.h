@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ListColumn.h"
 #include "framework/StaffSearch.h"
 #include "framework/ui/DialogBase.h"
@@ -25,6 +26,7 @@ class MoneyEdit;
 class LoanEditor : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Loan;
     enum class Mode { New, Edit, View };
 
     LoanEditor(Database &db, Mode mode, const QString &id = QString(), QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "LoanEditor.h"
 #include "RepaymentEditor.h"
+#include "data/FormNames.h"
 #include "data/Lookups.h"
 #include "framework/ui/DateBox.h"
 #include "framework/ui/ListGrid.h"
@@ -173,8 +174,8 @@ LoanListWindow::LoanListWindow(Database &db, QWidget *parent) : ListWindowBase(d
              ListColumn::money(QStringLiteral("haved_money"), QStringLiteral("已核销金额"), 100),
              ListColumn::money(QStringLiteral("leave_money"), QStringLiteral("欠款"), 100),
              ListColumn::text(QStringLiteral("state"), QStringLiteral("状态"), 70, Qt::AlignHCenter)},
-            LoanService::ListQueryOf(filter()), QStringLiteral("TFrm_Account_Borrow"));
-    gridLines->setModel(linesModel, QStringLiteral("TFrm_Account_Borrow_Lines"));
+            LoanService::ListQueryOf(filter()), kFormName);
+    gridLines->setModel(linesModel, FormName::LoanListLines);
     connect(grid()->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &LoanListWindow::loadLines);
     connect(model(), &ListModel::reloaded, this, &LoanListWindow::loadLines);
@@ -401,7 +402,7 @@ void LoanListWindow::print(ListPrintAction action)
 {
     ListPrintRequest r;
     r.action = action;
-    r.group = QStringLiteral("TFrm_Account_Borrow");
+    r.group = kFormName;
     r.designTitle = QStringLiteral("个人借款打印模板");
     r.newTemplateName = QStringLiteral("个人借款列表打印");
     r.model = model();

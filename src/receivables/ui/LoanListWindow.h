@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/StaffSearch.h"
 #include "framework/ui/ListPrint.h"
 #include "framework/ui/ListWindowBase.h"
@@ -19,6 +20,7 @@ class RepaymentEditor;
 class LoanListWindow : public ListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::LoanList;
     explicit LoanListWindow(Database &db, QWidget *parent = nullptr);
 
     // The modal windows and pickers; tests replace them to drive the register.

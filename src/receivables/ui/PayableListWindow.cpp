@@ -1,6 +1,7 @@
 #include "PayableListWindow.h"
 
+
 PayableListWindow::PayableListWindow(Database &db, QWidget *parent)
-    : ReceivablePayableListWindow(db, QStringLiteral("2"), QStringLiteral("TFrm_Account_Pay"), parent)
+    : ReceivablePayableListWindow(db, QStringLiteral("2"), kFormName, parent)
 {
 }

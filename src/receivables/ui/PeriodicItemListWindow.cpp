@@ -116,7 +116,7 @@ PeriodicItemListWindow::PeriodicItemListWindow(Database &db, QWidget *parent) : 
              ListColumn::text(QStringLiteral("dept_name"), QStringLiteral("部 门"), 90),
              ListColumn::text(QStringLiteral("busiuser_name"), QStringLiteral("经手人"), 80),
              ListColumn::text(QStringLiteral("note"), QStringLiteral("备注"), 160)},
-            PeriodService::ListQueryOf(filter()), QStringLiteral("TFrm_Account_Period"));
+            PeriodService::ListQueryOf(filter()), kFormName);
     runQuery(QString());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 #include "receivables/PeriodService.h"
 
@@ -13,6 +14,7 @@ class PeriodicItemEditor;
 class PeriodicItemListWindow : public ListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::PeriodicItemList;
     explicit PeriodicItemListWindow(Database &db, QWidget *parent = nullptr);
 
     // Runs a definition window modally; tests replace it to drive the window.

@@ -266,7 +266,7 @@ void ReceivableEditor::showItem()
     if (!isNew) {
         reloadLines();
         if (!linesGrid->model())
-            linesGrid->setModel(linesModel, QStringLiteral("TFrm_AMoneyInfo") + kind_);
+            linesGrid->setModel(linesModel, kFormName + kind_);
     }
     adjustSize();
     updateTitle();
@@ -478,7 +478,7 @@ void ReceivableEditor::chooseDept()
 
 void ReceivableEditor::print(const QString &mode)
 {
-    const QString group = QStringLiteral("TFrm_AMoneyInfo") + kind_;
+    const QString group = kFormName + kind_;
     const ItemPrintNames names{edtMaker->text(), edtPerson->text(), edtDept->text()};
     try {
         if (mode == u"3") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/DialogBase.h"
 #include "receivables/ReceivableService.h"
 
@@ -20,6 +21,7 @@ class MoneyEdit;
 class ReceivableEditor : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::ReceivableItem;
     enum class Mode { New, Edit, View };
     // New: typeIndex preselects the type (0, 1 or 2). Edit and view: the item's id.
     ReceivableEditor(Database &db, const QString &kind, Mode mode, const QString &id, int typeIndex = 0,

@@ -1,6 +1,7 @@
 #include "ReceivableListWindow.h"
 
+
 ReceivableListWindow::ReceivableListWindow(Database &db, QWidget *parent)
-    : ReceivablePayableListWindow(db, QStringLiteral("1"), QStringLiteral("TFrm_Account_Receive"), parent)
+    : ReceivablePayableListWindow(db, QStringLiteral("1"), kFormName, parent)
 {
 }

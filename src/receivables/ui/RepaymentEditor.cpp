@@ -153,7 +153,7 @@ void RepaymentEditor::load(const QString &loanId)
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
         loan.reset();
     }
-    gridLines->setModel(linesModel_, QStringLiteral("TFrm_AReturnInfo"));
+    gridLines->setModel(linesModel_, kFormName);
     if (!loan) {
         loan_ = AccountMoney();
         Notice(QStringLiteral("获取借款单信息失败！"), 0);

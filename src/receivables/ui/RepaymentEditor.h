@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/DialogBase.h"
 #include "receivables/LoanService.h"
 
@@ -20,6 +21,7 @@ class MoneyEdit;
 class RepaymentEditor : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Repayment;
     RepaymentEditor(Database &db, const QString &loanId, QWidget *parent = nullptr);
 
     // Without its loan the window has nothing to do: exec() returns at once.

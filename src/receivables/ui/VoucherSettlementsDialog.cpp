@@ -75,7 +75,7 @@ VoucherSettlementsDialog::VoucherSettlementsDialog(Database &db, const QString &
     connect(btnQuery, &QPushButton::clicked, this, &VoucherSettlementsDialog::BtnQueryClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     BtnQueryClick();
-    grid->setModel(model, QStringLiteral("TFrm_Charge_AMoney"));
+    grid->setModel(model, kFormName);
 }
 
 void VoucherSettlementsDialog::BtnQueryClick()

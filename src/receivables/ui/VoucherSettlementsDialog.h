@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/DialogBase.h"
 
 class Database;
@@ -22,6 +23,7 @@ struct VoucherSettlementHeader {
 class VoucherSettlementsDialog : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::VoucherSettlements;
     VoucherSettlementsDialog(Database &db, const QString &voucherId, const VoucherSettlementHeader &header,
                        QWidget *parent = nullptr);
 

@@ -46,7 +46,7 @@ CashCountEditor::CashCountEditor(Database &db, const QString &id, bool viewOnly,
     setWindowTitle(QStringLiteral("现金点验对账单"));
     pickStaff = [this] { return SelectStaff(this, db_); };
     printer = [this](const QString &mode, const PrintTable &main, const PrintTable &params) {
-        PrintInMode(db_, QStringLiteral("TFrm_CheckCash"), QStringLiteral("现金点验对账单打印"), mode, main, params, this);
+        PrintInMode(db_, kFormName, QStringLiteral("现金点验对账单打印"), mode, main, params, this);
     };
 
     cbBank = new QComboBox(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/StaffSearch.h"
 #include "framework/ui/DialogBase.h"
 #include "reconcile/CashCountService.h"
@@ -21,6 +22,7 @@ class MoneyEdit;
 class CashCountEditor : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::CashCount;
     // An empty id starts a new count; viewOnly shows the count read-only.
     CashCountEditor(Database &db, const QString &id = QString(), bool viewOnly = false, QWidget *parent = nullptr);
 

@@ -79,7 +79,7 @@ CashCountListWindow::CashCountListWindow(Database &db, QWidget *parent) : ListWi
              ListColumn::money(QStringLiteral("end_money"), QStringLiteral("日记账余额"), 100, false),
              ListColumn::text(QStringLiteral("note"), QStringLiteral("残币情况"), 160),
              ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("点验人"), 80)},
-            CashCountService::ListQueryOf(dtFrom->date(), dtTo->date(), QString()), QStringLiteral("TFrm_CheckList_Cash"));
+            CashCountService::ListQueryOf(dtFrom->date(), dtTo->date(), QString()), kFormName);
 }
 
 void CashCountListWindow::runQuery(const QString &locateId)

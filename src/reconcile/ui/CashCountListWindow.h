@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 
 #include <functional>
@@ -13,6 +14,7 @@ class CashCountEditor;
 class CashCountListWindow : public ListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::CashCountList;
     explicit CashCountListWindow(Database &db, QWidget *parent = nullptr);
 
     // Runs a count window modally; tests replace it to drive the window.

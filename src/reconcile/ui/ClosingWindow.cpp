@@ -62,7 +62,7 @@ ClosingWindow::ClosingWindow(Database &db, QWidget *parent) : ListWindowBase(db,
              ListColumn::of(ColumnKind::Integer, QStringLiteral("account_year_last"), QStringLiteral("上期 年度"), 80, Qt::AlignHCenter),
              ListColumn::of(ColumnKind::Integer, QStringLiteral("account_month_last"), QStringLiteral("上期 月份"), 80, Qt::AlignHCenter),
              ListColumn::of(ColumnKind::DateTime, QStringLiteral("last_date"), QStringLiteral("上次结帐日期"), 140, Qt::AlignHCenter)},
-            AccountService::ListQueryOf(AccountService::Filter::All), QStringLiteral("TFrm_CheckOut"));
+            AccountService::ListQueryOf(AccountService::Filter::All), kFormName);
     if (model()->rowCount() > 0)
         grid()->selectKey(model()->keyAt(0));
 }
@@ -163,7 +163,7 @@ void ClosingWindow::BtnBookClick()
         return;
     Database &db = database();
     if (model()->value(row, QStringLiteral("is_bank")).toString() != u"0")
-        OpenChildWindow(QStringLiteral("TFrm_Book_Bank"), [&db] { return new BankBookWindow(db); }, ChildKind::Report);
+        OpenChildWindow(BankBookWindow::kFormName, [&db] { return new BankBookWindow(db); }, ChildKind::Report);
     else
-        OpenChildWindow(QStringLiteral("TFrm_Book_Cash"), [&db] { return new CashBookWindow(db); }, ChildKind::Report);
+        OpenChildWindow(CashBookWindow::kFormName, [&db] { return new CashBookWindow(db); }, ChildKind::Report);
 }

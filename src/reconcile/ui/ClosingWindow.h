@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 
 // "期末结帐": every fund account with its current and last closed period;
@@ -7,6 +8,7 @@
 class ClosingWindow : public ListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Closing;
     explicit ClosingWindow(Database &db, QWidget *parent = nullptr);
 
     QAction *tbCheckOut;

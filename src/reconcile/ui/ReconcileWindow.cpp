@@ -2,6 +2,7 @@
 
 #include "AutoReconcileDialog.h"
 #include "ReconcileGrids.h"
+#include "data/FormNames.h"
 #include "data/Session.h"
 #include "framework/ui/ListGrid.h"
 #include "framework/ui/Notice.h"
@@ -197,14 +198,14 @@ ReconcileWindow::ReconcileWindow(Database &db, QWidget *parent)
     model()->setRowStyler(tickColours);
     statementModel_->setRowStyler(tickColours);
     setList(columnsOf(Side::Journal, style()), ReconcileService::JournalQueryOf(accountId(), dtFrom->date(), all),
-            QStringLiteral("TFrm_CheckList_Check"));
+            kFormName);
     statementModel_->setColumns(columnsOf(Side::Statement, style()));
     try {
         statementModel_->setQuery(ReconcileService::StatementQueryOf(accountId(), dtFrom->date(), all));
     } catch (const DbError &e) {
         QMessageBox::critical(this, kTitle, e.message());
     }
-    statementGrid_->setModel(statementModel_, QStringLiteral("TFrm_CheckList_Check_Bank"));
+    statementGrid_->setModel(statementModel_, FormName::ReconcileStatementGrid);
     showOutstanding();
 }
 

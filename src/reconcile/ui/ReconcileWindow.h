@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StatementLineEditor.h"
+#include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 #include "funds/ui/VoucherWindow.h"
 #include "reconcile/ReconcileService.h"
@@ -19,6 +20,7 @@ class AutoReconcileDialog;
 class ReconcileWindow : public ListWindowBase, public VoucherCursor, public StatementCursor {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Reconcile;
     explicit ReconcileWindow(Database &db, QWidget *parent = nullptr);
 
     // Modal steps; tests replace them to drive the window.

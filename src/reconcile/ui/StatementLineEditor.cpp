@@ -45,7 +45,7 @@ StatementLineEditor::StatementLineEditor(Database &db, const QString &id, bool v
     pickStaff = [this] { return SelectStaff(this, db_); };
     pickPartner = [this](PartnerChoice &c) { return SelectAnyPartner(this, db_, true, c); };
     printer = [this](const QString &mode, const PrintTable &main, const PrintTable &params) {
-        PrintInMode(db_, QStringLiteral("TFrm_CheckBank"), QStringLiteral("银行对账单打印"), mode, main, params, this);
+        PrintInMode(db_, kFormName, QStringLiteral("银行对账单打印"), mode, main, params, this);
     };
 
     cbBank = new QComboBox(this);

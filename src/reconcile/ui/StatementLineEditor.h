@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/StaffSearch.h"
 #include "framework/ui/DialogBase.h"
 #include "partners/ui/PartnerPicker.h"
@@ -31,6 +32,7 @@ public:
 class StatementLineEditor : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::StatementLine;
     // An empty id starts a new line (on the given account, if any); viewOnly
     // shows the line read-only with previous/next.
     StatementLineEditor(Database &db, const QString &id = QString(), bool viewOnly = false,

@@ -132,7 +132,7 @@ StatementListWindow::StatementListWindow(Database &db, QWidget *parent) : ListWi
              ListColumn::text(QStringLiteral("note"), QStringLiteral("备注"), 150),
              ListColumn::text(QStringLiteral("handleuser_name"), QStringLiteral("制单人"), 70, Qt::AlignHCenter)},
             StatementService::BookQueryOf({dtFrom->date(), dtTo->date(), QString(), QString(), QString()}),
-            QStringLiteral("TFrm_CheckList_Bank"));
+            kFormName);
     buildTree();
 }
 

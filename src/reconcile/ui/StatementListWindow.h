@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StatementLineEditor.h"
+#include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 
 #include <functional>
@@ -17,6 +18,7 @@ class QTreeWidgetItem;
 class StatementListWindow : public ListWindowBase, public StatementCursor {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::StatementList;
     explicit StatementListWindow(Database &db, QWidget *parent = nullptr);
 
     // "导入对账单": reads a bank's statement file into lines of the account

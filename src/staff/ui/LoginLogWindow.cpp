@@ -50,7 +50,7 @@ LoginLogWindow::LoginLogWindow(Database &db, QWidget *parent) : ListWindowBase(d
              ListColumn::of(ColumnKind::DateTime, QStringLiteral("logout_time"), QStringLiteral("退出时间"), 140, centred),
              ListColumn::text(QStringLiteral("log_ip"), QStringLiteral("登录IP地址"), 120)},
             OperatorService::LogQuery(dtpStart->date().startOfDay(), dtpEnd->date().startOfDay(), QString()),
-            QStringLiteral("TFrm_LogInfo"));
+            kFormName);
 }
 
 void LoginLogWindow::BtnQueryClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 
 class QDateEdit;
@@ -11,6 +12,7 @@ class QPushButton;
 class LoginLogWindow : public ListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::LoginLog;
     explicit LoginLogWindow(Database &db, QWidget *parent = nullptr);
 
     void BtnQueryClick();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/FormNames.h"
+
 #include <QWidget>
 
 class Database;
@@ -16,6 +18,7 @@ class TreeMaker;
 class OperatorRightsWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::OperatorRights;
     explicit OperatorRightsWindow(Database &db, QWidget *parent = nullptr);
 
     QString currentOperatorId() const;

@@ -116,7 +116,7 @@ StaffWindow::StaffWindow(Database &db, QWidget *parent)
     } catch (const DbError &e) {
         Fail(this, e.message());
     }
-    setList(columns, StaffService::StaffOfDepartment(QString()), QStringLiteral("TFrm_User"));
+    setList(columns, StaffService::StaffOfDepartment(QString()), kFormName);
     loadTree(rootId_);
 }
 
@@ -327,7 +327,7 @@ void StaffWindow::BtnPasswordClick()
 void StaffWindow::print(const QString &mode)
 {
     const PrintTable rows = PrintTable::fromList(*model());
-    PrintInMode(database(), QStringLiteral("TFrm_User"), QStringLiteral("部门人员列表打印"), mode, rows, PrintTable(), this);
+    PrintInMode(database(), kFormName, QStringLiteral("部门人员列表打印"), mode, rows, PrintTable(), this);
 }
 
 void StaffWindow::dropStaffOn(const QString &staffId, QTreeWidgetItem *node)

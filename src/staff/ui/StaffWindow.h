@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 
 #include <functional>
@@ -16,6 +17,7 @@ class TreeMaker;
 class StaffWindow : public ListWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Staff;
     explicit StaffWindow(Database &db, QWidget *parent = nullptr);
 
     // Runs a dialog modally; tests replace it to drive the dialog.

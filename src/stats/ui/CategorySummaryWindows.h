@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SummaryWindowBase.h"
+#include "data/FormNames.h"
 #include "stats/CategorySummary.h"
 
 #include <functional>
@@ -17,6 +18,8 @@ class StatPickBox;
 class SummaryByTextWindow : public SummaryWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::SummaryByText;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit SummaryByTextWindow(Database &db, QWidget *parent = nullptr);
     QRadioButton *rbAll, *rbCash, *rbBank, *rbOne;
     QComboBox *cbBank;
@@ -25,7 +28,7 @@ public:
 protected:
     PrintTable summarise() override;
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge1"); }
+    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按摘要汇总应收款打印"); }
 };
 
@@ -34,6 +37,8 @@ protected:
 class SummaryBySubjectWindow : public SummaryWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::SummaryBySubject;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit SummaryBySubjectWindow(Database &db, QWidget *parent = nullptr);
     QComboBox *cbWord;
     QAction *tbDetail;
@@ -45,7 +50,7 @@ public:
 protected:
     PrintTable summarise() override;
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge2"); }
+    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按收支科目汇总表打印"); }
 };
 
@@ -53,6 +58,8 @@ protected:
 class SummaryByPartnerWindow : public SummaryWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::SummaryByPartner;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit SummaryByPartnerWindow(Database &db, QWidget *parent = nullptr);
     QComboBox *cbType;
     StatPickBox *edtHandler;
@@ -62,7 +69,7 @@ public:
 protected:
     PrintTable summarise() override;
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge3"); }
+    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按往来单位汇总应收款打印"); }
 };
 
@@ -86,21 +93,25 @@ private:
 class SummaryByAuxSubjectWindow : public PartnerFilteredSummaryWindow {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::SummaryByAuxSubject;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit SummaryByAuxSubjectWindow(Database &db, QWidget *parent = nullptr);
 
 protected:
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge4"); }
+    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按辅助科目应收款打印"); }
 };
 
 class SummaryByItemWindow : public PartnerFilteredSummaryWindow {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::SummaryByItem;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit SummaryByItemWindow(Database &db, QWidget *parent = nullptr);
 
 protected:
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Charge5"); }
+    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按辅助科目应收款打印"); }
 };

@@ -68,7 +68,7 @@ QDate FundsReportWindow::endDay() const
 
 QString FundsReportWindow::templateGroup() const
 {
-    return QStringLiteral("TFrm_Stat_BankMoney") + (isMonthly() ? u'2' : u'1');
+    return kFormName + (isMonthly() ? u'2' : u'1');
 }
 
 QString FundsReportWindow::newTemplateName() const

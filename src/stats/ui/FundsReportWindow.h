@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportWindowBase.h"
+#include "data/FormNames.h"
 #include "stats/JournalSummary.h"
 
 class QComboBox;
@@ -13,6 +14,7 @@ class QLabel;
 class FundsReportWindow : public ReportWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::FundsReport;
     explicit FundsReportWindow(Database &db, QWidget *parent = nullptr);
 
     QComboBox *cbType; // "日报表" / "月报表"

@@ -174,7 +174,7 @@ JournalDetailWindow::JournalDetailWindow(Database &db, QWidget *parent, Mode mod
     ListQuery first = JournalDetailQuery(filter_);
     if (!journal)
         first.sql.clear();
-    setList(columns, first, journal ? QStringLiteral("TFrm_Stat_DetailList") : QStringLiteral("TFrm_Stat_ViewDetail"));
+    setList(columns, first, journal ? JournalDetailWindow::kFormName : VoucherDetailDialog::kFormName);
 }
 
 void JournalDetailWindow::run(const DetailFilter &filter)
@@ -261,7 +261,7 @@ void JournalDetailWindow::BtnSettlementClick()
 
 QString JournalDetailWindow::templateGroup() const
 {
-    return mode_ == Mode::Journal ? QStringLiteral("TFrm_Stat_DetailList") : QStringLiteral("TFrm_Stat_ViewDetail");
+    return mode_ == Mode::Journal ? JournalDetailWindow::kFormName : VoucherDetailDialog::kFormName;
 }
 
 PrintTable JournalDetailWindow::printParams() const

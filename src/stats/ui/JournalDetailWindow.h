@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 #include "funds/ui/VoucherWindow.h"
 #include "print/PrintData.h"
@@ -31,6 +32,7 @@ struct SettlementViewRequest {
 class JournalDetailWindow : public ListWindowBase, public VoucherCursor {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::JournalDetail;
     enum class Mode { Journal, IncomeExpense };
     explicit JournalDetailWindow(Database &db, QWidget *parent = nullptr, Mode mode = Mode::Journal);
 
@@ -80,6 +82,7 @@ private:
 class VoucherDetailDialog : public DialogBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::VoucherDetail;
     VoucherDetailDialog(Database &db, QDate from, QDate to, const QString &subject, QWidget *parent = nullptr);
     JournalDetailWindow *list() const { return list_; }
 

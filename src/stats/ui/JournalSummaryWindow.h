@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportWindowBase.h"
+#include "data/FormNames.h"
 #include "stats/JournalSummary.h"
 
 class QCheckBox;
@@ -13,6 +14,7 @@ class QDateEdit;
 class JournalSummaryWindow : public ReportWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::JournalSummary;
     explicit JournalSummaryWindow(Database &db, QWidget *parent = nullptr);
 
     QDateEdit *dtFrom;
@@ -24,7 +26,7 @@ public:
 
 protected:
     bool compute() override;
-    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_DayList"); }
+    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("日记账汇总表打印"); }
     PrintTable mainRows() const override { return DaySummaryTable(rows_); }
     PrintTable paramRows() const override;

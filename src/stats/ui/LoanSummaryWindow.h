@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SummaryWindowBase.h"
+#include "data/FormNames.h"
 #include "stats/LoanSummary.h"
 
 class QRadioButton;
@@ -11,6 +12,8 @@ class QRadioButton;
 class LoanSummaryWindow : public SummaryWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::LoanSummary;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit LoanSummaryWindow(Database &db, QWidget *parent = nullptr);
 
     QRadioButton *rbDebt;
@@ -20,7 +23,7 @@ public:
 protected:
     PrintTable summarise() override;
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return QStringLiteral("TFrm_Stat_Borrow"); }
+    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("个人借款汇总打印"); }
     void summarised() override;
 

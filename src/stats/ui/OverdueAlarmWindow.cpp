@@ -89,7 +89,7 @@ QList<ListColumn> OverdueAlarmWindow::pageColumns() const
 
 QString OverdueAlarmWindow::templateGroup() const
 {
-    return QStringLiteral("TFrm_Stat_Alarm") + (receivablePage() ? u'1' : u'2');
+    return kFormName + (receivablePage() ? u'1' : u'2');
 }
 
 QString OverdueAlarmWindow::newTemplateName() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SummaryWindowBase.h"
+#include "data/FormNames.h"
 
 #include <functional>
 
@@ -13,6 +14,8 @@ class StatPickBox;
 class OverdueAlarmWindow : public SummaryWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::OverdueAlarm;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit OverdueAlarmWindow(Database &db, QWidget *parent = nullptr);
 
     // The item window in view mode, kind "1" receivable or "2" payable;

@@ -106,7 +106,7 @@ QList<ListColumn> RollForwardWindowBase::pageColumns() const
 
 QString RollForwardWindowBase::templateGroup() const
 {
-    return (ioType_ == u"1" ? QStringLiteral("TFrm_Stat_Receive") : QStringLiteral("TFrm_Stat_Pay")) + QString::number(page() + 1);
+    return (ioType_ == u"1" ? ReceivableSummaryWindow::kFormName : PayableSummaryWindow::kFormName) + QString::number(page() + 1);
 }
 
 QString RollForwardWindowBase::layoutKey() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SummaryWindowBase.h"
+#include "data/FormNames.h"
 #include "stats/ReceivableSummary.h"
 
 class QCheckBox;
@@ -40,11 +41,15 @@ private:
 class ReceivableSummaryWindow : public RollForwardWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::ReceivableSummary;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit ReceivableSummaryWindow(Database &db, QWidget *parent = nullptr);
 };
 
 class PayableSummaryWindow : public RollForwardWindowBase {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::PayableSummary;
+    QLatin1StringView formName() const override { return kFormName; }
     explicit PayableSummaryWindow(Database &db, QWidget *parent = nullptr);
 };

@@ -64,7 +64,7 @@ int SummaryWindowBase::page() const
 
 QString SummaryWindowBase::layoutKey() const
 {
-    return QString::fromLatin1(metaObject()->className()) + (tabPages ? QString::number(page() + 1) : QString());
+    return formName() + (tabPages ? QString::number(page() + 1) : QString());
 }
 
 void SummaryWindowBase::clearResult()

@@ -40,6 +40,8 @@ protected:
     // The columns of the active page.
     virtual QList<ListColumn> pageColumns() const = 0;
     virtual QString templateGroup() const = 0;
+    // The stored name its grid layouts are kept under.
+    virtual QLatin1StringView formName() const = 0;
     virtual QString newTemplateName() const = 0;
     // Grid layouts are kept per page.
     virtual QString layoutKey() const;

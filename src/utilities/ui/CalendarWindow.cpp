@@ -45,7 +45,7 @@ void LunarCalendarWidget::paintCell(QPainter *painter, const QRect &rect, QDate 
 
 CalendarWindow::CalendarWindow(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("TFrm_Calendar"));
+    setObjectName(kFormName);
     setWindowTitle(QStringLiteral("电脑万年历查询"));
     auto *layout = new QHBoxLayout(this);
     calendar_ = new LunarCalendarWidget(this);

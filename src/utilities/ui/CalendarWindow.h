@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/FormNames.h"
+
 #include <QCalendarWidget>
 #include <QWidget>
 
@@ -20,6 +22,7 @@ protected:
 class CalendarWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QLatin1StringView kFormName = FormName::Calendar;
     explicit CalendarWindow(QWidget *parent = nullptr);
 
     LunarCalendarWidget *calendar() const { return calendar_; }

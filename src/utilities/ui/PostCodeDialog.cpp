@@ -1,4 +1,4 @@
-#include "PostCodeWindow.h"
+#include "PostCodeDialog.h"
 
 #include "LookupWidgets.h"
 #include "utilities/ReferenceLookup.h"
@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QTableView>
 
-PostCodeWindow::PostCodeWindow(Database &db, QWidget *parent) : QDialog(parent), db_(db)
+PostCodeDialog::PostCodeDialog(Database &db, QWidget *parent) : QDialog(parent), db_(db)
 {
-    setObjectName(QStringLiteral("TFrmPostCode"));
+    setObjectName(QStringLiteral("PostCodeDialog"));
     setWindowTitle(QStringLiteral("邮政编码查询"));
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("可根据县（区）名称，查询邮政编码，也可以根据邮政编码查询所属的政区"), this),
@@ -51,22 +51,22 @@ PostCodeWindow::PostCodeWindow(Database &db, QWidget *parent) : QDialog(parent),
     layout->addLayout(bottom, 4, 0, 1, 4);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(rbRegion_, &QRadioButton::toggled, this, &PostCodeWindow::modeChanged);
-    connect(btnSearch, &QPushButton::clicked, this, &PostCodeWindow::BtnSearchClick);
+    connect(rbRegion_, &QRadioButton::toggled, this, &PostCodeDialog::modeChanged);
+    connect(btnSearch, &QPushButton::clicked, this, &PostCodeDialog::BtnSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtCode_, &QLineEdit::textChanged, this, [this] { runQuery(true); });
     modeChanged();
     model_->setQuery(PostCodeQuery(PostCodeSearch::Region, QString()));
 }
 
-void PostCodeWindow::modeChanged()
+void PostCodeDialog::modeChanged()
 {
     edtRegion_->setEnabled(rbRegion_->isChecked());
     edtCode_->setEnabled(rbCode_->isChecked());
     (rbRegion_->isChecked() ? edtRegion_ : edtCode_)->setFocus();
 }
 
-void PostCodeWindow::runQuery(bool codeFromStart)
+void PostCodeDialog::runQuery(bool codeFromStart)
 {
     if (rbRegion_->isChecked())
         model_->setQuery(PostCodeQuery(PostCodeSearch::Region, edtRegion_->text()));
@@ -75,7 +75,7 @@ void PostCodeWindow::runQuery(bool codeFromStart)
                                        edtCode_->text()));
 }
 
-void PostCodeWindow::BtnSearchClick()
+void PostCodeDialog::BtnSearchClick()
 {
     runQuery(false);
 }

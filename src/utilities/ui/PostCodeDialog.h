@@ -10,10 +10,10 @@ class QTableView;
 
 // "邮政编码查询": postal codes by region name or by code. A look-up only
 // reads; replacing the table is the data maintenance command "导入邮政编码".
-class PostCodeWindow : public QDialog {
+class PostCodeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PostCodeWindow(Database &db, QWidget *parent = nullptr);
+    explicit PostCodeDialog(Database &db, QWidget *parent = nullptr);
 
     ListModel *model() const { return model_; }
     QLineEdit *regionBox() const { return edtRegion_; }

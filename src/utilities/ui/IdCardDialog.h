@@ -8,10 +8,10 @@ class QPlainTextEdit;
 
 // "身份证校验": checks an identity number, names its region and shows the
 // 18-character form, the birth date and the sex.
-class IdCardWindow : public QDialog {
+class IdCardDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit IdCardWindow(Database &db, QWidget *parent = nullptr);
+    explicit IdCardDialog(Database &db, QWidget *parent = nullptr);
 
     QLineEdit *numberBox() const { return edtCard_; }
     QString resultText() const;

@@ -10,10 +10,10 @@ class QTableView;
 
 // "手机号位置查询": where a mobile number was issued, with the list of every
 // number range.
-class MobileLookupWindow : public QDialog {
+class MobileLookupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit MobileLookupWindow(Database &db, QWidget *parent = nullptr);
+    explicit MobileLookupDialog(Database &db, QWidget *parent = nullptr);
 
     QLineEdit *numberBox() const { return edtMobile_; }
     ListModel *model() const { return model_; }

@@ -1,4 +1,4 @@
-#include "AttachmentWindow.h"
+#include "AttachmentDialog.h"
 
 #include "framework/ui/Notice.h"
 #include "framework/ui/OutputFile.h"
@@ -33,7 +33,7 @@ namespace {
 const QString kTitle = QStringLiteral("提示信息");
 } // namespace
 
-AttachmentWindow::AttachmentWindow(Database &db, const QString &relId, const QString &fileType, bool readOnly, QWidget *parent)
+AttachmentDialog::AttachmentDialog(Database &db, const QString &relId, const QString &fileType, bool readOnly, QWidget *parent)
     : DialogBase(parent), db_(db), service_(db, relId, fileType, readOnly), relId_(relId), readOnly_(readOnly)
 {
     setWindowTitle(QStringLiteral("凭证附件管理"));
@@ -42,12 +42,12 @@ AttachmentWindow::AttachmentWindow(Database &db, const QString &relId, const QSt
 
     toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tbScan = toolBar->addAction(QStringLiteral("扫描单据"), this, &AttachmentWindow::BtnScanClick);
+    tbScan = toolBar->addAction(QStringLiteral("扫描单据"), this, &AttachmentDialog::BtnScanClick);
     tbImport = toolBar->addAction(QStringLiteral(" 导入文件 "), this, [this] { BtnImportClick(); });
     tbImport->setToolTip(QStringLiteral("导入电子文件(Doc/XLS等)或已扫描的图像"));
-    tbPrior = toolBar->addAction(QStringLiteral("上一附件"), this, &AttachmentWindow::BtnPriorClick);
+    tbPrior = toolBar->addAction(QStringLiteral("上一附件"), this, &AttachmentDialog::BtnPriorClick);
     tbPrior->setToolTip(QStringLiteral("查看上一个附件(图像)"));
-    tbNext = toolBar->addAction(QStringLiteral("下一附件"), this, &AttachmentWindow::BtnNextClick);
+    tbNext = toolBar->addAction(QStringLiteral("下一附件"), this, &AttachmentDialog::BtnNextClick);
     tbNext->setToolTip(QStringLiteral("查看下一张附件(图像)"));
     tbZoomIn = toolBar->addAction(QStringLiteral("放大(&+)"), this, [this] { zoomBy(10); });
     tbZoomIn->setToolTip(QStringLiteral("放大图像"));
@@ -71,14 +71,14 @@ AttachmentWindow::AttachmentWindow(Database &db, const QString &relId, const QSt
     auto *moreMenu = new QMenu(this);
     actSaveImageAs = moreMenu->addAction(QStringLiteral("图像另存为..."), this, [this] { BtnSaveImageAsClick(); });
     actSaveFileAs = moreMenu->addAction(QStringLiteral("附件另存为..."), this, [this] { BtnSaveFileAsClick(); });
-    actPrintImage = moreMenu->addAction(QStringLiteral("打印图像(&P)"), this, &AttachmentWindow::BtnPrintImageClick);
+    actPrintImage = moreMenu->addAction(QStringLiteral("打印图像(&P)"), this, &AttachmentDialog::BtnPrintImageClick);
     auto *btnMore = new QToolButton(this);
     btnMore->setText(QStringLiteral("更多操作"));
     btnMore->setToolTip(QStringLiteral("导出图像和打印图像"));
     btnMore->setMenu(moreMenu);
     btnMore->setPopupMode(QToolButton::InstantPopup);
     tbMore = toolBar->addWidget(btnMore);
-    tbClose = toolBar->addAction(QStringLiteral("关闭(&C)"), this, &AttachmentWindow::reject);
+    tbClose = toolBar->addAction(QStringLiteral("关闭(&C)"), this, &AttachmentDialog::reject);
 
     infoList = new QTableWidget(0, 2, this);
     infoList->setHorizontalHeaderLabels({QStringLiteral("数据项"), QStringLiteral("数据值")});
@@ -102,9 +102,9 @@ AttachmentWindow::AttachmentWindow(Database &db, const QString &relId, const QSt
 
     fileBar = new QToolBar(this);
     fileBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    actRename = fileBar->addAction(QStringLiteral("重命名附件"), this, &AttachmentWindow::BtnRenameClick);
+    actRename = fileBar->addAction(QStringLiteral("重命名附件"), this, &AttachmentDialog::BtnRenameClick);
     actRename->setToolTip(QStringLiteral("修改当前附件文件名"));
-    actDelete = fileBar->addAction(QStringLiteral("删除当前附件"), this, &AttachmentWindow::BtnDeleteClick);
+    actDelete = fileBar->addAction(QStringLiteral("删除当前附件"), this, &AttachmentDialog::BtnDeleteClick);
     actDelete->setToolTip(QStringLiteral("删除当前附件"));
 
     auto *infoPage = new QWidget(this);
@@ -144,7 +144,7 @@ AttachmentWindow::AttachmentWindow(Database &db, const QString &relId, const QSt
         selectAndShow(0);
 }
 
-void AttachmentWindow::fillInfo()
+void AttachmentDialog::fillInfo()
 {
     VoucherService vouchers(db_);
     const std::optional<Voucher> v = vouchers.load(relId_);
@@ -170,7 +170,7 @@ void AttachmentWindow::fillInfo()
     }
 }
 
-void AttachmentWindow::loadList()
+void AttachmentDialog::loadList()
 {
     fileList->setRowCount(0);
     attachments_ = service_.list();
@@ -185,7 +185,7 @@ void AttachmentWindow::loadList()
     }
 }
 
-int AttachmentWindow::appendRow(const Attachment &a)
+int AttachmentDialog::appendRow(const Attachment &a)
 {
     attachments_.push_back(a);
     const int r = fileList->rowCount();
@@ -198,13 +198,13 @@ int AttachmentWindow::appendRow(const Attachment &a)
     return r;
 }
 
-QString AttachmentWindow::currentId() const
+QString AttachmentDialog::currentId() const
 {
     const int r = fileList->currentRow();
     return r >= 0 && fileList->item(r, IdColumn) ? fileList->item(r, IdColumn)->text() : QString();
 }
 
-void AttachmentWindow::selectAndShow(int row)
+void AttachmentDialog::selectAndShow(int row)
 {
     if (row < 0 || row >= fileList->rowCount()) {
         clearView();
@@ -214,7 +214,7 @@ void AttachmentWindow::selectAndShow(int row)
     showRow(row);
 }
 
-void AttachmentWindow::showRow(int row)
+void AttachmentDialog::showRow(int row)
 {
     const QString id = row >= 0 && fileList->item(row, IdColumn) ? fileList->item(row, IdColumn)->text() : QString();
     const auto it = std::find_if(attachments_.begin(), attachments_.end(), [&](const Attachment &a) { return a.id == id; });
@@ -257,7 +257,7 @@ void AttachmentWindow::showRow(int row)
         Notice(QStringLiteral("没有找到可以打开此类文件的程序！"), 2);
 }
 
-void AttachmentWindow::clearView()
+void AttachmentDialog::clearView()
 {
     original_ = QImage();
     image_ = QImage();
@@ -265,7 +265,7 @@ void AttachmentWindow::clearView()
     imageView->resize(0, 0);
 }
 
-void AttachmentWindow::render()
+void AttachmentDialog::render()
 {
     if (original_.isNull())
         return;
@@ -277,19 +277,19 @@ void AttachmentWindow::render()
     imageView->resize(size);
 }
 
-void AttachmentWindow::zoomBy(int points)
+void AttachmentDialog::zoomBy(int points)
 {
     zoom_ = qBound(10, zoom_ + points, 1000);
     render();
 }
 
-void AttachmentWindow::rotate(int degrees)
+void AttachmentDialog::rotate(int degrees)
 {
     rotation_ = ((rotation_ + degrees) % 360 + 360) % 360;
     render();
 }
 
-void AttachmentWindow::BtnScanClick()
+void AttachmentDialog::BtnScanClick()
 {
     if (readOnly_)
         return;
@@ -326,7 +326,7 @@ void AttachmentWindow::BtnScanClick()
     }
 }
 
-void AttachmentWindow::BtnImportClick(const QStringList &chosen)
+void AttachmentDialog::BtnImportClick(const QStringList &chosen)
 {
     QStringList files = chosen;
     if (files.isEmpty())
@@ -355,7 +355,7 @@ void AttachmentWindow::BtnImportClick(const QStringList &chosen)
         selectAndShow(last);
 }
 
-void AttachmentWindow::BtnRenameClick()
+void AttachmentDialog::BtnRenameClick()
 {
     const int row = fileList->currentRow();
     const QString id = currentId();
@@ -379,7 +379,7 @@ void AttachmentWindow::BtnRenameClick()
             a.docName = answer.trimmed();
 }
 
-void AttachmentWindow::BtnDeleteClick()
+void AttachmentDialog::BtnDeleteClick()
 {
     const QString id = currentId();
     if (id.isEmpty()) {
@@ -405,7 +405,7 @@ void AttachmentWindow::BtnDeleteClick()
     selectAndShow(fileList->rowCount() > 0 ? 0 : -1);
 }
 
-void AttachmentWindow::BtnPriorClick()
+void AttachmentDialog::BtnPriorClick()
 {
     const int row = fileList->currentRow();
     if (fileList->rowCount() == 0)
@@ -416,7 +416,7 @@ void AttachmentWindow::BtnPriorClick()
         selectAndShow(row - 1);
 }
 
-void AttachmentWindow::BtnNextClick()
+void AttachmentDialog::BtnNextClick()
 {
     const int row = fileList->currentRow();
     if (fileList->rowCount() == 0)
@@ -427,7 +427,7 @@ void AttachmentWindow::BtnNextClick()
         selectAndShow(row + 1);
 }
 
-void AttachmentWindow::BtnSaveImageAsClick(const QString &chosen)
+void AttachmentDialog::BtnSaveImageAsClick(const QString &chosen)
 {
     if (image_.isNull()) {
         Notice(QStringLiteral("当前没有显示图像，无法另存！"), 1);
@@ -446,7 +446,7 @@ void AttachmentWindow::BtnSaveImageAsClick(const QString &chosen)
         Notice(QStringLiteral("保存图像失败，请选择其他格式或位置！"), 0);
 }
 
-void AttachmentWindow::BtnSaveFileAsClick(const QString &chosen)
+void AttachmentDialog::BtnSaveFileAsClick(const QString &chosen)
 {
     const QString id = currentId();
     if (id.isEmpty())
@@ -462,7 +462,7 @@ void AttachmentWindow::BtnSaveFileAsClick(const QString &chosen)
         Notice(QStringLiteral("保存附件失败：%1").arg(f.errorString()), 0);
 }
 
-void AttachmentWindow::BtnPrintImageClick()
+void AttachmentDialog::BtnPrintImageClick()
 {
     if (image_.isNull())
         return;

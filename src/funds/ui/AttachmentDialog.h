@@ -13,10 +13,10 @@ class QTableWidget;
 class QToolBar;
 
 // "凭证附件管理": a voucher's scanned receipts and imported files.
-class AttachmentWindow : public DialogBase {
+class AttachmentDialog : public DialogBase {
     Q_OBJECT
 public:
-    AttachmentWindow(Database &db, const QString &relId, const QString &fileType, bool readOnly, QWidget *parent = nullptr);
+    AttachmentDialog(Database &db, const QString &relId, const QString &fileType, bool readOnly, QWidget *parent = nullptr);
 
     // Columns of the attachment list; id and working path are hidden.
     enum Column { NumColumn, NameColumn, TypeColumn, IdColumn, PathColumn };

@@ -1,4 +1,4 @@
-#include "MobileLookupWindow.h"
+#include "MobileLookupDialog.h"
 
 #include "LookupWidgets.h"
 #include "app/NoticePopup.h"
@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QTableView>
 
-MobileLookupWindow::MobileLookupWindow(Database &db, QWidget *parent) : QDialog(parent), db_(db)
+MobileLookupDialog::MobileLookupDialog(Database &db, QWidget *parent) : QDialog(parent), db_(db)
 {
-    setObjectName(QStringLiteral("TFrmMobile"));
+    setObjectName(QStringLiteral("MobileLookupDialog"));
     setWindowTitle(QStringLiteral("手机号位置查询"));
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入手机号码："), this), 0, 0);
@@ -49,16 +49,16 @@ MobileLookupWindow::MobileLookupWindow(Database &db, QWidget *parent) : QDialog(
     layout->addWidget(btnClose, 5, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btnSearch, &QPushButton::clicked, this, &MobileLookupWindow::BtnSearchClick);
-    connect(edtMobile_, &QLineEdit::returnPressed, this, &MobileLookupWindow::BtnSearchClick);
+    connect(btnSearch, &QPushButton::clicked, this, &MobileLookupDialog::BtnSearchClick);
+    connect(edtMobile_, &QLineEdit::returnPressed, this, &MobileLookupDialog::BtnSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString MobileLookupWindow::areaText() const { return lblArea_->text(); }
-QString MobileLookupWindow::cityText() const { return lblCity_->text(); }
-QString MobileLookupWindow::typeText() const { return lblType_->text(); }
+QString MobileLookupDialog::areaText() const { return lblArea_->text(); }
+QString MobileLookupDialog::cityText() const { return lblCity_->text(); }
+QString MobileLookupDialog::typeText() const { return lblType_->text(); }
 
-void MobileLookupWindow::BtnSearchClick()
+void MobileLookupDialog::BtnSearchClick()
 {
     const MobileError error = CheckMobileNumber(edtMobile_->text());
     if (error != MobileError::None) {

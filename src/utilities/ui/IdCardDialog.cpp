@@ -1,4 +1,4 @@
-#include "IdCardWindow.h"
+#include "IdCardDialog.h"
 
 #include "LookupWidgets.h"
 #include "utilities/IdCardCheck.h"
@@ -12,9 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-IdCardWindow::IdCardWindow(Database &db, QWidget *parent) : QDialog(parent), db_(db)
+IdCardDialog::IdCardDialog(Database &db, QWidget *parent) : QDialog(parent), db_(db)
 {
-    setObjectName(QStringLiteral("TFrmCard"));
+    setObjectName(QStringLiteral("IdCardDialog"));
     setWindowTitle(QStringLiteral("身份证校验"));
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入身份证号："), this), 0, 0);
@@ -41,17 +41,17 @@ IdCardWindow::IdCardWindow(Database &db, QWidget *parent) : QDialog(parent), db_
     layout->addLayout(bottom, 2, 0, 1, 3);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btnSearch, &QPushButton::clicked, this, &IdCardWindow::BtnSearchClick);
-    connect(edtCard_, &QLineEdit::returnPressed, this, &IdCardWindow::BtnSearchClick);
+    connect(btnSearch, &QPushButton::clicked, this, &IdCardDialog::BtnSearchClick);
+    connect(edtCard_, &QLineEdit::returnPressed, this, &IdCardDialog::BtnSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString IdCardWindow::resultText() const
+QString IdCardDialog::resultText() const
 {
     return memResult_->toPlainText();
 }
 
-void IdCardWindow::BtnSearchClick()
+void IdCardDialog::BtnSearchClick()
 {
     memResult_->clear();
     const IdCardInfo info = CheckIdCard(edtCard_->text());
