@@ -506,25 +506,29 @@ int PreparedReport::pageCount() const
     return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).pages();
 }
 
-QList<QImage> PreparedReport::images(int dpi) const
+QImage PreparedReport::pageImage(int page, int dpi) const
 {
     const QPageLayout layout = pageLayout();
     const Layout &l = layoutFor(layout.paintRect(QPageLayout::Inch).size() * kLayoutDpi);
     const QSize full = (layout.fullRect(QPageLayout::Inch).size() * dpi).toSize();
-    const QPointF origin = layout.paintRect(QPageLayout::Inch).topLeft() * dpi;
+    QImage img(full, QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    img.fill(Qt::white);
+    if (page < 0 || page >= l.pages())
+        return img;
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(layout.paintRect(QPageLayout::Inch).topLeft() * dpi);
+    drawPage(painter, l, page, dpi / kLayoutDpi);
+    return img;
+}
+
+QList<QImage> PreparedReport::images(int dpi) const
+{
     QList<QImage> out;
-    for (int p = 0; p < l.pages(); ++p) {
-        QImage img(full, QImage::Format_RGB32);
-        img.setDotsPerMeterX(qRound(dpi / 0.0254));
-        img.setDotsPerMeterY(qRound(dpi / 0.0254));
-        img.fill(Qt::white);
-        QPainter painter(&img);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.translate(origin);
-        drawPage(painter, l, p, dpi / kLayoutDpi);
-        painter.end();
-        out.append(img);
-    }
+    for (int p = 0; p < pageCount(); ++p)
+        out.append(pageImage(p, dpi));
     return out;
 }

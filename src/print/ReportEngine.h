@@ -41,6 +41,8 @@ public:
     bool writePdf(const QString &path, QString *error = nullptr) const;
     // One picture per page at the given resolution, white paper.
     QList<QImage> images(int dpi = 150) const;
+    // One page (0-based) as a picture, white paper.
+    QImage pageImage(int page, int dpi = 150) const;
     // Pages the report takes with the template's page layout.
     int pageCount() const;
 

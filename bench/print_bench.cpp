@@ -1,0 +1,154 @@
+// Printing long tables of a bank account of 200,000 vouchers: a month of the
+// bank journal (the journal window's rows through its system template) and
+// a month of the bank book, each written to PDF, and the time until the
+// first page of each can be shown. Reported: pages, pages per second and
+// the first page's time.
+#include "BenchSet.h"
+
+#include "funds/BookService.h"
+#include "funds/DemoBooks.h"
+#include "funds/ui/AccountTree.h"
+#include "funds/ui/BankJournalWindow.h"
+#include "print/PrintJob.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kVouchers = 200000;
+
+struct PrintSet {
+    BenchSet set;
+    QString account;
+    PrintSources journal;
+    PrintSources book;
+    explicit PrintSet(bool pg) : set(pg)
+    {
+        DemoOptions o;
+        o.accounts = 1;
+        o.vouchers = kVouchers;
+        o.from = QDate(2023, 1, 1);
+        BuildDemoBooks(*set.db, o);
+        account = set.db->scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
+        set.db->exec(QStringLiteral("UPDATE bankinfo SET is_bank = '1', bank_name = '工商银行基本户' WHERE id = ?"), {account});
+
+        BankJournalWindow w(*set.db);
+        w.tvAccount->setCurrentItem(FindAccountNode(w.tvAccount, account, MonthRange(2024, 6)));
+        journal.main = PrintTable::fromList(*w.model());
+        journal.params = w.printParams();
+
+        BookService books(*set.db);
+        const BookSelection month{account, MonthRange(2024, 6)};
+        book.main = books.lines(account, month.range);
+        book.params = books.params(QStringLiteral("基准测试单位"), QStringLiteral("基准帐套"), month);
+    }
+};
+
+PrintSet &printSet(bool pg)
+{
+    return SharedBenchSet<PrintSet>(pg);
+}
+
+const char *kJournalGroup = "TFrm_BankList";
+const char *kBookGroup = "TFrm_Book_Bank3";
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+std::unique_ptr<PreparedReport> prepare(PrintSet &s, const char *group, const PrintSources &src)
+{
+    PrintJob job = PrepareByTemplate(*s.set.db, QString::fromLatin1(group), src);
+    return job.status == PrintJob::Status::Ready ? std::move(job.report) : nullptr;
+}
+
+// The whole month to a PDF file, from the rows to the last page.
+void WritePdf(benchmark::State &state, const char *group, PrintSources PrintSet::*which)
+{
+    PrintSet &s = printSet(state.range(0));
+    int pages = 0;
+    double total = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto report = prepare(s, group, s.*which);
+        if (!report || !report->writePdf(s.set.dir.filePath(QStringLiteral("month.pdf")))) {
+            state.SkipWithError("not printed");
+            return;
+        }
+        pages = report->pageCount();
+        total += ms(t);
+    }
+    state.counters["rows"] = (s.*which).main.rows.size();
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = pages * 1000.0 * double(state.iterations()) / total;
+    state.SetLabel(BenchSet::engineName(state.range(0)));
+}
+
+// From the rows to the first page painted as the preview paints it.
+void FirstPage(benchmark::State &state, const char *group, PrintSources PrintSet::*which)
+{
+    PrintSet &s = printSet(state.range(0));
+    for (auto _ : state) {
+        auto report = prepare(s, group, s.*which);
+        if (!report) {
+            state.SkipWithError("not prepared");
+            return;
+        }
+        const QImage page = report->pageImage(0, 96);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+    state.SetLabel(BenchSet::engineName(state.range(0)));
+}
+
+void JournalMonthPdf(benchmark::State &state)
+{
+    WritePdf(state, kJournalGroup, &PrintSet::journal);
+}
+void JournalFirstPage(benchmark::State &state)
+{
+    FirstPage(state, kJournalGroup, &PrintSet::journal);
+}
+void BookMonthPdf(benchmark::State &state)
+{
+    WritePdf(state, kBookGroup, &PrintSet::book);
+}
+void BookFirstPage(benchmark::State &state)
+{
+    FirstPage(state, kBookGroup, &PrintSet::book);
+}
+
+void Engines(benchmark::internal::Benchmark *b)
+{
+    b->Arg(0);
+    if (BenchSet::postgresAvailable())
+        b->Arg(1);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(JournalFirstPage)->Apply(Engines)->Iterations(3);
+BENCHMARK(JournalMonthPdf)->Apply(Engines)->Iterations(2);
+BENCHMARK(BookFirstPage)->Apply(Engines)->Iterations(3);
+BENCHMARK(BookMonthPdf)->Apply(Engines)->Iterations(2);
+
+} // namespace
+
+// Fonts and paint devices need a GUI application; it runs offscreen.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    EndBenchRun(); // before the application object goes
+    return 0;
+}
