@@ -63,10 +63,20 @@ double ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-std::unique_ptr<PreparedReport> prepare(PrintSet &s, const char *group, const PrintSources &src)
+// range(1): 1 lays long tables out as bands, 0 as one rich-text document
+// a few pages at a time (the way before bands).
+std::unique_ptr<PreparedReport> prepare(PrintSet &s, const char *group, const PrintSources &src, bool bands)
 {
     PrintJob job = PrepareByTemplate(*s.set.db, QString::fromLatin1(group), src);
-    return job.status == PrintJob::Status::Ready ? std::move(job.report) : nullptr;
+    if (job.status != PrintJob::Status::Ready)
+        return nullptr;
+    job.report->setBands(bands);
+    return std::move(job.report);
+}
+
+const char *modeName(const benchmark::State &state)
+{
+    return state.range(1) ? "bands" : "rich text";
 }
 
 // The whole month to a PDF file, from the rows to the last page.
@@ -78,8 +88,13 @@ void WritePdf(benchmark::State &state, const char *group, PrintSources PrintSet:
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto report = prepare(s, group, s.*which);
-        if (!report || !report->writePdf(s.set.dir.filePath(QStringLiteral("month.pdf")))) {
+        auto report = prepare(s, group, s.*which, state.range(1));
+        // PRINT_BENCH_OUT keeps the PDFs to look at.
+        const QString out = qEnvironmentVariable("PRINT_BENCH_OUT");
+        const QString file = out.isEmpty() ? s.set.dir.filePath(QStringLiteral("month.pdf"))
+                                           : QStringLiteral("%1/%2-%3.pdf").arg(out, QString::fromLatin1(group),
+                                                                                state.range(1) ? QStringLiteral("bands") : QStringLiteral("rich"));
+        if (!report || !report->writePdf(file)) {
             state.SkipWithError("not printed");
             return;
         }
@@ -89,7 +104,8 @@ void WritePdf(benchmark::State &state, const char *group, PrintSources PrintSet:
     state.counters["rows"] = (s.*which).main.rows.size();
     state.counters["pages"] = pages;
     state.counters["pages_per_s"] = pages * 1000.0 * double(state.iterations()) / total;
-    state.SetLabel(BenchSet::engineName(state.range(0)));
+    state.SetLabel(QStringLiteral("%1, %2").arg(QString::fromLatin1(BenchSet::engineName(state.range(0))),
+                                                QString::fromLatin1(modeName(state))).toStdString());
 }
 
 // From the rows to the first page painted as the preview paints it.
@@ -97,7 +113,7 @@ void FirstPage(benchmark::State &state, const char *group, PrintSources PrintSet
 {
     PrintSet &s = printSet(state.range(0));
     for (auto _ : state) {
-        auto report = prepare(s, group, s.*which);
+        auto report = prepare(s, group, s.*which, state.range(1));
         if (!report) {
             state.SkipWithError("not prepared");
             return;
@@ -105,7 +121,8 @@ void FirstPage(benchmark::State &state, const char *group, PrintSources PrintSet
         const QImage page = report->pageImage(0, 96);
         benchmark::DoNotOptimize(page.constBits());
     }
-    state.SetLabel(BenchSet::engineName(state.range(0)));
+    state.SetLabel(QStringLiteral("%1, %2").arg(QString::fromLatin1(BenchSet::engineName(state.range(0))),
+                                                QString::fromLatin1(modeName(state))).toStdString());
 }
 
 void JournalMonthPdf(benchmark::State &state)
@@ -127,9 +144,11 @@ void BookFirstPage(benchmark::State &state)
 
 void Engines(benchmark::internal::Benchmark *b)
 {
-    b->Arg(0);
-    if (BenchSet::postgresAvailable())
-        b->Arg(1);
+    for (int bands : {0, 1}) {
+        b->Args({0, bands});
+        if (BenchSet::postgresAvailable())
+            b->Args({1, bands});
+    }
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

@@ -1,5 +1,6 @@
 #include "ReportEngine.h"
 
+#include "BandLayout.h"
 #include "LongTable.h"
 #include "PageBreaks.h"
 
@@ -22,6 +23,7 @@
 #include <QTextTable>
 
 #include <functional>
+#include <limits>
 
 namespace mu = kainjow::mustache;
 
@@ -204,8 +206,12 @@ struct PreparedReport::Layout {
     std::vector<std::unique_ptr<QTextDocument>> bodies;
     struct Page {
         const QTextDocument *body;
-        int index; // the page within that document
+        int index; // the page within that document, or within the bands
     };
+    std::unique_ptr<BandLayout> bands; // when set, every page is one of its pages
+    // Page headers and footers painted from stencils, by shape (or by their
+    // text where texts could move their columns).
+    QHash<QString, std::shared_ptr<const Stencil>> sections;
     std::vector<Page> pageList;
     QSizeF paint; // in layout pixels
     double headerHeight = 0;
@@ -398,6 +404,15 @@ bool paginatePieces(const LongTable &t, const std::function<std::unique_ptr<QTex
 
 void PreparedReport::layOutBody(Layout &l) const
 {
+    if (bands_) {
+        l.bands = BandLayout::make(bodyHtml_, l.paint.width(), l.bodyHeight);
+        if (l.bands) {
+            l.bands->layOutTo(std::numeric_limits<int>::max());
+            for (int p = 0; p < l.bands->pagesSoFar(); ++p)
+                l.pageList.push_back({nullptr, p});
+            return;
+        }
+    }
     auto paged = [&](const QString &html) { return NewReportDocument(html, l.paint.width(), l.bodyHeight); };
     for (const QString &part : SplitAtPageBreaks(bodyHtml_)) {
         std::vector<std::unique_ptr<QTextDocument>> docs;
@@ -417,7 +432,7 @@ void PreparedReport::layOutBody(Layout &l) const
     }
 }
 
-const PreparedReport::Layout &PreparedReport::layoutFor(const QSizeF &paintSize) const
+PreparedReport::Layout &PreparedReport::layoutFor(const QSizeF &paintSize) const
 {
     if (impl_->layout && impl_->layout->paint == paintSize)
         return *impl_->layout;
@@ -435,29 +450,60 @@ const PreparedReport::Layout &PreparedReport::layoutFor(const QSizeF &paintSize)
     return *impl_->layout;
 }
 
-void PreparedReport::drawPage(QPainter &painter, const Layout &l, int page, double scale) const
+namespace {
+// A page header or footer: from the stencil of its shape when one can take
+// its texts, else laid out as rich text.
+void drawSection(QPainter &painter, QHash<QString, std::shared_ptr<const Stencil>> &stencils, const QString &html,
+                 double width, double height, bool useStencils)
+{
+    if (useStencils) {
+        const HtmlShape shape = ShapeOf(html);
+        if (shape.fillable) {
+            const QString key = shape.fixedColumns ? shape.shape : html;
+            auto it = stencils.find(key);
+            if (it == stencils.end())
+                it = stencils.insert(key, Stencil::make(html, width));
+            std::shared_ptr<const Stencil> st = *it;
+            if (st && !st->fits(shape))
+                st = Stencil::make(html, width);
+            if (st && st->height() <= height + 0.5) {
+                st->paint(painter, &shape.texts);
+                return;
+            }
+        }
+    }
+    auto doc = NewReportDocument(html, width);
+    doc->drawContents(&painter, QRectF(0, 0, width, height));
+}
+} // namespace
+
+void PreparedReport::drawPage(QPainter &painter, Layout &l, int page, double scale) const
 {
     painter.save();
     painter.scale(scale, scale);
     const double w = l.paint.width();
-    if (l.headerHeight > 0) {
-        auto doc = NewReportDocument(headerHtml(page + 1, l.pages()), w);
-        doc->drawContents(&painter, QRectF(0, 0, w, l.headerHeight));
-    }
+    if (l.headerHeight > 0)
+        drawSection(painter, l.sections, headerHtml(page + 1, l.pages()), w, l.headerHeight, bands_);
     const Layout::Page &at = l.pageList[page];
     painter.save();
     painter.translate(0, l.headerHeight);
     painter.setClipRect(QRectF(0, 0, w, l.bodyHeight));
-    painter.translate(0, -at.index * l.bodyHeight);
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = QRectF(0, at.index * l.bodyHeight, w, l.bodyHeight);
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    at.body->documentLayout()->draw(&painter, ctx);
+    const BandLayout::Page *band = l.bands ? &l.bands->page(at.index) : nullptr;
+    if (band && !band->rich) {
+        BandLayout::paint(painter, *band);
+    } else {
+        const QTextDocument *body = band ? band->rich : at.body;
+        const int index = band ? band->richIndex : at.index;
+        painter.translate(0, -index * l.bodyHeight);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = QRectF(0, index * l.bodyHeight, w, l.bodyHeight);
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        body->documentLayout()->draw(&painter, ctx);
+    }
     painter.restore();
     if (l.footerHeight > 0) {
-        auto doc = NewReportDocument(footerHtml(page + 1, l.pages()), w);
         painter.translate(0, l.paint.height() - l.footerHeight + 6);
-        doc->drawContents(&painter, QRectF(0, 0, w, l.footerHeight));
+        drawSection(painter, l.sections, footerHtml(page + 1, l.pages()), w, l.footerHeight, bands_);
     }
     painter.restore();
 }
@@ -465,7 +511,7 @@ void PreparedReport::drawPage(QPainter &painter, const Layout &l, int page, doub
 int PreparedReport::paint(QPagedPaintDevice &device) const
 {
     const QRectF rect = device.pageLayout().paintRect(QPageLayout::Inch);
-    const Layout &l = layoutFor(rect.size() * kLayoutDpi);
+    Layout &l = layoutFor(rect.size() * kLayoutDpi);
     QPainter painter(&device);
     const double scale = device.logicalDpiX() / kLayoutDpi;
     // The pages chosen in the print dialog; none chosen means every page.
@@ -509,7 +555,7 @@ int PreparedReport::pageCount() const
 QImage PreparedReport::pageImage(int page, int dpi) const
 {
     const QPageLayout layout = pageLayout();
-    const Layout &l = layoutFor(layout.paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    Layout &l = layoutFor(layout.paintRect(QPageLayout::Inch).size() * kLayoutDpi);
     const QSize full = (layout.fullRect(QPageLayout::Inch).size() * dpi).toSize();
     QImage img(full, QImage::Format_RGB32);
     img.setDotsPerMeterX(qRound(dpi / 0.0254));
@@ -531,4 +577,16 @@ QList<QImage> PreparedReport::images(int dpi) const
     for (int p = 0; p < pageCount(); ++p)
         out.append(pageImage(p, dpi));
     return out;
+}
+
+void PreparedReport::setBands(bool on)
+{
+    if (bands_ != on)
+        impl_->layout.reset();
+    bands_ = on;
+}
+
+bool PreparedReport::laidOutAsBands() const
+{
+    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).bands != nullptr;
 }

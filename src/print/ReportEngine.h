@@ -46,6 +46,13 @@ public:
     // Pages the report takes with the template's page layout.
     int pageCount() const;
 
+    // Long tables and books are laid out as bands unless switched off here
+    // (before the first use); the rich-text layout then does every page.
+    void setBands(bool on);
+    bool bands() const { return bands_; }
+    // Whether the body came out as bands (lays it out when not yet done).
+    bool laidOutAsBands() const;
+
     // Lengths in a template are CSS pixels, 1/96 inch, whatever the device.
     static constexpr double kLayoutDpi = 96.0;
 
@@ -55,14 +62,15 @@ private:
     explicit PreparedReport(const ReportTemplate &tmpl);
     // Laid out once per paint size: counting the pages and painting them
     // share one layout.
-    const Layout &layoutFor(const QSizeF &paintSize) const;
+    Layout &layoutFor(const QSizeF &paintSize) const;
     void layOutBody(Layout &l) const;
-    void drawPage(QPainter &painter, const Layout &layout, int page, double scale) const;
+    void drawPage(QPainter &painter, Layout &layout, int page, double scale) const;
 
     ReportTemplate tmpl_;
     QString title_;
     QString bodyHtml_;
     std::unique_ptr<Impl> impl_;
+    bool bands_ = true;
 };
 
 // A QTextDocument that never loads images, style sheets or anything else a
