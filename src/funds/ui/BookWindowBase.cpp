@@ -2,6 +2,7 @@
 
 #include "AccountTree.h"
 #include "data/Session.h"
+#include "framework/BusyCursor.h"
 #include "framework/ui/Notice.h"
 #include "framework/ui/OutputFile.h"
 #include "framework/ui/XlsxFile.h"
@@ -26,6 +27,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 const QString kTitle = QStringLiteral("提示信息");
@@ -171,6 +174,8 @@ void BookWindowBase::clearBook()
 
 void BookWindowBase::showBook()
 {
+    // Busy until the pages stand; not over a message box.
+    std::optional<BusyCursor> busy(std::in_place);
     const AccountNode node = AccountNodeOf(tvAccount->currentItem());
     selection_ = {};
     if (node.level != AccountNode::Level::None && node.level != AccountNode::Level::Root)
@@ -196,6 +201,7 @@ void BookWindowBase::showBook()
         PrintJob job = PrepareTemplate(db_, *row, sources);
         if (job.status != PrintJob::Status::Ready) {
             clearBook();
+            busy.reset();
             if (job.status == PrintJob::Status::Faulty)
                 QMessageBox::warning(this, kTitle, job.message());
             else
@@ -207,6 +213,7 @@ void BookWindowBase::showBook()
         report_ = std::shared_ptr<PreparedReport>(std::move(job.report));
     } catch (const DbError &e) {
         clearBook();
+        busy.reset();
         QMessageBox::critical(this, kTitle, e.message());
         return;
     }

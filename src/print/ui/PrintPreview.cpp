@@ -1,6 +1,7 @@
 #include "PrintPreview.h"
 
 #include "data/AppSettings.h"
+#include "framework/BusyCursor.h"
 #include "framework/ui/Notice.h"
 #include "framework/ui/OutputFile.h"
 #include "print/GridReport.h"
@@ -40,7 +41,10 @@ bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    report.paint(printer);
+    {
+        const BusyCursor busy;
+        report.paint(printer);
+    }
     if (printer.printerState() == QPrinter::Error) {
         Notice(QStringLiteral("打印失败：打印机“%1”没有接受打印任务。").arg(printer.printerName()), 0);
         return false;
@@ -71,7 +75,10 @@ PrintPreview::PrintPreview(std::shared_ptr<const PreparedReport> report, QWidget
     printer_->setDocName(report_->title());
 
     view_ = new QPrintPreviewWidget(printer_.get(), this);
-    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { report_->paint(*p); });
+    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) {
+        const BusyCursor busy;
+        report_->paint(*p);
+    });
     connect(view_, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::updatePageLabel);
 
     auto *bar = new QToolBar(this);
@@ -144,7 +151,12 @@ bool PrintPreview::exportPdf(const QString &file)
             return false;
     }
     QString error;
-    if (!report_->writePdf(path, &error)) {
+    bool written = false;
+    {
+        const BusyCursor busy;
+        written = report_->writePdf(path, &error);
+    }
+    if (!written) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), error);
         return false;
     }
