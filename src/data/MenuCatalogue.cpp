@@ -29,6 +29,7 @@ std::vector<MenuCommand> build()
         {"N25", "现金点验簿", 203, "N5", true},
         {"N22", "银行对账簿", 204, "N5", true},
         {"N46", "银行对账", 205, "N5", true},
+        {"N47", "银行存款余额调节表", 215, "N5", true},
         {"N49", "支票管理", 210, "N5", true},
         {"N18", "承兑汇票管理", 211, "N5", true},
         {"N81", "发票管理", 212, "N5", true},
@@ -121,6 +122,20 @@ const MenuCommand *FindMenuCommandByTag(int tag)
         if (c.tag == tag)
             return &c;
     return nullptr;
+}
+
+bool SyncMissingSecuObjects(Database &db)
+{
+    QSet<QString> present;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT objectname FROM secuobject"));
+    while (q.next())
+        present.insert(q.value(0).toString());
+    for (const MenuCommand &c : MenuCatalogue())
+        if (!present.contains(c.name)) {
+            SyncSecuObjects(db);
+            return true;
+        }
+    return false;
 }
 
 void SyncSecuObjects(Database &db)

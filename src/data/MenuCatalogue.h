@@ -24,3 +24,6 @@ const MenuCommand *FindMenuCommandByTag(int tag);
 // refreshes captions and positions, keeps objects no longer in the menu, then
 // gives "admin" every object he lacks.
 void SyncSecuObjects(Database &db);
+// The same when the catalogue has a command the set lacks (a set made before
+// the command existed), so the administrator holds it at once; true when it ran.
+bool SyncMissingSecuObjects(Database &db);

@@ -1,5 +1,7 @@
 #include "SchemaMigration.h"
 
+#include "MenuCatalogue.h"
+
 #include "Identifiers.h"
 #include "Schema.h"
 
@@ -78,6 +80,9 @@ MigrationResult MigrateAccountSet(Database &db)
             changed = true;
         }
     }
+    // Commands added since the set was made become securable objects.
+    if (SyncMissingSecuObjects(db))
+        changed = true;
     if (version < Schema::kVersion) {
         // Indexes added to tables that already existed (check_bank's bank
         // transaction id); new tables got theirs with CREATE TABLE above.

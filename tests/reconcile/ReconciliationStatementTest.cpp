@@ -1,6 +1,8 @@
 #include "support/TestDb.h"
 
 #include "ReconciliationFixture.h"
+#include "data/Rights.h"
+#include "data/SchemaMigration.h"
 #include "framework/ListModel.h"
 #include "reconcile/ReconciliationStatement.h"
 
@@ -134,4 +136,18 @@ TEST_P(ReconciliationStatementTest, TheCutoffOfferedIsTheEndOfTheLastClosedPerio
     db->exec(QStringLiteral("UPDATE bankinfo SET account_month = 3 WHERE id = ?"), {f.account});
     EXPECT_EQ(s.defaultCutoff(f.account), db->ServerNow().date()); // begun in March, nothing closed yet
     EXPECT_THROW(s.statement(QStringLiteral("nope"), QDate(2024, 3, 31)), DbError);
+}
+
+TEST_P(ReconciliationStatementTest, ASetMadeBeforeTheStatementGetsItsRightForTheAdministrator)
+{
+    const QString object = db->scalar(QStringLiteral("SELECT id FROM secuobject WHERE objectname = 'N47'")).toString();
+    ASSERT_FALSE(object.isEmpty());
+    db->exec(QStringLiteral("DELETE FROM secuuser WHERE object_id = ?"), {object});
+    db->exec(QStringLiteral("DELETE FROM secuobject WHERE id = ?"), {object});
+    db->exec(QStringLiteral("INSERT INTO userinfo (id, user_no, user_name, type) VALUES ('u1', 'clerk', '职员', '1')"));
+    EXPECT_EQ(MigrateAccountSet(*db), MigrationResult::Migrated);
+    EXPECT_TRUE(HasRightByName(*db, adminId(), QStringLiteral("N47")));
+    EXPECT_FALSE(HasRightByName(*db, QStringLiteral("u1"), QStringLiteral("N47")));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM secuobject WHERE objectname = 'N47'")).toInt(), 1);
+    EXPECT_EQ(MigrateAccountSet(*db), MigrationResult::UpToDate);
 }
