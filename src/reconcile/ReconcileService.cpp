@@ -1,6 +1,7 @@
 #include "ReconcileService.h"
 
 #include "core/Money.h"
+#include "data/Options.h"
 
 #include <QHash>
 
@@ -260,5 +261,41 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
     }
     tx.commit();
     result.paired = int(pairs.size());
+    for (const auto &[v, l] : pairs)
+        result.pairs << MatchPair{v->id, l->id, v->date, l->date, v->in, v->out, v->number};
     return result;
+}
+
+namespace {
+QString optionsName(const QString &accountId)
+{
+    return QStringLiteral("自动对账设置") + accountId;
+}
+} // namespace
+
+ReconcileService::MatchOptions ReconcileService::savedOptions(const QString &accountId)
+{
+    MatchOptions o;
+    o.accountId = accountId;
+    // "number=1;days=1;n=30"; anything unreadable keeps its default.
+    for (const QString &part : GetOption(db_, optionsName(accountId)).split(u';', Qt::SkipEmptyParts)) {
+        const QString key = part.section(u'=', 0, 0).trimmed(), value = part.section(u'=', 1).trimmed();
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 0)
+            continue;
+        if (key == u"number")
+            o.sameNumber = n != 0;
+        else if (key == u"days")
+            o.withinDays = n != 0;
+        else if (key == u"n")
+            o.days = n;
+    }
+    return o;
+}
+
+void ReconcileService::rememberOptions(const MatchOptions &o)
+{
+    SetOption(db_, optionsName(o.accountId),
+              QStringLiteral("number=%1;days=%2;n=%3").arg(int(o.sameNumber)).arg(int(o.withinDays)).arg(o.days));
 }

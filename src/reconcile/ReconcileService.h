@@ -20,9 +20,16 @@ public:
         int days = 30;
     };
 
+    struct MatchPair {
+        QString voucherId, lineId;
+        QDate voucherDate, lineDate;
+        Money in, out; // the voucher's receipt or payment
+        QString number;
+    };
     struct MatchResult {
         int candidates = 0; // unticked vouchers in the range
         int paired = 0;
+        QList<MatchPair> pairs; // in the vouchers' order
     };
 
     // The tick-state filter of the window: "全部", "已勾对", "未勾对".
@@ -56,6 +63,11 @@ public:
     // The run reads the range once, matches in memory and writes the pairs
     // in a few set-based updates inside one transaction: all pairs or none.
     MatchResult autoMatch(const MatchOptions &options, const QString &operatorName);
+
+    // The matcher's conditions as last chosen for the account (the settings
+    // dialog's defaults when never), without a date range.
+    MatchOptions savedOptions(const QString &accountId);
+    void rememberOptions(const MatchOptions &options);
 
     // Test hook: runs between the voucher side and the statement side of a
     // batch of pairs.

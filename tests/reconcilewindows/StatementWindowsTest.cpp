@@ -353,8 +353,12 @@ TEST_P(StatementWindowsTest, ReconciliationTicksByHandAndByTheMatcher)
     EXPECT_EQ(w->cbCheckState->currentText(), QStringLiteral("全部"));
     EXPECT_EQ(w->model()->rowCount(), 2);
 
-    // Nothing left to match in the range: said so, nothing changed.
+    // Nothing left to match in the range: said so, nothing changed. The
+    // dialog comes back with the conditions last used for the account.
     w->runSettings = [](AutoReconcileDialog &dlg) {
+        EXPECT_FALSE(dlg.chkNumber->isChecked());
+        EXPECT_TRUE(dlg.chkDays->isChecked());
+        EXPECT_EQ(dlg.edtDays->text(), QStringLiteral("30"));
         dlg.dtStart->setDate(QDate(2024, 6, 1));
         dlg.dtEnd->setDate(QDate(2024, 6, 30));
         return int(QDialog::Accepted);

@@ -9,10 +9,12 @@
 #include "funds/AccountService.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -319,6 +321,15 @@ void ReconcileWindow::BtnAutoCheckClick()
         return;
     }
     AutoReconcileDialog dlg(cbBank->currentText(), dtFrom->date(), database().ServerNow().date(), this);
+    ReconcileService::MatchOptions saved;
+    try {
+        saved = ReconcileService(database()).savedOptions(accountId());
+    } catch (const DbError &) {
+        // the dialog's own defaults
+    }
+    dlg.chkNumber->setChecked(saved.sameNumber);
+    dlg.chkDays->setChecked(saved.withinDays);
+    dlg.edtDays->setText(QString::number(saved.days));
     if (runSettings(dlg) != QDialog::Accepted)
         return;
     ReconcileService::MatchOptions o;
@@ -331,6 +342,7 @@ void ReconcileWindow::BtnAutoCheckClick()
     ReconcileService::MatchResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        ReconcileService(database()).rememberOptions(o); // the command line's run uses them too
         result = ReconcileService(database()).autoMatch(o, CurrentSession().OperatorName);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
