@@ -1,12 +1,15 @@
 #include "Cli.h"
 
+#include "BankCommands.h"
+#include "CliSupport.h"
+
 #include "core/Money.h"
-#include "data/AccountSetBackup.h"
 #include "data/AccountRegistry.h"
+#include "data/AccountSetBackup.h"
 #include "data/AccountSetInit.h"
 #include "data/AccountSetManager.h"
-#include "data/AppSettings.h"
 #include "data/AccountSetStore.h"
+#include "data/AppSettings.h"
 #include "data/Lookups.h"
 #include "data/OutputPath.h"
 #include "data/Rights.h"
@@ -26,221 +29,7 @@
 #include <memory>
 
 namespace {
-
-// One line on stderr and a non-zero exit.
-struct CliError {
-    QString message;
-    int code = 1;
-};
-
-// Options that never take a value.
-const QStringList kFlags = {QStringLiteral("--force"), QStringLiteral("--help")};
-
-struct Args {
-    QMap<QString, QString> options; // "--name" -> value ("" for flags)
-    QStringList words;
-
-    // "--name value", "--name=value" or a flag. A value is the next word
-    // whatever it looks like ("--out -5"); a flag never takes one.
-    static Args parse(const QStringList &args)
-    {
-        Args a;
-        for (int i = 0; i < args.size(); ++i) {
-            const QString &arg = args[i];
-            if (!arg.startsWith(QStringLiteral("--")) || arg.size() == 2) {
-                a.words << arg;
-                continue;
-            }
-            const int eq = arg.indexOf(u'=');
-            const QString name = eq > 0 ? arg.left(eq) : arg;
-            if (a.options.contains(name))
-                throw CliError{QStringLiteral("%1 given twice").arg(name), 2};
-            if (kFlags.contains(name)) {
-                if (eq > 0)
-                    throw CliError{QStringLiteral("%1 takes no value").arg(name), 2};
-                a.options.insert(name, QString());
-            } else if (eq > 0) {
-                a.options.insert(name, arg.mid(eq + 1));
-            } else if (i + 1 < args.size()) {
-                a.options.insert(name, args[++i]);
-            } else {
-                throw CliError{QStringLiteral("%1 needs a value").arg(name), 2};
-            }
-        }
-        return a;
-    }
-
-    // Refuses any option the command does not know, so a misspelt one
-    // ("--ammount") never passes unnoticed.
-    void allowOnly(const QStringList &known) const
-    {
-        static const QStringList everywhere = {QStringLiteral("--set"), QStringLiteral("--pg"), QStringLiteral("--operator"),
-                                               QStringLiteral("--help")};
-        for (auto it = options.cbegin(); it != options.cend(); ++it)
-            if (!everywhere.contains(it.key()) && !known.contains(it.key()))
-                throw CliError{QStringLiteral("unknown option: %1").arg(it.key()), 2};
-    }
-
-    QString value(const char *name, const QString &fallback = QString()) const
-    {
-        return options.value(QString::fromLatin1(name), fallback);
-    }
-    QString required(const char *name) const
-    {
-        const QString v = options.value(QString::fromLatin1(name));
-        if (v.trimmed().isEmpty())
-            throw CliError{QStringLiteral("missing %1").arg(QString::fromLatin1(name)), 2};
-        return v;
-    }
-    bool has(const char *name) const { return options.contains(QString::fromLatin1(name)); }
-};
-
-Money parseMoney(const QString &text, const char *what)
-{
-    const auto m = Money::parse(text);
-    if (!m)
-        throw CliError{QStringLiteral("bad amount for %1: %2").arg(QString::fromLatin1(what), text), 2};
-    return *m;
-}
-
-QDateTime parseMoment(const QString &text)
-{
-    QDateTime dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            dt = d.startOfDay();
-    }
-    if (!dt.isValid())
-        throw CliError{QStringLiteral("bad date: %1 (use yyyy-MM-dd or \"yyyy-MM-dd HH:mm:ss\")").arg(text), 2};
-    return dt;
-}
-
-QDate parseDate(const QString &text)
-{
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        throw CliError{QStringLiteral("bad date: %1 (use yyyy-MM-dd)").arg(text), 2};
-    return d;
-}
-
-// One CSV cell, in UTF-8. Text a spreadsheet would run as a formula (=, +,
-// -, @, or a tab or CR first) is kept as text behind an apostrophe.
-void appendCsvField(QByteArray &out, QByteArrayView s)
-{
-    const bool formula = !s.isEmpty() && QByteArrayView("=+-@\t\r").contains(s.front());
-    const bool quoted = !formula && (s.contains(',') || s.contains('"') || s.contains('\n') || s.contains('\r'));
-    if (!formula && !quoted) {
-        out += s;
-        return;
-    }
-    out += '"';
-    if (formula)
-        out += '\'';
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-// UTF-8 bytes to the output: straight to its device when it has one.
-void writeUtf8(QTextStream &stream, const QByteArray &bytes)
-{
-    if (QIODevice *device = stream.device()) {
-        stream.flush();
-        device->write(bytes);
-    } else {
-        stream << QString::fromUtf8(bytes);
-    }
-}
-
-// The server named by --pg. A password there would show in every process
-// list: libpq's PGPASSWORD, ~/.pgpass or the prompt give it instead.
-PgParams serverOf(const Args &args)
-{
-    const PgParams p = PgParams::fromConnInfo(args.value("--pg"));
-    if (!p.password.isEmpty())
-        throw CliError{QStringLiteral("--pg takes no password (it would show in the process list); "
-                                      "set PGPASSWORD or use ~/.pgpass, or type it when asked"), 2};
-    return p;
-}
-
-class CliSession {
-public:
-    CliSession(const Args &args, CliIo &io) : args_(args), io_(io) {}
-
-    // The set named by --set or --pg.
-    std::unique_ptr<Database> open()
-    {
-        if (args_.has("--pg")) {
-            PgParams p = serverOf(args_);
-            if (p.dbName.isEmpty())
-                throw CliError{QStringLiteral("--pg needs dbname=…"), 2};
-            try {
-                return Database::openPostgres(p, QStringLiteral("cli"));
-            } catch (const DbError &e) {
-                // As psql does: the server wants a password nobody gave.
-                if (!e.message().contains(QStringLiteral("no password supplied")) || !io_.askServerPassword)
-                    throw;
-                p.password = io_.askServerPassword();
-                return Database::openPostgres(p, QStringLiteral("cli"));
-            }
-        }
-        const QString file = args_.value("--set");
-        if (file.isEmpty())
-            throw CliError{QStringLiteral("name the account set with --set FILE or --pg \"host=… dbname=… user=…\""), 2};
-        if (!QFileInfo::exists(file))
-            throw CliError{QStringLiteral("account set not found: %1").arg(file)};
-        return Database::openAccountSetFile(file, QStringLiteral("cli"));
-    }
-
-    // Logs the operator in like the login does and checks the command's right.
-    OperatorInfo login(Database &db, const QString &menuName)
-    {
-        const OperatorInfo op = authenticate(db);
-        requireRight(db, op, menuName);
-        return op;
-    }
-
-    // The operator's password, before anything about the set is told.
-    OperatorInfo authenticate(Database &db)
-    {
-        const QString no = args_.value("--operator", QStringLiteral("admin"));
-        if (!IsOperator(db, no))
-            throw CliError{QStringLiteral("用户%1不存在").arg(no)};
-        QString password = qEnvironmentVariable("KOVREL_PASSWORD");
-        if (!qEnvironmentVariableIsSet("KOVREL_PASSWORD") && io_.askPassword)
-            password = io_.askPassword();
-        const QString failure = CheckPassword(db, no, password.trimmed());
-        if (!failure.isEmpty())
-            throw CliError{failure};
-        OperatorInfo op;
-        LoadOperator(db, no, op);
-        return op;
-    }
-
-    static void requireRight(Database &db, const OperatorInfo &op, const QString &menuName)
-    {
-        if (!menuName.isEmpty() && !IsAdminOperator(op.userNo) && !HasRightByName(db, op.id, menuName))
-            throw CliError{QStringLiteral("操作员%1没有此功能的权限").arg(op.userNo)};
-    }
-
-private:
-    const Args &args_;
-    CliIo &io_;
-};
-
-FundAccount accountNamed(Database &db, const QString &name)
-{
-    const auto a = AccountService(db).findByName(name);
-    if (!a)
-        throw CliError{QStringLiteral("unknown account: %1").arg(name)};
-    return *a;
-}
+using namespace cli;
 
 QString journalRight(const FundAccount &a)
 {
@@ -601,6 +390,7 @@ const char *kUsage =
     "  demo-set [--folder DIR] [--name NAME] [--vouchers N]   (no --set: a registered demo set)\n"
     "  backup FILE [--force]\n"
     "  restore FILE\n"
+    "%1"
     "The operator's password comes from KOVREL_PASSWORD or a prompt; the server's from PGPASSWORD,\n"
     "~/.pgpass or a prompt, never from --pg. --pg takes libpq's keywords (sslmode, sslrootcert, …).\n";
 
@@ -633,7 +423,7 @@ QStringList optionsOf(const QString &command, const QString &what)
         return list({"--account", "--from", "--to", "--format"});
     if (command == u"export-ledger" || command == u"backup")
         return list({"--force"});
-    return {};
+    return BankCommandOptions(command, what);
 }
 } // namespace
 
@@ -644,7 +434,7 @@ int RunCli(const QStringList &argv, CliIo io)
         const QString command = args.words.value(0);
         CliSession session(args, io);
         if (command.isEmpty() || command == u"help" || args.has("--help")) {
-            io.out << kUsage;
+            io.out << QString::fromUtf8(kUsage).arg(QString::fromUtf8(kBankUsage));
             return command.isEmpty() && !args.has("--help") ? 2 : 0;
         }
         args.allowOnly(optionsOf(command, args.words.value(1)));
@@ -668,6 +458,12 @@ int RunCli(const QStringList &argv, CliIo io)
             return cmdBackup(args, io, session);
         if (command == u"restore")
             return cmdRestore(args, io, session);
+        if (command == u"statement")
+            return cmdStatement(args, io, session);
+        if (command == u"reconcile")
+            return cmdReconcile(args, io, session);
+        if (command == u"reconciliation")
+            return cmdReconciliation(args, io, session);
         throw CliError{QStringLiteral("unknown command: %1").arg(command), 2};
     } catch (const CliError &e) {
         io.err << "kovrel-cli: " << e.message << '\n';

@@ -128,6 +128,44 @@ StatementFile StatementImportService::read(const QString &file, const QString &a
     return out;
 }
 
+StatementFile StatementImportService::readForAccount(const QString &file, const QString &accountId, StatementFormat asked,
+                                                     SheetRows *rowsOut)
+{
+    StatementFile out;
+    const StatementFormat detected = DetectStatementFormat(file);
+    if (asked != StatementFormat::Unknown && detected != StatementFormat::Unknown && asked != detected) {
+        out.format = detected;
+        out.error = QStringLiteral("文件是%1格式，不是%2格式的对账单！").arg(StatementFormatName(detected), StatementFormatName(asked));
+        return out;
+    }
+    out.format = asked != StatementFormat::Unknown ? asked : detected;
+    if (out.format == StatementFormat::Unknown) {
+        out.error = QStringLiteral("无法识别文件的格式，请选择CSV、Excel、CAMT.053（XML）或OFX格式的对账单文件！");
+        return out;
+    }
+    if (out.format != StatementFormat::Sheet) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            out.error = QStringLiteral("打开对账单文件错误，请检查文件是否可以正常打开！\n\n") + f.errorString();
+            return out;
+        }
+        const QByteArray bytes = f.readAll();
+        out = out.format == StatementFormat::Camt053 ? ParseCamt053(bytes) : ParseOfx(bytes);
+        finish(out, accountId);
+        return out;
+    }
+    SheetRows rows;
+    QString why;
+    if (!readSheetRows(file, rows, &why)) {
+        out.error = QStringLiteral("打开对账单文件错误，请检查文件是否可以正常打开！\n\n") + why;
+        return out;
+    }
+    out = readSheet(rows, accountId, columnsFor(accountId, rows));
+    if (rowsOut)
+        *rowsOut = std::move(rows);
+    return out;
+}
+
 StatementFile StatementImportService::readSheet(const SheetRows &rows, const QString &accountId,
                                                 const StatementColumns &columns)
 {

@@ -37,6 +37,14 @@ public:
     // What readSheet makes of the lines a reader was driven through to the end.
     StatementFile finishSheet(StatementSheetReader &reader, const QString &accountId);
 
+    // The file as the import dialog first shows it for the account: its
+    // format detected, a sheet read with the columns remembered for the
+    // account (guessed from its titles when none are). A format asked for
+    // (not Unknown) must not be contradicted by the file's content. rows
+    // receives a sheet's rows.
+    StatementFile readForAccount(const QString &file, const QString &accountId,
+                                 StatementFormat asked = StatementFormat::Unknown, SheetRows *rows = nullptr);
+
     // Columns remembered for the account, the title row found again in these
     // rows (a guess from the titles when none are remembered).
     StatementColumns columnsFor(const QString &accountId, const SheetRows &rows);

@@ -1,4 +1,4 @@
-#include "support/TestDb.h"
+#include "CliRunner.h"
 
 #include "cli/Cli.h"
 #include "data/AccountRegistry.h"
@@ -15,35 +15,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
-class CliTest : public DbTest {
+class CliTest : public CliRunTest {
 protected:
-    struct Run {
-        int code;
-        QString out, err;
-    };
-
-    Run cli(QStringList args)
-    {
-        if (isPg()) {
-            // The server's password reaches libpq as it would from a shell.
-            qputenv("PGPASSWORD", pg.password.toUtf8());
-            args = QStringList{QStringLiteral("--pg"), serverConnInfo()} + args;
-        }
-        else
-            args = QStringList{QStringLiteral("--set"), sqliteFile} + args;
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = RunCli(args, CliIo{o, e, [] { return QString(); }});
-        o.flush();
-        e.flush();
-        return {code, out, err};
-    }
-
-    QString serverConnInfo(const QString &extra = QString()) const
-    {
-        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 %5").arg(pg.host).arg(pg.port).arg(pg.dbName, pg.user, extra);
-    }
-
     void SetUp() override
     {
         DbTest::SetUp();
