@@ -25,6 +25,8 @@ inline constexpr QLatin1StringView CashCountList{"TFrm_CheckList_Cash"};
 inline constexpr QLatin1StringView Reconcile{"TFrm_CheckList_Check"};
 inline constexpr QLatin1StringView ReconcileStatementGrid{"TFrm_CheckList_Check_Bank"};
 inline constexpr QLatin1StringView Closing{"TFrm_CheckOut"};
+// Windows made since keep the class name they were made with.
+inline constexpr QLatin1StringView ReconciliationStatement{"ReconciliationStatementWindow"};
 
 // Receivables, payables and loans.
 inline constexpr QLatin1StringView ReceivableItem{"TFrm_AMoneyInfo"};

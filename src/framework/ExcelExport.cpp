@@ -118,3 +118,58 @@ QString ExportListToXlsx(const QString &file, const ListModel &model, const QLis
         return QStringLiteral("导出失败：%1").arg(QString::fromUtf8(lxw_strerror(err)));
     return {};
 }
+
+QString ExportSheetToXlsx(const QString &file, const XlsxSheet &sheet)
+{
+    const QByteArray path = QFile::encodeName(file);
+    Workbook book;
+    book.wb = workbook_new(path.constData());
+    if (!book.wb)
+        return QStringLiteral("无法创建文件 %1").arg(file);
+    lxw_worksheet *ws = workbook_add_worksheet(book.wb, sheet.name.toUtf8().constData());
+    if (!ws)
+        ws = workbook_add_worksheet(book.wb, nullptr);
+    if (!ws)
+        return QStringLiteral("无法创建工作表");
+    lxw_format *bold = workbook_add_format(book.wb);
+    format_set_bold(bold);
+    lxw_format *money = workbook_add_format(book.wb);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format *boldMoney = workbook_add_format(book.wb);
+    format_set_num_format(boldMoney, "#,##0.00");
+    format_set_bold(boldMoney);
+    lxw_format *date = workbook_add_format(book.wb);
+    format_set_num_format(date, "yyyy-mm-dd");
+    for (int c = 0; c < sheet.widths.size(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.widths[c], nullptr);
+    for (int r = 0; r < sheet.rows.size(); ++r) {
+        const bool strong = sheet.boldRows.contains(r);
+        const QVariantList &row = sheet.rows[r];
+        for (int c = 0; c < row.size(); ++c) {
+            const QVariant &v = row[c];
+            const lxw_row_t xr = lxw_row_t(r);
+            const lxw_col_t xc = lxw_col_t(c);
+            if (v.isNull())
+                continue;
+            if (v.metaType() == QMetaType::fromType<Money>()) {
+                worksheet_write_number(ws, xr, xc, SheetNumber(v.value<Money>()), strong ? boldMoney : money);
+            } else if (v.typeId() == QMetaType::QDate) {
+                const QDate d = v.toDate();
+                lxw_datetime x{};
+                x.year = d.year();
+                x.month = d.month();
+                x.day = d.day();
+                worksheet_write_datetime(ws, xr, xc, &x, date);
+            } else {
+                const QByteArray text = v.toString().toUtf8();
+                if (!text.isEmpty())
+                    worksheet_write_string(ws, xr, xc, text.constData(), strong ? bold : nullptr);
+            }
+        }
+    }
+    const lxw_error err = workbook_close(book.wb);
+    book.wb = nullptr;
+    if (err != LXW_NO_ERROR)
+        return QStringLiteral("导出失败：%1").arg(QString::fromUtf8(lxw_strerror(err)));
+    return {};
+}

@@ -3,7 +3,9 @@
 #include "core/Money.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QVariant>
 
 class ListModel;
 
@@ -20,3 +22,14 @@ inline double SheetNumber(Money m)
 
 QString ExportListToXlsx(const QString &file, const ListModel &model, const QList<int> &columns,
                          const QString &sheetName = QStringLiteral("Sheet1"));
+
+// A sheet laid out by its caller (a form rather than a list): each cell a
+// text, a Money (a number with two decimals) or a QDate; null cells stay
+// empty. Cells of the bold rows are bold; widths in characters per column.
+struct XlsxSheet {
+    QString name = QStringLiteral("Sheet1");
+    QList<QVariantList> rows;
+    QSet<int> boldRows;
+    QList<double> widths;
+};
+QString ExportSheetToXlsx(const QString &file, const XlsxSheet &sheet);

@@ -65,6 +65,7 @@ const Entry kTemplates[] = {
     {FormName::PayableSummary, "3", "按摘要汇总应收款打印", "stat_payable_3.rmf"},
     {FormName::OverdueAlarm, "1", "超期应收款打印", "stat_overdue_1.rmf"},
     {FormName::OverdueAlarm, "2", "超期应付款打印", "stat_overdue_2.rmf"},
+    {FormName::ReconciliationStatement, "", "银行存款余额调节表", "reconciliation_statement.rmf"},
 };
 } // namespace
 

@@ -3,8 +3,11 @@
 #include "ReconciliationFixture.h"
 #include "data/Rights.h"
 #include "data/SchemaMigration.h"
+#include "data/SheetReader.h"
 #include "framework/ListModel.h"
+#include "print/PrintJob.h"
 #include "reconcile/ReconciliationStatement.h"
+#include "reconcile/ReconciliationStatementOutput.h"
 
 #include <functional>
 
@@ -150,4 +153,33 @@ TEST_P(ReconciliationStatementTest, ASetMadeBeforeTheStatementGetsItsRightForThe
     EXPECT_FALSE(HasRightByName(*db, QStringLiteral("u1"), QStringLiteral("N47")));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM secuobject WHERE objectname = 'N47'")).toInt(), 1);
     EXPECT_EQ(MigrateAccountSet(*db), MigrationResult::UpToDate);
+}
+
+TEST_P(ReconciliationStatementTest, PrintedAndExportedAsTheFormLaysItOut)
+{
+    const ReconciliationStatement s = statement();
+    PrintSources sources;
+    sources.main = ReconciliationPrintRows(s);
+    sources.params = ReconciliationPrintParams(s, QStringLiteral("张出纳"));
+    const PrintJob job = PrepareByTemplate(*db, kReconciliationTemplateGroup, sources);
+    ASSERT_EQ(job.status, PrintJob::Status::Ready) << job.message().toStdString();
+    const QString html = job.report->bodyHtml();
+    for (const char *text : {"银行存款余额调节表", "6222020200112233", "2024-03-31", "加：银行已收企业未收", "减：企业已付银行未付",
+                             "结息", "ZP102", "16,600.00", "14,625.00", "17,425.00", "张出纳"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(html.contains(QStringLiteral("调节后余额不符")));
+    EXPECT_EQ(job.report->pageCount(), 1);
+
+    const QString file = dir.filePath(QStringLiteral("调节表.xlsx"));
+    ASSERT_EQ(ExportReconciliationToXlsx(file, s, QStringLiteral("示例公司"), QStringLiteral("张出纳")), QString());
+    QList<QStringList> rows;
+    ASSERT_TRUE(ReadSheetRows(file, rows));
+    // Title rows, then the form: balances, the added group with its items
+    // side by side, the taken group, the adjusted balances.
+    ASSERT_GE(rows.size(), 13);
+    EXPECT_EQ(rows[6].mid(0, 8), (QStringList{"企业银行存款日记账余额", "", "", "16600", "银行对账单余额", "", "", "14625"}));
+    EXPECT_EQ(rows[7].value(0), QStringLiteral("加：银行已收企业未收"));
+    EXPECT_EQ(rows[8].value(0).trimmed(), QStringLiteral("结息"));
+    EXPECT_EQ(rows[8].value(4).trimmed(), QStringLiteral("收到押金"));
+    EXPECT_EQ(rows[12].mid(0, 8), (QStringList{"调节后余额", "", "", "17425", "调节后余额", "", "", "17425"}));
 }
