@@ -25,6 +25,7 @@
 #include "receivables/ui/ReceivableListWindow.h"
 #include "receivables/ui/SettlementDialog.h"
 #include "receivables/ui/VoucherSettlementsDialog.h"
+#include "reconcile/ui/ReconciliationStatementWindow.h"
 #include "reconcile/ui/CashCountListWindow.h"
 #include "reconcile/ui/ClosingWindow.h"
 #include "reconcile/ui/ReconcileWindow.h"
@@ -133,6 +134,10 @@ void RegisterCommands(CommandRegistry &r)
     });
     r.add(205, [](M &m) {
         m.children().open(ReconcileWindow::kFormName, [&m] { return new ReconcileWindow(m.db()); });
+    });
+    r.add(215, [](M &m) {
+        m.children().open(ReconciliationStatementWindow::kFormName,
+                          [&m] { return new ReconciliationStatementWindow(m.db()); }, ChildKind::Report);
     });
     r.add(209, [](M &m) {
         m.children().open(ClosingWindow::kFormName, [&m] { return new ClosingWindow(m.db()); });

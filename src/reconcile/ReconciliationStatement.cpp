@@ -137,7 +137,9 @@ ListQuery ReconciliationStatementService::itemsQuery(OutstandingKind kind, const
     const KindSql k = sqlOf(kind);
     ListQuery q;
     q.sql = QStringLiteral("SELECT t.id AS id, t.inout_date AS inout_date, t.summary AS summary, t.invoice_no AS invoice_no, "
-                           "t.%1 AS amount, CASE WHEN COALESCE(t.check_state, '0') = '1' THEN '1' ELSE '0' END AS ticked_late %2 "
+                           "t.%1 AS amount, CASE WHEN COALESCE(t.check_state, '0') = '1' THEN '1' ELSE '0' END AS ticked_late, "
+                           "CASE WHEN COALESCE(t.check_state, '0') <> '1' THEN '' WHEN p.id IS NULL THEN '截止日后勾对' "
+                           "ELSE '对方记录在截止日后' END AS late_note %2 "
                            "AND t.%1 <> 0")
                 .arg(k.amount, outstandingFrom(k, QStringLiteral("?")));
     q.params = {accountId, next, next, next};

@@ -79,7 +79,8 @@ public:
     // subtotals, both adjusted balances, their difference and "相符"/"不符".
     ListQuery summaryQuery(QDate cutoff, const QString &accountId = QString()) const;
     // The items of one kind, in the journal's order: id, inout_date, summary,
-    // invoice_no, amount, ticked_late ("1" when ticked after the cut-off).
+    // invoice_no, amount, ticked_late ("1" when ticked after the cut-off)
+    // and late_note (why a ticked row is still outstanding).
     ListQuery itemsQuery(OutstandingKind kind, const QString &accountId, QDate cutoff) const;
 
     // Throws DbError when the account is no bank account.
