@@ -28,18 +28,18 @@ const QString kTitle = QStringLiteral("提示信息");
 QList<ListColumn> summaryColumns()
 {
     return {ListColumn::recNo(),
-            ListColumn::text(QStringLiteral("bank_name"), QStringLiteral("银行账户"), 120),
-            ListColumn::text(QStringLiteral("bank_no"), QStringLiteral("银行账号"), 140),
-            ListColumn::money(QStringLiteral("journal_balance"), QStringLiteral("日记账余额"), 100, false),
-            ListColumn::money(QStringLiteral("bank_received"), OutstandingCaption(K::BankReceived), 110, false),
-            ListColumn::money(QStringLiteral("bank_paid"), OutstandingCaption(K::BankPaid), 110, false),
-            ListColumn::money(QStringLiteral("books_adjusted"), QStringLiteral("调节后余额（企业）"), 120, false),
-            ListColumn::money(QStringLiteral("statement_balance"), QStringLiteral("对账单余额"), 100, false),
-            ListColumn::money(QStringLiteral("books_received"), OutstandingCaption(K::BooksReceived), 110, false),
-            ListColumn::money(QStringLiteral("books_paid"), OutstandingCaption(K::BooksPaid), 110, false),
-            ListColumn::money(QStringLiteral("bank_adjusted"), QStringLiteral("调节后余额（银行）"), 120, false),
-            ListColumn::money(QStringLiteral("difference"), QStringLiteral("差额"), 90, false),
-            ListColumn::text(QStringLiteral("agreement"), QStringLiteral("是否相符"), 70, Qt::AlignHCenter)};
+            ListColumn::text(QStringLiteral("bank_name"), QStringLiteral("银行账户"), 110),
+            ListColumn::text(QStringLiteral("agreement"), QStringLiteral("是否相符"), 60, Qt::AlignHCenter),
+            ListColumn::money(QStringLiteral("journal_balance"), QStringLiteral("日记账余额"), 90, false),
+            ListColumn::money(QStringLiteral("bank_received"), QStringLiteral("加：银行已收"), 85, false),
+            ListColumn::money(QStringLiteral("bank_paid"), QStringLiteral("减：银行已付"), 85, false),
+            ListColumn::money(QStringLiteral("books_adjusted"), QStringLiteral("调节后余额"), 95, false),
+            ListColumn::money(QStringLiteral("statement_balance"), QStringLiteral("对账单余额"), 90, false),
+            ListColumn::money(QStringLiteral("books_received"), QStringLiteral("加：企业已收"), 85, false),
+            ListColumn::money(QStringLiteral("books_paid"), QStringLiteral("减：企业已付"), 85, false),
+            ListColumn::money(QStringLiteral("bank_adjusted"), QStringLiteral("调节后余额"), 95, false),
+            ListColumn::money(QStringLiteral("difference"), QStringLiteral("差额"), 80, false),
+            ListColumn::text(QStringLiteral("bank_no"), QStringLiteral("银行账号"), 140)};
 }
 
 QList<ListColumn> itemColumns()
@@ -49,7 +49,7 @@ QList<ListColumn> itemColumns()
             ListColumn::text(QStringLiteral("summary"), QStringLiteral("摘要"), 130),
             ListColumn::text(QStringLiteral("invoice_no"), QStringLiteral("结算号"), 80),
             ListColumn::money(QStringLiteral("amount"), QStringLiteral("金额"), 95),
-            ListColumn::text(QStringLiteral("late_note"), QStringLiteral("说明"), 110)};
+            ListColumn::text(QStringLiteral("late_note"), QStringLiteral("说明"), 130)};
 }
 
 QString figure(const QString &caption, Money m)
