@@ -4,7 +4,9 @@
 
 #include "core/Money.h"
 #include "data/Identifiers.h"
+#include "funds/RunningBalance.h"
 #include "reconcile/ReconcileService.h"
+#include "reconcile/ReconciliationStatement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,6 +135,44 @@ void QueryPerVoucher(benchmark::State &state)
     state.SetLabel(BenchSet::engineName(pg));
 }
 
+// The reconciliation statement at mid-year of the 10,000 pairs (range 1:
+// matched, else every row of the half-year unticked and an item), and the
+// list of all bank accounts (range 2) at the same cut-off.
+void Statement(benchmark::State &state)
+{
+    const bool pg = state.range(0), matched = state.range(1), list = state.range(2);
+    BenchSet set(pg);
+    Database &db = *set.db;
+    const QString bank = fill(db);
+    RecalcBalancesFrom(db, Ledger::Vouchers, bank, QDate(2024, 1, 1).startOfDay());
+    RecalcBalancesFrom(db, Ledger::StatementLines, bank, QDate(2024, 1, 1).startOfDay());
+    if (matched)
+        ReconcileService(db).autoMatch({bank, QDate(2024, 1, 1), QDate(2024, 12, 31), true, true, 30}, QStringLiteral("出纳"));
+    ReconciliationStatementService s(db);
+    const QDate cutoff(2024, 6, 30);
+    const ListQuery all = s.summaryQuery(cutoff);
+    qsizetype items = 0;
+    for (auto _ : state) {
+        if (list) {
+            QSqlQuery q = db.exec(all.sql, all.params);
+            if (!q.next())
+                state.SkipWithError("no account listed");
+            continue;
+        }
+        const ReconciliationStatement r = s.statement(bank, cutoff);
+        if (!r.agrees())
+            state.SkipWithError("the statement does not agree");
+        items = 0;
+        for (const auto &kind : r.items)
+            items += kind.size();
+    }
+    state.counters["items"] = double(items);
+    state.SetLabel(QStringLiteral("%1, %2, %3")
+                       .arg(QLatin1String(BenchSet::engineName(pg)), matched ? QStringLiteral("matched") : QStringLiteral("unticked"),
+                            list ? QStringLiteral("list of accounts") : QStringLiteral("statement"))
+                       .toStdString());
+}
+
 void engines(benchmark::internal::Benchmark *b)
 {
     b->Arg(0);
@@ -146,3 +186,11 @@ void engines(benchmark::internal::Benchmark *b)
 BENCHMARK(Matcher)->Apply(engines);
 BENCHMARK(MatcherOnOneAmount)->Apply(engines);
 BENCHMARK(QueryPerVoucher)->Apply(engines);
+BENCHMARK(Statement)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (int pg = 0; pg <= int(BenchSet::postgresAvailable()); ++pg)
+            for (int matched : {1, 0})
+                for (int list : {0, 1})
+                    b->Args({pg, matched, list});
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    });

@@ -3,7 +3,6 @@
 #include "funds/AccountPeriod.h"
 #include "funds/RunningBalance.h"
 
-#include <QSqlRecord>
 
 namespace {
 
@@ -30,16 +29,16 @@ KindSql sqlOf(OutstandingKind kind)
     return {vouchers, lines, QStringLiteral("out_money"), QStringLiteral("books_paid")};
 }
 
-// FROM and WHERE of one side's rows outstanding at the cut-off; account is
-// the SQL of the account id ("?" or a correlated column). Binds the cut-off
-// three times.
-QString outstandingFrom(const KindSql &k, const QString &account)
+// FROM and WHERE of one side's rows outstanding at the cut-off, of one
+// account when given ("?", bound last) or of all. Binds the cut-off three
+// times.
+QString outstandingFrom(const KindSql &k, bool oneAccount)
 {
     return QStringLiteral("FROM %1 t LEFT JOIN %2 p ON p.id = t.check_id AND p.check_id = t.id AND p.check_state = '1' "
-                          "WHERE t.bank_id = %3 AND t.inout_date < ? "
+                          "WHERE t.inout_date < ? "
                           "AND (COALESCE(t.check_state, '0') <> '1' OR (p.id IS NOT NULL AND p.inout_date >= ?) "
-                          "OR (p.id IS NULL AND t.check_date >= ?))")
-        .arg(k.table, k.partner, account);
+                          "OR (p.id IS NULL AND t.check_date >= ?))%3")
+        .arg(k.table, k.partner, oneAccount ? QStringLiteral(" AND t.bank_id = ?") : QString());
 }
 
 // The stored running balance of the last row before the moment, in the
@@ -105,20 +104,31 @@ QDate ReconciliationStatementService::defaultCutoff(const QString &accountId)
 ListQuery ReconciliationStatementService::summaryQuery(QDate cutoff, const QString &accountId) const
 {
     const QDateTime next = cutoff.addDays(1).startOfDay();
+    const bool one = !accountId.isEmpty();
     ListQuery q;
     QString inner = QStringLiteral("SELECT b.id AS id, b.bank_name AS bank_name, b.bank_no AS bank_no, "
                                    "b.opening_bank AS opening_bank, b.account_name AS holder, ");
     inner += balanceAt(QStringLiteral("charge_inout"), QStringLiteral("begin_money")) + QStringLiteral(" AS journal_balance, ");
     inner += balanceAt(QStringLiteral("check_bank"), QStringLiteral("account_money")) + QStringLiteral(" AS statement_balance");
     q.params << next << next;
-    for (OutstandingKind kind : kOutstandingKinds) {
-        const KindSql k = sqlOf(kind);
-        inner += QStringLiteral(", (SELECT %1 %2) AS %3")
-                     .arg(db_.sumMoney(QStringLiteral("t.") + k.amount), outstandingFrom(k, QStringLiteral("b.id")), k.field);
+    // One pass over each side's rows, both of its kinds summed per account.
+    QString sides;
+    const std::pair<OutstandingKind, OutstandingKind> kinds[] = {{OutstandingKind::BankReceived, OutstandingKind::BankPaid},
+                                                                 {OutstandingKind::BooksReceived, OutstandingKind::BooksPaid}};
+    for (const auto &[received, paid] : kinds) {
+        const KindSql in = sqlOf(received), out = sqlOf(paid);
+        const QString alias = in.table == u"check_bank" ? QStringLiteral("ol") : QStringLiteral("ov");
+        inner += QStringLiteral(", COALESCE(%1.%2, 0) AS %2, COALESCE(%1.%3, 0) AS %3").arg(alias, in.field, out.field);
+        sides += QStringLiteral(" LEFT JOIN (SELECT t.bank_id AS bank_id, %1 AS %2, %3 AS %4 %5 GROUP BY t.bank_id) %6 "
+                                "ON %6.bank_id = b.id")
+                     .arg(db_.sumMoney(QStringLiteral("t.") + in.amount), in.field, db_.sumMoney(QStringLiteral("t.") + out.amount),
+                          out.field, outstandingFrom(in, one), alias);
         q.params << next << next << next;
+        if (one)
+            q.params << accountId;
     }
-    inner += QStringLiteral(" FROM bankinfo b WHERE b.is_bank = '1'");
-    if (!accountId.isEmpty()) {
+    inner += QStringLiteral(" FROM bankinfo b") + sides + QStringLiteral(" WHERE b.is_bank = '1'");
+    if (one) {
         inner += QStringLiteral(" AND b.id = ?");
         q.params << accountId;
     }
@@ -141,8 +151,8 @@ ListQuery ReconciliationStatementService::itemsQuery(OutstandingKind kind, const
                            "CASE WHEN COALESCE(t.check_state, '0') <> '1' THEN '' WHEN p.id IS NULL THEN '截止日后勾对' "
                            "ELSE '对方记录在截止日后' END AS late_note %2 "
                            "AND t.%1 <> 0")
-                .arg(k.amount, outstandingFrom(k, QStringLiteral("?")));
-    q.params = {accountId, next, next, next};
+                .arg(k.amount, outstandingFrom(k, true));
+    q.params = {next, next, next, accountId};
     q.orderBy = QStringLiteral("inout_date, id DESC");
     return q;
 }
@@ -152,36 +162,50 @@ ReconciliationStatement ReconciliationStatementService::statement(const QString 
     ReconciliationStatement s;
     s.accountId = accountId;
     s.cutoff = cutoff;
-    const ListQuery summary = summaryQuery(cutoff, accountId);
-    QSqlQuery row = db_.exec(summary.sql, summary.params);
+    const QDateTime next = cutoff.addDays(1).startOfDay();
+    // Three statements: the account with both balances, then each side's
+    // outstanding rows, whose sums are the subtotals.
+    QSqlQuery row = db_.exec(QStringLiteral("SELECT b.bank_name, b.account_name, b.opening_bank, b.bank_no, %1, %2 "
+                                            "FROM bankinfo b WHERE b.is_bank = '1' AND b.id = ?")
+                                 .arg(balanceAt(QStringLiteral("charge_inout"), QStringLiteral("begin_money")),
+                                      balanceAt(QStringLiteral("check_bank"), QStringLiteral("account_money"))),
+                             {next, next, accountId});
     if (!row.next())
         throw DbError(QStringLiteral("银行账户不存在，或不是银行账户！"));
-    const QSqlRecord r = row.record();
-    auto text = [&](const char *f) { return row.value(r.indexOf(QLatin1String(f))).toString(); };
-    auto money = [&](const QString &f) { return Money::fromDb(row.value(r.indexOf(f))); };
-    s.accountName = text("bank_name");
-    s.holder = text("holder");
-    s.openingBank = text("opening_bank");
-    s.accountNo = text("bank_no");
-    s.journalBalance = money(QStringLiteral("journal_balance"));
-    s.statementBalance = money(QStringLiteral("statement_balance"));
-    for (OutstandingKind kind : kOutstandingKinds)
-        s.subtotals[size_t(kind)] = money(sqlOf(kind).field);
+    s.accountName = row.value(0).toString();
+    s.holder = row.value(1).toString();
+    s.openingBank = row.value(2).toString();
+    s.accountNo = row.value(3).toString();
+    s.journalBalance = Money::fromDb(row.value(4));
+    s.statementBalance = Money::fromDb(row.value(5));
 
-    for (OutstandingKind kind : kOutstandingKinds) {
-        const ListQuery items = itemsQuery(kind, accountId, cutoff);
-        QSqlQuery q = db_.exec(items.sql + QStringLiteral(" ORDER BY t.inout_date, t.id DESC"), items.params);
-        while (q.next())
-            s.items[size_t(kind)] << OutstandingItem{q.value(0).toString(), Database::toDate(q.value(1)), q.value(2).toString(),
-                                                     q.value(3).toString(), Money::fromDb(q.value(4)),
-                                                     q.value(5).toString() == u"1"};
+    // Each side's kinds: (amount column, kind), the receipt first.
+    const std::pair<OutstandingKind, OutstandingKind> sides[] = {{OutstandingKind::BankReceived, OutstandingKind::BankPaid},
+                                                                 {OutstandingKind::BooksReceived, OutstandingKind::BooksPaid}};
+    for (const auto &[received, paid] : sides) {
+        const KindSql in = sqlOf(received), out = sqlOf(paid);
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT t.id, t.inout_date, t.summary, t.invoice_no, t.%1, t.%2, "
+                                              "COALESCE(t.check_state, '0') %3 AND (t.%1 <> 0 OR t.%2 <> 0) "
+                                              "ORDER BY t.inout_date, t.id DESC")
+                                   .arg(in.amount, out.amount, outstandingFrom(in, true)),
+                               {next, next, next, accountId});
+        while (q.next()) {
+            OutstandingItem item{q.value(0).toString(), Database::toDate(q.value(1)), q.value(2).toString(),
+                                 q.value(3).toString(), Money(), q.value(6).toString() == u"1"};
+            for (const auto &[column, kind] : {std::pair{4, received}, std::pair{5, paid}}) {
+                item.amount = Money::fromDb(q.value(column));
+                if (item.amount.isZero())
+                    continue;
+                s.items[size_t(kind)] << item;
+                s.subtotals[size_t(kind)] += item.amount;
+            }
+        }
     }
     if (s.agrees())
         return s;
 
     // The difference in its parts: each stored balance against its opening
     // plus its rows, the two openings, and what is ticked on either side.
-    const QDateTime next = cutoff.addDays(1).startOfDay();
     QSqlQuery open = db_.exec(QStringLiteral("SELECT begin_money, account_money FROM bankinfo WHERE id = ?"), {accountId});
     open.next();
     const Money journalOpening = Money::fromDb(open.value(0));

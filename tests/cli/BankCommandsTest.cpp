@@ -103,6 +103,23 @@ TEST_P(BankCommandsTest, ImportingAStatementFileTwiceAddsNothingTheSecondTime)
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("read 3, already imported 3, imported 0\n"))) << r.out.toStdString();
     EXPECT_EQ(lines(), 3);
+
+    // A file of another account is what the dialog asks about before
+    // importing: here it takes --force.
+    ASSERT_EQ(cli({QStringLiteral("account"), QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("建行"),
+                   QStringLiteral("--kind"), QStringLiteral("bank"), QStringLiteral("--opening"), QStringLiteral("10000"),
+                   QStringLiteral("--start"), QStringLiteral("2024-03-01"), QStringLiteral("--bank-no"),
+                   QStringLiteral("6222020200112233445")}).code, 0);
+    const QStringList other = {QStringLiteral("statement"), QStringLiteral("import"),
+                               writeFile("other.csv", "账号：6222000099998888\n交易日期,摘要,借方发生额,贷方发生额\n2024-03-01,货款,,100.00\n"),
+                               QStringLiteral("--account"), QStringLiteral("建行")};
+    r = cli(other);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--force imports it anyway"))) << r.err.toStdString();
+    EXPECT_EQ(lines(), 3);
+    r = cli(other + QStringList{QStringLiteral("--force")});
+    EXPECT_EQ(r.out, QStringLiteral("read 1, already imported 0, imported 1\n")) << r.err.toStdString();
+    EXPECT_EQ(lines(), 4);
 }
 
 TEST_P(BankCommandsTest, TheReconciliationStatementIsTheServicesOwn)
