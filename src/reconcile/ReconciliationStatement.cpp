@@ -3,7 +3,6 @@
 #include "funds/AccountPeriod.h"
 #include "funds/RunningBalance.h"
 
-
 namespace {
 
 struct KindSql {
@@ -179,7 +178,7 @@ ReconciliationStatement ReconciliationStatementService::statement(const QString 
     s.journalBalance = Money::fromDb(row.value(4));
     s.statementBalance = Money::fromDb(row.value(5));
 
-    // Each side's kinds: (amount column, kind), the receipt first.
+    // Each side with its two kinds, the receipt first.
     const std::pair<OutstandingKind, OutstandingKind> sides[] = {{OutstandingKind::BankReceived, OutstandingKind::BankPaid},
                                                                  {OutstandingKind::BooksReceived, OutstandingKind::BooksPaid}};
     for (const auto &[received, paid] : sides) {

@@ -15,11 +15,11 @@
 // brought to the other through the items still outstanding (未达账).
 //
 // An item is outstanding at the cut-off when it is dated on or before it and
-// was not reconciled by then: not ticked, ticked after the cut-off, or paired
-// by the matcher with a row of the other side dated after the cut-off. A
-// pair's own date decides (both sides carry the same tick moment, so a pair
-// is whole or outstanding on both sides); a row ticked by hand is judged by
-// its tick moment, the only thing it knows.
+// was not reconciled by then. A row the matcher paired was reconciled when
+// its partner is dated on or before the cut-off, whenever the pair was made:
+// the month is matched after its end, and its statement must not list what
+// both sides already held. A row ticked by hand knows no partner and is
+// judged by its tick moment: ticked after the cut-off, still outstanding.
 enum class OutstandingKind {
     BankReceived,  // 银行已收企业未收: statement credits not yet in the journal
     BankPaid,      // 银行已付企业未付: statement debits not yet in the journal
