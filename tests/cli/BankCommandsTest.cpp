@@ -1,11 +1,14 @@
 #include "CliRunner.h"
 
 #include "data/Rights.h"
+#include "funds/RunningBalance.h"
 #include "reconcile/ReconcileService.h"
 #include "reconcile/ReconciliationFixture.h"
 #include "reconcile/ReconciliationStatement.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 
 class BankCommandsTest : public CliRunTest {
 protected:
@@ -191,4 +194,45 @@ TEST_P(BankCommandsTest, TheMatcherRunsWithTheConditionsTheAccountRemembers)
     EXPECT_EQ(r.out, QStringLiteral("系统没有找到需要自动对账的数据，请检查您设置的自动对账条件！\n"));
     r = cli(args + QStringList{QStringLiteral("--from"), today.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
     EXPECT_TRUE(r.err.contains(QStringLiteral("对账的起始日期大于终止日期")));
+}
+
+TEST_P(BankCommandsTest, TwoCashiersImportingOneFileAtOnceAddItOnce)
+{
+    const QString bank = account("工行");
+    QByteArray content = "交易日期,摘要,借方发生额,贷方发生额\n";
+    for (int i = 0; i < 200; ++i)
+        content += QStringLiteral("2024-03-%1,货款%2,,%3.00\n").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(i).arg(100 + i).toUtf8();
+    const QString file = writeFile("march.csv", content);
+
+    // Both programs read the file while the account is held, then queue for it.
+    auto gate = openAnother(QStringLiteral("gate"));
+    if (gate->isPostgres()) {
+        gate->exec(QStringLiteral("BEGIN"));
+        gate->exec(QStringLiteral("SELECT id FROM bankinfo WHERE id = ? FOR UPDATE"), {bank});
+    } else {
+        gate->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    QStringList args = isPg() ? QStringList{QStringLiteral("--pg"), serverConnInfo()} : QStringList{QStringLiteral("--set"), sqliteFile};
+    args << QStringLiteral("statement") << QStringLiteral("import") << file << QStringLiteral("--account") << QStringLiteral("工行");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KOVREL_PASSWORD"), QString());
+    env.insert(QStringLiteral("PGPASSWORD"), pg.password);
+    QProcess a, b;
+    for (QProcess *p : {&a, &b}) {
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(KOVREL_CLI_PROGRAM), args);
+        ASSERT_TRUE(p->waitForStarted());
+    }
+    QThread::msleep(1500);
+    gate->exec(QStringLiteral("COMMIT"));
+    int imported = 0;
+    for (QProcess *p : {&a, &b}) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        imported += out.section(QStringLiteral("imported "), 2, 2).section(u'\n', 0, 0).toInt();
+    }
+    EXPECT_EQ(imported, 200);
+    EXPECT_EQ(lines(), 200);
+    EXPECT_FALSE(VerifyBalances(*db, Ledger::StatementLines, bank).has_value());
 }
