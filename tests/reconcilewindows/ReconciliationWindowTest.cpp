@@ -39,6 +39,13 @@ TEST_P(ReconciliationWindowTest, OneAccountsStatementAndTheListOfAll)
                   QStringLiteral("对方记录在截止日后"));
         EXPECT_EQ(w.lblBooksAdjusted->text(), w.lblBankAdjusted->text());
         EXPECT_EQ(w.lblResult->text(), QStringLiteral("调节后余额相符。"));
+        // A double-click opens the item where it was booked.
+        QStringList opened;
+        w.openVoucher = [&](const QString &id) { opened << QStringLiteral("voucher ") + id; };
+        w.openLine = [&](const QString &id) { opened << QStringLiteral("line ") + id; };
+        emit w.itemGrid(OutstandingKind::BooksReceived)->rowActivated(0, f.lateVoucher);
+        emit w.itemGrid(OutstandingKind::BankReceived)->rowActivated(1, f.lateLine);
+        EXPECT_EQ(opened, (QStringList{QStringLiteral("voucher ") + f.lateVoucher, QStringLiteral("line ") + f.lateLine}));
 
         const QString file = dir.filePath(QStringLiteral("march.xlsx"));
         w.askExportFile = [&] { return file; };

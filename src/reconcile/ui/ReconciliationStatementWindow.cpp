@@ -7,7 +7,10 @@
 #include "framework/ui/Notice.h"
 #include "framework/ui/XlsxFile.h"
 #include "funds/AccountService.h"
+#include "funds/VoucherPresets.h"
+#include "funds/ui/VoucherWindow.h"
 #include "print/ui/TemplateManagerDialog.h"
+#include "reconcile/ui/StatementLineEditor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -67,6 +70,11 @@ ReconciliationStatementWindow::ReconciliationStatementWindow(Database &db, QWidg
                            shown_ ? QStringLiteral("银行存款余额调节表-%1-%2").arg(shown_->accountName,
                                                                                shown_->cutoff.toString(QStringLiteral("yyyyMMdd")))
                                   : QString());
+    };
+    openVoucher = [this](const QString &id) { OpenVoucherWindow(this, database(), ViewVoucherParams(id, QStringLiteral("1"))); };
+    openLine = [this](const QString &id) {
+        StatementLineEditor dlg(database(), id, true, QString(), this);
+        dlg.exec();
     };
     for (QAction *a : {tbAdd, tbEdit, tbDel, tbSave})
         a->setVisible(false);
@@ -149,6 +157,11 @@ QWidget *ReconciliationStatementWindow::sideBox(const QString &title, QLabel *&b
         auto *g = new ListGrid(group);
         itemModels_[size_t(kind)] = model;
         itemGrids_[size_t(kind)] = g;
+        const bool journal = kind == K::BooksReceived || kind == K::BooksPaid;
+        connect(g, &ListGrid::rowActivated, this, [this, journal](int, const QString &id) {
+            if (!id.isEmpty())
+                (journal ? openVoucher : openLine)(id);
+        });
         v->addWidget(g, 1);
     }
     adjusted = new QLabel(group);

@@ -27,6 +27,9 @@ public:
 
     // Where the workbook goes; tests answer instead of the file dialog.
     std::function<QString()> askExportFile;
+    // An item opened read-only (a double-click): its voucher or its statement line.
+    std::function<void(const QString &voucherId)> openVoucher;
+    std::function<void(const QString &lineId)> openLine;
 
     QComboBox *cbBank;
     QDateEdit *dtCutoff;
