@@ -88,10 +88,10 @@ struct Args {
     bool has(const char *name) const { return options.contains(QString::fromLatin1(name)); }
 };
 
+// An option's amount, moment ("yyyy-MM-dd[ HH:mm[:ss]]") or day
+// (yyyy-MM-dd); text that is none is a usage error.
 Money parseMoney(const QString &text, const char *what);
-
 QDateTime parseMoment(const QString &text);
-
 QDate parseDate(const QString &text);
 
 // One CSV cell, in UTF-8. Text a spreadsheet would run as a formula (=, +,
@@ -170,6 +170,7 @@ private:
     CliIo &io_;
 };
 
+// The fund account of that name; an unknown name is an error.
 FundAccount accountNamed(Database &db, const QString &name);
 
 } // namespace cli
