@@ -8,8 +8,10 @@
 #include "funds/BookService.h"
 #include "funds/DemoBooks.h"
 #include "funds/ui/AccountTree.h"
+#include "funds/ui/BankBookWindow.h"
 #include "funds/ui/BankJournalWindow.h"
 #include "print/PrintJob.h"
+#include "setup/AccountSetSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 namespace {
@@ -108,19 +112,32 @@ void WritePdf(benchmark::State &state, const char *group, PrintSources PrintSet:
                                                 QString::fromLatin1(modeName(state))).toStdString());
 }
 
-// From the rows to the first page painted as the preview paints it.
+// From the rows to the first page painted as the preview paints it, and
+// how that time splits: filling the template, paging, painting the page.
 void FirstPage(benchmark::State &state, const char *group, PrintSources PrintSet::*which)
 {
     PrintSet &s = printSet(state.range(0));
+    double fill = 0, paging = 0, paint = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         auto report = prepare(s, group, s.*which, state.range(1));
         if (!report) {
             state.SkipWithError("not prepared");
             return;
         }
+        fill += ms(t);
+        t.restart();
+        benchmark::DoNotOptimize(report->pageCount());
+        paging += ms(t);
+        t.restart();
         const QImage page = report->pageImage(0, 96);
         benchmark::DoNotOptimize(page.constBits());
+        paint += ms(t);
     }
+    state.counters["fill_ms"] = benchmark::Counter(fill, benchmark::Counter::kAvgIterations);
+    state.counters["paging_ms"] = benchmark::Counter(paging, benchmark::Counter::kAvgIterations);
+    state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);
     state.SetLabel(QStringLiteral("%1, %2").arg(QString::fromLatin1(BenchSet::engineName(state.range(0))),
                                                 QString::fromLatin1(modeName(state))).toStdString());
 }
@@ -142,6 +159,61 @@ void BookFirstPage(benchmark::State &state)
     FirstPage(state, kBookGroup, &PrintSet::book);
 }
 
+// The demo set's books at a larger size: three accounts over thirteen
+// months, so a bank account's busiest month runs to about 900 vouchers.
+struct DemoSet {
+    BenchSet set;
+    QString account;
+    PeriodRange month;
+    int vouchers = 0;
+    explicit DemoSet(bool pg) : set(pg)
+    {
+        DemoOptions o;
+        o.accounts = 3;
+        o.vouchers = 28000;
+        BuildDemoBooks(*set.db, o);
+        QSqlQuery q = set.db->exec(
+            QStringLiteral("SELECT c.bank_id, c.inout_date FROM charge_inout c JOIN bankinfo b ON b.id = c.bank_id "
+                           "WHERE b.is_bank = '1'"));
+        QHash<QString, int> perMonth;
+        while (q.next())
+            perMonth[q.value(0).toString() + Database::toDateTime(q.value(1)).toString(QStringLiteral("|yyyy|M"))]++;
+        for (auto it = perMonth.cbegin(); it != perMonth.cend(); ++it) {
+            if (it.value() <= vouchers)
+                continue;
+            const QStringList key = it.key().split(u'|');
+            vouchers = it.value();
+            account = key[0];
+            month = MonthRange(key[1].toInt(), key[2].toInt());
+        }
+    }
+};
+
+// The bank book window opening the busiest month: from the selection to
+// the first page on screen, and until the page count stands.
+void DemoBookMonth(benchmark::State &state)
+{
+    DemoSet &d = SharedBenchSet<DemoSet>(state.range(0));
+    BankBookWindow w(*d.set.db);
+    w.resize(1280, 800);
+    w.show();
+    QCoreApplication::processEvents();
+    double first = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        w.showAccount(d.account, d.month);
+        benchmark::DoNotOptimize(w.preview->grab().size());
+        first += ms(t);
+        w.showAccount(d.account, std::nullopt); // away, so the month is prepared afresh
+    }
+    w.showAccount(d.account, d.month);
+    state.counters["vouchers"] = d.vouchers;
+    state.counters["pages"] = w.pageCount();
+    state.counters["first_page_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
+    state.SetLabel(BenchSet::engineName(state.range(0)));
+}
+
 void Engines(benchmark::internal::Benchmark *b)
 {
     for (int bands : {0, 1}) {
@@ -156,6 +228,7 @@ BENCHMARK(JournalFirstPage)->Apply(Engines)->Iterations(3);
 BENCHMARK(JournalMonthPdf)->Apply(Engines)->Iterations(2);
 BENCHMARK(BookFirstPage)->Apply(Engines)->Iterations(3);
 BENCHMARK(BookMonthPdf)->Apply(Engines)->Iterations(2);
+BENCHMARK(DemoBookMonth)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 
@@ -165,6 +238,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallAccountSetContents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
