@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QSqlQuery>
 #include <QTreeWidget>
 

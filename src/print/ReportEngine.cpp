@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -130,25 +131,40 @@ mu::data source(const PrintTable &t)
     return list;
 }
 
-// Sums of the money fields over rows [from, to).
-mu::data sums(const PrintTable &t, int from, int to)
-{
-    mu::data obj{mu::data::type::object};
-    for (int i = 0; i < t.fields.size(); ++i) {
-        if (t.fields[i].kind != PrintFieldKind::Money)
-            continue;
-        Money total;
-        for (int r = from; r < to; ++r)
-            total += Money::fromDb(t.rows[r].value(i));
-        addValue(obj, t.fields[i], total.toDb());
+// Sums of the money fields over rows [from, to), from running totals made
+// once: a book asks for three sums on each of hundreds of pages.
+class Sums {
+public:
+    explicit Sums(const PrintTable &t) : t_(t)
+    {
+        for (int i = 0; i < t.fields.size(); ++i) {
+            if (t.fields[i].kind != PrintFieldKind::Money)
+                continue;
+            std::vector<Money> run(size_t(t.rows.size()) + 1);
+            for (int r = 0; r < t.rows.size(); ++r)
+                run[size_t(r) + 1] = run[size_t(r)] + Money::fromDb(t.rows[r].value(i));
+            fields_.append(i);
+            running_.push_back(std::move(run));
+        }
     }
-    return obj;
-}
+    mu::data over(int from, int to) const
+    {
+        mu::data obj{mu::data::type::object};
+        for (int k = 0; k < fields_.size(); ++k)
+            addValue(obj, t_.fields[fields_[k]], (running_[size_t(k)][size_t(to)] - running_[size_t(k)][size_t(from)]).toDb());
+        return obj;
+    }
+
+private:
+    const PrintTable &t_;
+    QList<int> fields_;
+    std::vector<std::vector<Money>> running_;
+};
 
 // The main rows cut into pages of n, each with the carried-forward sums
 // ("承前页": before the page; "过次页": through the page), the last row of
 // the page before (its balance), and blank lines filling the page.
-mu::data pages(const PrintTable &t, int n)
+mu::data pages(const PrintTable &t, const Sums &sums, int n)
 {
     mu::data list{mu::data::type::list};
     const int total = t.rows.size();
@@ -169,9 +185,9 @@ mu::data pages(const PrintTable &t, int n)
         for (int k = to - from; k < n; ++k)
             fill.push_back(mu::data{mu::data::type::object});
         page.set("fill", fill);
-        page.set("carry", sums(t, 0, from));
-        page.set("total", sums(t, 0, to));
-        page.set("pageSum", sums(t, from, to));
+        page.set("carry", sums.over(0, from));
+        page.set("total", sums.over(0, to));
+        page.set("pageSum", sums.over(from, to));
         page.set("prev", from > 0 ? rowObject(t, from - 1) : mu::data{mu::data::type::object});
         page.set("lastRow", to > from ? rowObject(t, to - 1) : mu::data{mu::data::type::object});
         list.push_back(page);
@@ -217,14 +233,28 @@ struct PreparedReport::Layout {
     double headerHeight = 0;
     double footerHeight = 0;
     double bodyHeight = 0;
+    bool done = false; // every page is in pageList
     int pages() const { return int(pageList.size()); }
+    // Pages up to `count`, or all there are.
+    void layOutTo(int count)
+    {
+        if (done || pages() >= count)
+            return;
+        bands->layOutTo(count);
+        for (int p = pages(); p < bands->pagesSoFar(); ++p)
+            pageList.push_back({nullptr, p});
+        done = bands->complete();
+    }
+    void layOutAll() { layOutTo(std::numeric_limits<int>::max()); }
 };
 
 struct PreparedReport::Impl {
     mu::data data;
     std::unique_ptr<mu::mustache> header;
     std::unique_ptr<mu::mustache> footer;
-    std::unique_ptr<Layout> layout;
+    // One layout per paint size (the template's paper, a printer's), kept:
+    // a preview may go on paging while a printout of other paper is painted.
+    std::vector<std::unique_ptr<Layout>> layouts;
 };
 
 PreparedReport::PreparedReport(const ReportTemplate &tmpl) : tmpl_(tmpl), impl_(std::make_unique<Impl>()) {}
@@ -251,9 +281,10 @@ std::unique_ptr<PreparedReport> PreparedReport::prepare(const ReportTemplate &tm
     d.set("printDate", s(now.toString(QStringLiteral("yyyy-MM-dd"))));
     d.set("printTime", s(now.toString(QStringLiteral("HH:mm:ss"))));
     d.set("count", s(QString::number(sources.main.rows.size())));
-    d.set("sum", sums(sources.main, 0, sources.main.rows.size()));
+    const Sums sums(sources.main);
+    d.set("sum", sums.over(0, sources.main.rows.size()));
     if (tmpl.rowsPerPage > 0)
-        d.set("pages", pages(sources.main, tmpl.rowsPerPage));
+        d.set("pages", pages(sources.main, sums, tmpl.rowsPerPage));
 
     auto compile = [&](const QString &text, int line, std::unique_ptr<mu::mustache> &out) {
         out = std::make_unique<mu::mustache>(s(text));
@@ -405,14 +436,12 @@ bool paginatePieces(const LongTable &t, const std::function<std::unique_ptr<QTex
 void PreparedReport::layOutBody(Layout &l) const
 {
     if (bands_) {
+        // Bands are paged as their pages are asked for.
         l.bands = BandLayout::make(bodyHtml_, l.paint.width(), l.bodyHeight);
-        if (l.bands) {
-            l.bands->layOutTo(std::numeric_limits<int>::max());
-            for (int p = 0; p < l.bands->pagesSoFar(); ++p)
-                l.pageList.push_back({nullptr, p});
+        if (l.bands)
             return;
-        }
     }
+    l.done = true;
     auto paged = [&](const QString &html) { return NewReportDocument(html, l.paint.width(), l.bodyHeight); };
     for (const QString &part : SplitAtPageBreaks(bodyHtml_)) {
         std::vector<std::unique_ptr<QTextDocument>> docs;
@@ -434,8 +463,9 @@ void PreparedReport::layOutBody(Layout &l) const
 
 PreparedReport::Layout &PreparedReport::layoutFor(const QSizeF &paintSize) const
 {
-    if (impl_->layout && impl_->layout->paint == paintSize)
-        return *impl_->layout;
+    for (const auto &made : impl_->layouts)
+        if (made->paint == paintSize)
+            return *made;
     auto l = std::make_unique<Layout>();
     l->paint = paintSize;
     const double gap = 6; // between header, body and footer
@@ -446,8 +476,8 @@ PreparedReport::Layout &PreparedReport::layoutFor(const QSizeF &paintSize) const
         l->footerHeight = NewReportDocument(footer, paintSize.width())->size().height() + gap;
     l->bodyHeight = std::max(50.0, paintSize.height() - l->headerHeight - l->footerHeight);
     layOutBody(*l);
-    impl_->layout = std::move(l);
-    return *impl_->layout;
+    impl_->layouts.push_back(std::move(l));
+    return *impl_->layouts.back();
 }
 
 namespace {
@@ -508,54 +538,130 @@ void PreparedReport::drawPage(QPainter &painter, Layout &l, int page, double sca
     painter.restore();
 }
 
-int PreparedReport::paint(QPagedPaintDevice &device) const
+int PreparedReport::paint(QPagedPaintDevice &device, const PageProgress &progress) const
 {
     const QRectF rect = device.pageLayout().paintRect(QPageLayout::Inch);
     Layout &l = layoutFor(rect.size() * kLayoutDpi);
-    QPainter painter(&device);
-    const double scale = device.logicalDpiX() / kLayoutDpi;
     // The pages chosen in the print dialog; none chosen means every page.
     const QPageRanges chosen = device.pageRanges();
+    auto wanted = [&](int p) { return chosen.isEmpty() || chosen.contains(p + 1); };
+    auto total = [&] {
+        if (!l.done)
+            return -1;
+        int n = 0;
+        for (int p = 0; p < l.pages(); ++p)
+            n += wanted(p);
+        return n;
+    };
+    // A page shows its count only once every page is laid out; paging costs
+    // a fraction of painting, so this holds the first page back little.
+    if (showsPageCount()) {
+        while (!l.done) {
+            l.layOutTo(l.pages() + 25);
+            if (progress && !progress(0, -1))
+                return 0;
+        }
+    }
+    QPainter painter(&device);
+    const double scale = device.logicalDpiX() / kLayoutDpi;
     int painted = 0;
-    for (int p = 0; p < l.pages(); ++p) {
-        if (!chosen.isEmpty() && !chosen.contains(p + 1))
+    for (int p = 0;; ++p) {
+        l.layOutTo(p + 1);
+        if (p >= l.pages())
+            break;
+        if (!wanted(p))
             continue;
         if (painted > 0 && !device.newPage())
             return painted;
         drawPage(painter, l, p, scale);
         ++painted;
+        if (progress && !progress(painted, total()))
+            return painted;
     }
     return painted;
 }
 
-bool PreparedReport::writePdf(const QString &path, QString *error) const
+bool PreparedReport::writePdf(const QString &path, QString *error, const PageProgress &progress) const
 {
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, probe.errorString());
-            return false;
-        }
+    // Written beside the file and put in its place when whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+        return false;
     }
-    QPdfWriter pdf(path);
-    pdf.setResolution(300);
-    pdf.setTitle(title_);
-    pdf.setCreator(QStringLiteral("Kovrel"));
-    pdf.setPageLayout(pageLayout());
-    paint(pdf);
+    bool stopped = false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(300);
+        pdf.setTitle(title_);
+        pdf.setCreator(QStringLiteral("Kovrel"));
+        pdf.setPageLayout(pageLayout());
+        paint(pdf, [&](int done, int total) {
+            stopped = progress && !progress(done, total);
+            return !stopped;
+        });
+    }
+    if (stopped) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+        return false;
+    }
     return true;
 }
 
 int PreparedReport::pageCount() const
 {
+    Layout &l = layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    l.layOutAll();
+    return l.pages();
+}
+
+bool PreparedReport::layOutMore(int pages) const
+{
+    Layout &l = layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    l.layOutTo(l.pages() + std::max(0, pages));
+    return l.done;
+}
+
+int PreparedReport::pagesLaidOut() const
+{
     return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).pages();
+}
+
+bool PreparedReport::pagingDone() const
+{
+    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).done;
+}
+
+bool PreparedReport::showsPageCount() const
+{
+    static const QRegularExpression tag(QStringLiteral("\\{\\{\\s*[&{]?\\s*pageCount\\b"));
+    return tag.match(tmpl_.header).hasMatch() || tag.match(tmpl_.footer).hasMatch();
+}
+
+void PreparedReport::paintPage(QPainter &painter, int page, double dpi) const
+{
+    const QPageLayout layout = pageLayout();
+    Layout &l = layoutFor(layout.paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    l.layOutTo(page + 1);
+    if (page < 0 || page >= l.pages())
+        return;
+    painter.save();
+    painter.translate(layout.paintRect(QPageLayout::Inch).topLeft() * dpi);
+    drawPage(painter, l, page, dpi / kLayoutDpi);
+    painter.restore();
 }
 
 QImage PreparedReport::pageImage(int page, int dpi) const
 {
     const QPageLayout layout = pageLayout();
     Layout &l = layoutFor(layout.paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    l.layOutAll();
     const QSize full = (layout.fullRect(QPageLayout::Inch).size() * dpi).toSize();
     QImage img(full, QImage::Format_RGB32);
     img.setDotsPerMeterX(qRound(dpi / 0.0254));
@@ -566,8 +672,7 @@ QImage PreparedReport::pageImage(int page, int dpi) const
     QPainter painter(&img);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.translate(layout.paintRect(QPageLayout::Inch).topLeft() * dpi);
-    drawPage(painter, l, page, dpi / kLayoutDpi);
+    paintPage(painter, page, dpi);
     return img;
 }
 
@@ -582,7 +687,7 @@ QList<QImage> PreparedReport::images(int dpi) const
 void PreparedReport::setBands(bool on)
 {
     if (bands_ != on)
-        impl_->layout.reset();
+        impl_->layouts.clear();
     bands_ = on;
 }
 

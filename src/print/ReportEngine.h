@@ -8,12 +8,17 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
 class QTextDocument;
+
+// Told after each page that goes out (total -1 while the pages are still
+// being counted); returning false stops the output there.
+using PageProgress = std::function<bool(int done, int total)>;
 
 // A template filled with its data, ready to lay out on paper. The body is
 // filled once; page header and footer are filled per page, since they show
@@ -34,17 +39,33 @@ public:
 
     // Paints the pages of the device's page ranges (every page when none are
     // set) on a printer or PDF writer with the device's own page layout (set
-    // it from pageLayout() first, unless the user chose one). Returns the
-    // number of pages painted.
-    int paint(QPagedPaintDevice &device) const;
-    // Writes a PDF with the template's page layout; false with the reason.
-    bool writePdf(const QString &path, QString *error = nullptr) const;
+    // it from pageLayout() first, unless the user chose one), one page after
+    // another as they are laid out: the count first only when a header or
+    // footer shows it. Returns the number of pages painted.
+    int paint(QPagedPaintDevice &device, const PageProgress &progress = {}) const;
+    // Writes a PDF with the template's page layout; false with the reason,
+    // or when the progress stopped it. The file appears only when whole: a
+    // stopped or failed export leaves what was there before.
+    bool writePdf(const QString &path, QString *error = nullptr, const PageProgress &progress = {}) const;
     // One picture per page at the given resolution, white paper.
     QList<QImage> images(int dpi = 150) const;
     // One page (0-based) as a picture, white paper.
     QImage pageImage(int page, int dpi = 150) const;
     // Pages the report takes with the template's page layout.
     int pageCount() const;
+
+    // Paging a step at a time, for a preview that shows the first pages
+    // while the rest are counted: lays out up to `pages` more pages with the
+    // template's page layout and says whether every page is laid out.
+    bool layOutMore(int pages) const;
+    int pagesLaidOut() const;
+    bool pagingDone() const;
+    // Whether a page header or footer shows the page count ("共 M 页").
+    bool showsPageCount() const;
+    // Paints one page (0-based) of the sheet at the painter's origin, its
+    // margins included, laying out up to it. Until paging is done a page
+    // count in its header or footer is the pages laid out so far.
+    void paintPage(QPainter &painter, int page, double dpi) const;
 
     // Long tables and books are laid out as bands unless switched off here
     // (before the first use); the rich-text layout then does every page.

@@ -8,6 +8,7 @@
 #include "framework/ui/XlsxFile.h"
 #include "print/TemplateStore.h"
 #include "print/ui/PrintPreview.h"
+#include "print/ui/ReportPageView.h"
 #include "print/ui/TemplateManagerDialog.h"
 
 #include <QActionGroup>
@@ -19,8 +20,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -35,7 +34,7 @@ const QString kTitle = QStringLiteral("提示信息");
 }
 
 BookWindowBase::BookWindowBase(Database &db, bool bank, QWidget *parent)
-    : QWidget(parent), db_(db), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QWidget(parent), db_(db)
 {
     kind_.bank = bank;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,12 +118,9 @@ BookWindowBase::BookWindowBase(Database &db, bool bank, QWidget *parent)
     nv->addWidget(title);
     nv->addWidget(tvAccount, 1);
 
-    preview = new QPrintPreviewWidget(printer_.get(), this);
-    connect(preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) {
-        if (report_)
-            report_->paint(*p);
-    });
-    connect(preview, &QPrintPreviewWidget::previewChanged, this, &BookWindowBase::updatePageLabel);
+    preview = new ReportPageView(this);
+    connect(preview, &ReportPageView::pagesChanged, this, &BookWindowBase::updatePageLabel);
+    connect(preview, &ReportPageView::currentPageChanged, this, &BookWindowBase::updatePageLabel);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(pnlNavigation);
@@ -169,7 +165,7 @@ void BookWindowBase::showAccount(const QString &accountId, const std::optional<P
 void BookWindowBase::clearBook()
 {
     report_.reset();
-    preview->updatePreview();
+    preview->setReport(nullptr);
 }
 
 void BookWindowBase::showBook()
@@ -217,12 +213,10 @@ void BookWindowBase::showBook()
         QMessageBox::critical(this, kTitle, e.message());
         return;
     }
-    printer_->setPageLayout(report_->pageLayout());
-    printer_->setDocName(report_->title());
-    preview->updatePreview();
+    // Page 1 now, the rest counted while the window answers.
     actFitWidth->setChecked(true);
     zoomTo(actFitWidth);
-    preview->setCurrentPage(1);
+    preview->setReport(report_);
     updatePageLabel();
 }
 
@@ -233,53 +227,47 @@ int BookWindowBase::currentPage() const
 
 int BookWindowBase::pageCount() const
 {
-    return report_ ? preview->pageCount() : 0;
+    return report_ ? report_->pageCount() : 0;
 }
 
 void BookWindowBase::updatePageLabel()
 {
-    lblPage_->setText(report_ ? QStringLiteral("  第 %1 页 共 %2 页  ").arg(preview->currentPage()).arg(preview->pageCount())
-                              : QString());
+    lblPage_->setText(PageLabelText(*preview));
 }
 
 void BookWindowBase::firstPage()
 {
     preview->setCurrentPage(1);
-    updatePageLabel();
 }
 
 void BookWindowBase::priorPage()
 {
     preview->setCurrentPage(qMax(1, preview->currentPage() - 1));
-    updatePageLabel();
 }
 
 void BookWindowBase::nextPage()
 {
-    preview->setCurrentPage(qMin(preview->pageCount(), preview->currentPage() + 1));
-    updatePageLabel();
+    preview->setCurrentPage(preview->currentPage() + 1);
 }
 
 void BookWindowBase::lastPage()
 {
-    preview->setCurrentPage(preview->pageCount());
-    updatePageLabel();
+    preview->showLastPage();
 }
 
 void BookWindowBase::zoomTo(QAction *choice)
 {
-    preview->setViewMode(choice == actTwoPages ? QPrintPreviewWidget::FacingPagesView : QPrintPreviewWidget::SinglePageView);
+    preview->setTwoPages(choice == actTwoPages);
     if (choice == actFitWidth) {
-        preview->fitToWidth();
+        preview->setZoom(ReportPageView::Zoom::FitWidth);
     } else if (choice == actFullPage || choice == actTwoPages) {
-        preview->fitInView();
+        preview->setZoom(ReportPageView::Zoom::FitPage);
     } else {
         const double factor = choice == actZoom200 ? 2.0
                             : choice == actZoom150 ? 1.5
                             : choice == actZoom75  ? 0.75
                             : choice == actZoom50  ? 0.5
                                                    : 1.0;
-        preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         preview->setZoomFactor(factor);
     }
 }
@@ -322,10 +310,7 @@ void BookWindowBase::BtnPdfClick(const QString &file)
                                         : file;
     if (path.isEmpty())
         return;
-    QString error;
-    if (!report_->writePdf(path, &error))
-        Notice(error, 0);
-    else if (file.isEmpty())
+    if (ExportPdf(*report_, path, this) && file.isEmpty())
         Notice(QStringLiteral("账簿已导出到 %1").arg(path), 1);
 }
 
@@ -354,13 +339,12 @@ int BookWindowBase::findText(const QString &text)
         if (!shows(i))
             continue;
         lastFound_ = i;
-        const int pages = qMax(1, preview->pageCount());
         // The template cuts the lines into pages of a fixed count; a free
         // layout is taken as spread evenly over its pages.
+        const int pages = rowsPerPage_ > 0 ? 0 : qMax(1, pageCount());
         const int page = rowsPerPage_ > 0 ? i / rowsPerPage_ + 1 : qMin(pages, 1 + i * pages / n);
-        preview->setCurrentPage(qMin(page, pages));
-        updatePageLabel();
-        return page;
+        preview->setCurrentPage(page);
+        return preview->currentPage();
     }
     Notice(QStringLiteral("没有找到“%1”！").arg(needle), 1);
     return 0;

@@ -11,9 +11,8 @@
 class Database;
 class QActionGroup;
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
 class QTimer;
+class ReportPageView;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -41,6 +40,8 @@ public:
     const PrintTable &lines() const { return lines_; }
     const PrintTable &params() const { return params_; }
     int currentPage() const;
+    // Every page of the book (pages it to the end); the view counts them
+    // in the background.
     int pageCount() const;
 
     // The commands.
@@ -68,7 +69,7 @@ public:
     QAction *actZoom200, *actZoom150, *actZoom100, *actZoom75, *actZoom50, *actFitWidth, *actFullPage, *actTwoPages;
     QWidget *pnlNavigation;
     QTreeWidget *tvAccount;
-    QPrintPreviewWidget *preview;
+    ReportPageView *preview;
 
 private:
     void zoomTo(QAction *choice);
@@ -83,7 +84,6 @@ private:
     int rowsPerPage_ = 0;
     int lastFound_ = -1;
     QString lastSearch_;
-    std::unique_ptr<QPrinter> printer_;
     std::shared_ptr<PreparedReport> report_;
     QActionGroup *zoomGroup_;
     QTimer *bookTimer_;

@@ -1,5 +1,8 @@
 #include "PrintPreview.h"
 
+#include "PrintProgressDialog.h"
+#include "ReportPageView.h"
+
 #include "data/AppSettings.h"
 #include "framework/BusyCursor.h"
 #include "framework/ui/Notice.h"
@@ -12,7 +15,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolBar>
@@ -37,19 +39,41 @@ bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
     if (askDialog) {
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("打印"));
-        dialog.setMinMax(1, report.pageCount());
+        {
+            const BusyCursor busy; // the page count lays out every page
+            dialog.setMinMax(1, report.pageCount());
+        }
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
     {
-        const BusyCursor busy;
-        report.paint(printer);
+        PrintProgressDialog progress(QStringLiteral("打印"), parent);
+        report.paint(printer, progress.progress());
+        if (progress.wasCanceled()) {
+            printer.abort();
+            return false;
+        }
     }
     if (printer.printerState() == QPrinter::Error) {
         Notice(QStringLiteral("打印失败：打印机“%1”没有接受打印任务。").arg(printer.printerName()), 0);
         return false;
     }
     return true;
+}
+
+bool ExportPdf(const PreparedReport &report, const QString &path, QWidget *parent)
+{
+    QString error;
+    bool cancelled = false;
+    bool written = false;
+    {
+        PrintProgressDialog progress(QStringLiteral("导出"), parent);
+        written = report.writePdf(path, &error, progress.progress());
+        cancelled = progress.wasCanceled();
+    }
+    if (!written && !cancelled)
+        QMessageBox::critical(parent, QStringLiteral("提示信息"), error);
+    return written;
 }
 
 void PrintListGrid(const ListModel &model, const QList<int> &columns, const QString &title, QWidget *parent)
@@ -74,30 +98,27 @@ PrintPreview::PrintPreview(std::shared_ptr<const PreparedReport> report, QWidget
     printer_->setPageLayout(report_->pageLayout());
     printer_->setDocName(report_->title());
 
-    view_ = new QPrintPreviewWidget(printer_.get(), this);
-    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) {
-        const BusyCursor busy;
-        report_->paint(*p);
-    });
-    connect(view_, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::updatePageLabel);
+    view_ = new ReportPageView(this);
+    connect(view_, &ReportPageView::pagesChanged, this, &PrintPreview::updatePageLabel);
+    connect(view_, &ReportPageView::currentPageChanged, this, &PrintPreview::updatePageLabel);
 
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(QStringLiteral("打印(&P)"), this, &PrintPreview::print);
     bar->addAction(QStringLiteral("导出PDF"), this, [this] { exportPdf(); });
     bar->addSeparator();
-    bar->addAction(QStringLiteral("第一页"), this, [this] { view_->setCurrentPage(1); updatePageLabel(); });
-    bar->addAction(QStringLiteral("上一页"), this, [this] { view_->setCurrentPage(view_->currentPage() - 1); updatePageLabel(); });
-    bar->addAction(QStringLiteral("下一页"), this, [this] { view_->setCurrentPage(view_->currentPage() + 1); updatePageLabel(); });
-    bar->addAction(QStringLiteral("最后一页"), this, [this] { view_->setCurrentPage(view_->pageCount()); updatePageLabel(); });
+    bar->addAction(QStringLiteral("第一页"), this, [this] { view_->setCurrentPage(1); });
+    bar->addAction(QStringLiteral("上一页"), this, [this] { view_->setCurrentPage(view_->currentPage() - 1); });
+    bar->addAction(QStringLiteral("下一页"), this, [this] { view_->setCurrentPage(view_->currentPage() + 1); });
+    bar->addAction(QStringLiteral("最后一页"), view_, &ReportPageView::showLastPage);
     lblPage_ = new QLabel(bar);
     bar->addWidget(lblPage_);
     bar->addSeparator();
     bar->addAction(QStringLiteral("100%"), this, [this] { view_->setZoomFactor(1.0); });
-    bar->addAction(QStringLiteral("适应页宽"), view_, &QPrintPreviewWidget::fitToWidth);
-    bar->addAction(QStringLiteral("显示整页"), view_, &QPrintPreviewWidget::fitInView);
-    bar->addAction(QStringLiteral("放大"), this, [this] { view_->zoomIn(); });
-    bar->addAction(QStringLiteral("缩小"), this, [this] { view_->zoomOut(); });
+    bar->addAction(QStringLiteral("适应页宽"), this, [this] { view_->setZoom(ReportPageView::Zoom::FitWidth); });
+    bar->addAction(QStringLiteral("显示整页"), this, [this] { view_->setZoom(ReportPageView::Zoom::FitPage); });
+    bar->addAction(QStringLiteral("放大"), this, [this] { view_->setZoomFactor(view_->zoomFactor() * 1.25); });
+    bar->addAction(QStringLiteral("缩小"), this, [this] { view_->setZoomFactor(view_->zoomFactor() * 0.8); });
     bar->addSeparator();
     bar->addAction(QStringLiteral("关闭(&C)"), this, &QDialog::reject);
 
@@ -105,19 +126,28 @@ PrintPreview::PrintPreview(std::shared_ptr<const PreparedReport> report, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
     layout->addWidget(view_, 1);
-    view_->fitToWidth();
+    view_->setReport(report_);
 }
 
 PrintPreview::~PrintPreview() = default;
 
 int PrintPreview::pageCount() const
 {
-    return view_->pageCount();
+    return report_->pageCount();
+}
+
+QString PageLabelText(const ReportPageView &view)
+{
+    if (!view.report())
+        return {};
+    // While the rest are counted the count so far, marked as growing.
+    return view.pageCountFinal() ? QStringLiteral("  第 %1 页 共 %2 页  ").arg(view.currentPage()).arg(view.pageCount())
+                                 : QStringLiteral("  第 %1 页 共 %2… 页  ").arg(view.currentPage()).arg(view.pageCount());
 }
 
 void PrintPreview::updatePageLabel()
 {
-    lblPage_->setText(QStringLiteral("  第 %1 页 共 %2 页  ").arg(view_->currentPage()).arg(view_->pageCount()));
+    lblPage_->setText(PageLabelText(*view_));
 }
 
 void PrintPreview::print()
@@ -129,13 +159,21 @@ void PrintPreview::print()
     }
     QPrintDialog dialog(printer_.get(), this);
     dialog.setWindowTitle(QStringLiteral("打印"));
-    dialog.setMinMax(1, view_->pageCount());
-    // Painted afresh rather than replayed from the preview, so that the
-    // page range chosen in the dialog is honoured.
+    {
+        const BusyCursor busy;
+        dialog.setMinMax(1, report_->pageCount());
+    }
     if (dialog.exec() == QDialog::Accepted) {
-        report_->paint(*printer_);
+        bool cancelled = false;
+        {
+            PrintProgressDialog progress(QStringLiteral("打印"), this);
+            report_->paint(*printer_, progress.progress());
+            cancelled = progress.wasCanceled();
+        }
         printer_->setPageRanges({});
-        if (printer_->printerState() == QPrinter::Error)
+        if (cancelled)
+            printer_->abort();
+        else if (printer_->printerState() == QPrinter::Error)
             QMessageBox::warning(this, QStringLiteral("提示信息"),
                                  QStringLiteral("打印失败：打印机“%1”没有接受打印任务。").arg(printer_->printerName()));
     }
@@ -150,15 +188,5 @@ bool PrintPreview::exportPdf(const QString &file)
         if (path.isEmpty())
             return false;
     }
-    QString error;
-    bool written = false;
-    {
-        const BusyCursor busy;
-        written = report_->writePdf(path, &error);
-    }
-    if (!written) {
-        QMessageBox::critical(this, QStringLiteral("提示信息"), error);
-        return false;
-    }
-    return true;
+    return ExportPdf(*report_, path, this);
 }
