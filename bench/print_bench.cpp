@@ -10,6 +10,7 @@
 #include "funds/ui/AccountTree.h"
 #include "funds/ui/BankBookWindow.h"
 #include "funds/ui/BankJournalWindow.h"
+#include "print/ui/ReportPageView.h"
 #include "print/PrintJob.h"
 #include "setup/AccountSetSetup.h"
 
@@ -111,12 +112,13 @@ void WritePdf(benchmark::State &state, const char *group, PrintSources PrintSet:
                                                 QString::fromLatin1(modeName(state))).toStdString());
 }
 
-// From the rows to the first page painted as the preview paints it, and
-// how that time splits: filling the template, paging, painting the page.
+// From the rows to the first page painted as the preview paints it: the
+// template filled, page 1 laid out and painted. How that splits, and what
+// paging every page first (as before the preview paged lazily) would add.
 void FirstPage(benchmark::State &state, const char *group, PrintSources PrintSet::*which)
 {
     PrintSet &s = printSet(state.range(0));
-    double fill = 0, paging = 0, paint = 0;
+    double fill = 0, first = 0, paint = 0, rest = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -127,16 +129,30 @@ void FirstPage(benchmark::State &state, const char *group, PrintSources PrintSet
         }
         fill += ms(t);
         t.restart();
-        benchmark::DoNotOptimize(report->pageCount());
-        paging += ms(t);
+        report->layOutMore(1);
+        first += ms(t);
         t.restart();
-        const QImage page = report->pageImage(0, 96);
+        QImage page(report->pageLayout().fullRectPixels(96).size(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            report->paintPage(painter, 0, 96);
+        }
         benchmark::DoNotOptimize(page.constBits());
         paint += ms(t);
+        state.PauseTiming();
+        QElapsedTimer r;
+        r.start();
+        benchmark::DoNotOptimize(report->pageCount());
+        rest += ms(r);
+        state.ResumeTiming();
     }
-    state.counters["fill_ms"] = benchmark::Counter(fill, benchmark::Counter::kAvgIterations);
-    state.counters["paging_ms"] = benchmark::Counter(paging, benchmark::Counter::kAvgIterations);
-    state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);
+    using C = benchmark::Counter;
+    state.counters["fill_ms"] = C(fill, C::kAvgIterations);
+    state.counters["page1_layout_ms"] = C(first, C::kAvgIterations);
+    state.counters["paint_ms"] = C(paint, C::kAvgIterations);
+    state.counters["rest_paging_ms"] = C(rest, C::kAvgIterations);
+    state.counters["all_paged_first_ms"] = C(fill + first + rest + paint, C::kAvgIterations);
     state.SetLabel(QStringLiteral("%1, %2").arg(QString::fromLatin1(BenchSet::engineName(state.range(0))),
                                                 QString::fromLatin1(modeName(state))).toStdString());
 }
@@ -189,7 +205,8 @@ struct DemoSet {
 };
 
 // The bank book window opening the busiest month: from the selection to
-// the first page on screen, and until the page count stands.
+// the first page on screen, and until the page count stands while the
+// window runs its events; then the account node (all its vouchers).
 void DemoBookMonth(benchmark::State &state)
 {
     DemoSet &d = SharedBenchSet<DemoSet>(state.range(0));
@@ -197,19 +214,30 @@ void DemoBookMonth(benchmark::State &state)
     w.resize(1280, 800);
     w.show();
     QCoreApplication::processEvents();
-    double first = 0;
-    for (auto _ : state) {
+    double first = 0, counted = 0, account = 0;
+    auto open = [&](const std::optional<PeriodRange> &range, double &firstMs, double *countedMs) {
         QElapsedTimer t;
         t.start();
-        w.showAccount(d.account, d.month);
-        benchmark::DoNotOptimize(w.preview->grab().size());
-        first += ms(t);
-        w.showAccount(d.account, std::nullopt); // away, so the month is prepared afresh
+        w.showAccount(d.account, range);
+        benchmark::DoNotOptimize(w.preview->viewport()->grab().size());
+        firstMs += ms(t);
+        while (!w.preview->pageCountFinal())
+            QCoreApplication::processEvents();
+        if (countedMs)
+            *countedMs += ms(t);
+    };
+    for (auto _ : state) {
+        open(d.month, first, &counted);
+        open(std::nullopt, account, nullptr); // away, so the month is prepared afresh
     }
-    w.showAccount(d.account, d.month);
+    double last = 0;
+    open(d.month, last, nullptr);
+    using C = benchmark::Counter;
     state.counters["vouchers"] = d.vouchers;
     state.counters["pages"] = w.pageCount();
-    state.counters["first_page_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
+    state.counters["first_page_ms"] = C(first, C::kAvgIterations);
+    state.counters["count_final_ms"] = C(counted, C::kAvgIterations);
+    state.counters["account_first_page_ms"] = C(account, C::kAvgIterations);
     state.SetLabel(BenchSet::engineName(state.range(0)));
 }
 
