@@ -260,6 +260,26 @@ std::unique_ptr<Database> Database::openPostgres(const PgParams &params, const Q
     return d;
 }
 
+std::unique_ptr<Database> Database::openAnother(const QString &connectionName) const
+{
+    if (!isPostgres()) {
+        if (databaseName_.isEmpty() || databaseName_.startsWith(u':'))
+            throw DbError(QStringLiteral("内存中的帐套不能再打开一个连接"));
+        return openSqlite(databaseName_, connectionName);
+    }
+    std::unique_ptr<Database> d(new Database(Dialect::Postgres, connectionName));
+    {
+        // The by-name clone is the one safe from another thread.
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName_, connectionName);
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db.open())
+            throw DbError(QStringLiteral("无法连接数据库服务器 %1：%2").arg(db.hostName(), describe(db.lastError())));
+    }
+    d->databaseName_ = databaseName_;
+    d->applySessionSettings();
+    return d;
+}
+
 QSqlDatabase Database::handle() const
 {
     return QSqlDatabase::database(connectionName_, false);

@@ -67,6 +67,10 @@ public:
     // refused ("不是Kovrel帐套文件") before anything in it changes.
     static std::unique_ptr<Database> openAccountSetFile(const QString &file, const QString &connectionName);
     static std::unique_ptr<Database> openPostgres(const PgParams &params, const QString &connectionName);
+    // Another connection to the same set with the same settings, for the
+    // calling thread (a worker's own); any thread may call it. Throws
+    // DbError when the set cannot be shared (an in-memory SQLite set).
+    std::unique_ptr<Database> openAnother(const QString &connectionName) const;
 
     Dialect dialect() const { return dialect_; }
     bool isPostgres() const { return dialect_ == Dialect::Postgres; }

@@ -4,10 +4,26 @@
 
 #include <sqlite3.h>
 
-sqlite3_stmt *PrepareOnSqlite(Database &db, const QString &sql)
+namespace {
+sqlite3 *connectionOf(Database &db)
 {
     const QVariant handle = db.handle().driver()->handle();
-    sqlite3 *connection = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+}
+} // namespace
+
+std::function<void()> SqliteInterrupter(Database &db)
+{
+    sqlite3 *connection = db.isPostgres() ? nullptr : connectionOf(db);
+    return [connection] {
+        if (connection)
+            sqlite3_interrupt(connection);
+    };
+}
+
+sqlite3_stmt *PrepareOnSqlite(Database &db, const QString &sql)
+{
+    sqlite3 *connection = connectionOf(db);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (!connection || sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)

@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include <functional>
+
 struct sqlite3_stmt;
 
 // A statement prepared straight on the SQLite library under Qt's driver, for
@@ -13,3 +15,7 @@ sqlite3_stmt *PrepareOnSqlite(Database &db, const QString &sql);
 void CheckSqliteBind(int rc);
 // A step that failed: the statement is reset and its message thrown.
 [[noreturn]] void ThrowSqliteStep(sqlite3_stmt *stmt);
+
+// Stops the statement the connection is running, from any thread, while the
+// connection stays open (it fails as interrupted); does nothing on a server set.
+std::function<void()> SqliteInterrupter(Database &db);

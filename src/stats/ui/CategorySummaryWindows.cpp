@@ -90,7 +90,7 @@ SummaryByTextWindow::SummaryByTextWindow(Database &db, QWidget *parent) : Summar
     clearResult();
 }
 
-PrintTable SummaryByTextWindow::summarise()
+SummaryWindowBase::SummaryWork SummaryByTextWindow::summarise()
 {
     CategoryFilter f = periodOf(dtFrom, dtTo);
     if (rbCash->isChecked())
@@ -100,7 +100,7 @@ PrintTable SummaryByTextWindow::summarise()
     else if (rbOne->isChecked())
         f.bankId = cbBank->currentData().toString().isEmpty() ? QStringLiteral("-") : cbBank->currentData().toString();
     f.voucherWord = wordOf(cbWord);
-    return SummaryTextSummary(database(), f);
+    return [f](Database &db) { return SummaryTextSummary(db, f); };
 }
 
 QList<ListColumn> SummaryByTextWindow::pageColumns() const
@@ -136,11 +136,11 @@ SummaryBySubjectWindow::SummaryBySubjectWindow(Database &db, QWidget *parent) : 
     clearResult();
 }
 
-PrintTable SummaryBySubjectWindow::summarise()
+SummaryWindowBase::SummaryWork SummaryBySubjectWindow::summarise()
 {
     CategoryFilter f = periodOf(dtFrom, dtTo);
     f.voucherWord = wordOf(cbWord);
-    return SubjectSummaryTable(SubjectSummary(database(), f));
+    return [f](Database &db) { return SubjectSummaryTable(SubjectSummary(db, f)); };
 }
 
 QList<ListColumn> SummaryBySubjectWindow::pageColumns() const
@@ -187,14 +187,14 @@ SummaryByPartnerWindow::SummaryByPartnerWindow(Database &db, QWidget *parent) : 
     clearResult();
 }
 
-PrintTable SummaryByPartnerWindow::summarise()
+SummaryWindowBase::SummaryWork SummaryByPartnerWindow::summarise()
 {
     CategoryFilter f = periodOf(dtFrom, dtTo);
     f.partnerType = cbType->currentData().toString();
     f.busiuserId = edtHandler->id();
     f.voucherWord = wordOf(cbWord);
     f.bankId = cbBank->currentData().toString();
-    return PartnerSummary(database(), f);
+    return [f](Database &db) { return PartnerSummary(db, f); };
 }
 
 QList<ListColumn> SummaryByPartnerWindow::pageColumns() const
@@ -217,12 +217,12 @@ PartnerFilteredSummaryWindow::PartnerFilteredSummaryWindow(Database &db, const Q
     filterRow()->addStretch(1);
 }
 
-PrintTable PartnerFilteredSummaryWindow::summarise()
+SummaryWindowBase::SummaryWork PartnerFilteredSummaryWindow::summarise()
 {
     CategoryFilter f = periodOf(dtFrom, dtTo);
     f.clientId = edtClient->id();
     f.busiuserId = edtHandler->id();
-    return summary_(database(), f);
+    return [f, summary = summary_](Database &db) { return summary(db, f); };
 }
 
 // 按辅助科目汇总

@@ -26,7 +26,7 @@ public:
     QComboBox *cbWord;
 
 protected:
-    PrintTable summarise() override;
+    SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
     QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按摘要汇总应收款打印"); }
@@ -48,7 +48,7 @@ public:
     void BtnDetailClick();
 
 protected:
-    PrintTable summarise() override;
+    SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
     QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按收支科目汇总表打印"); }
@@ -67,7 +67,7 @@ public:
     QComboBox *cbBank;
 
 protected:
-    PrintTable summarise() override;
+    SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
     QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按往来单位汇总应收款打印"); }
@@ -83,7 +83,7 @@ public:
 
 protected:
     PartnerFilteredSummaryWindow(Database &db, const QString &title, Summary summary, QWidget *parent);
-    PrintTable summarise() override;
+    SummaryWork summarise() override;
 
 private:
     Summary summary_;

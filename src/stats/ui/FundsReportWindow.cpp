@@ -76,15 +76,25 @@ QString FundsReportWindow::newTemplateName() const
     return isMonthly() ? QStringLiteral("资金月报表打印") : QStringLiteral("资金日报表打印");
 }
 
-bool FundsReportWindow::compute()
+BackgroundTask::Work FundsReportWindow::computation()
 {
-    rows_ = FundReport(database(), dtFrom->date(), endDay());
+    return [this, from = dtFrom->date(), to = endDay()](Database &db, TaskProgress &progress) {
+        computedRows_ = FundReport(db, from, to);
+        progress.check();
+        computedSeries_ = computedRows_.isEmpty() ? QList<AccountBalanceSeries>() : BalanceSeries(db, from, to);
+    };
+}
+
+bool FundsReportWindow::computed()
+{
+    rows_ = std::exchange(computedRows_, {});
+    const QList<AccountBalanceSeries> series = std::exchange(computedSeries_, {});
     if (rows_.isEmpty()) {
         chart()->clear();
         Notice(QStringLiteral("没有现金和银行账户，请到基础资料->账户管理中增加现金账户和银行账户！"), 1);
         return false;
     }
-    chart()->showBalances(BalanceSeries(database(), dtFrom->date(), endDay()));
+    chart()->showBalances(series);
     return true;
 }
 

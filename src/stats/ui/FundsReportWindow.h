@@ -27,7 +27,8 @@ public:
     const QList<FundReportRow> &rows() const { return rows_; }
 
 protected:
-    bool compute() override;
+    BackgroundTask::Work computation() override;
+    bool computed() override;
     QString templateGroup() const override;
     QString newTemplateName() const override;
     PrintTable mainRows() const override { return FundReportTable(rows_); }
@@ -38,4 +39,7 @@ private:
     void typeChanged();
     QDate endDay() const; // the day itself in the daily report
     QList<FundReportRow> rows_;
+    // Written by the work only.
+    QList<FundReportRow> computedRows_;
+    QList<AccountBalanceSeries> computedSeries_;
 };

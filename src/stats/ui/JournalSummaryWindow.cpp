@@ -46,10 +46,17 @@ JournalSummaryWindow::JournalSummaryWindow(Database &db, QWidget *parent) : Repo
     QTimer::singleShot(0, this, [this] { BtnStatClick(); });
 }
 
-bool JournalSummaryWindow::compute()
+BackgroundTask::Work JournalSummaryWindow::computation()
 {
-    rows_ = DailySummary(database(), cbBank->currentData().toString(), dtFrom->date(), dtTo->date(),
-                         chkSkipEmpty->isChecked());
+    return [this, account = cbBank->currentData().toString(), from = dtFrom->date(), to = dtTo->date(),
+            skipEmpty = chkSkipEmpty->isChecked()](Database &db, TaskProgress &) {
+        computedRows_ = DailySummary(db, account, from, to, skipEmpty);
+    };
+}
+
+bool JournalSummaryWindow::computed()
+{
+    rows_ = std::exchange(computedRows_, {});
     chart()->showDailyFlows(rows_);
     return true;
 }

@@ -25,7 +25,8 @@ public:
     const QList<DaySummaryRow> &rows() const { return rows_; }
 
 protected:
-    bool compute() override;
+    BackgroundTask::Work computation() override;
+    bool computed() override;
     QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("日记账汇总表打印"); }
     PrintTable mainRows() const override { return DaySummaryTable(rows_); }
@@ -34,4 +35,5 @@ protected:
 
 private:
     QList<DaySummaryRow> rows_;
+    QList<DaySummaryRow> computedRows_; // written by the work only
 };

@@ -35,15 +35,18 @@ LoanSummaryWindow::LoanSummaryWindow(Database &db, QWidget *parent) : SummaryWin
     clearResult();
 }
 
-PrintTable LoanSummaryWindow::summarise()
+SummaryWindowBase::SummaryWork LoanSummaryWindow::summarise()
 {
-    rows_ = LoanSummary(database(), rbDebt->isChecked() ? LoanPage::Debt : LoanPage::Repayment, dtFrom->date(),
-                        dtTo->date());
-    return LoanTable(rows_);
+    return [this, page = rbDebt->isChecked() ? LoanPage::Debt : LoanPage::Repayment, from = dtFrom->date(),
+            to = dtTo->date()](Database &db) {
+        computedRows_ = LoanSummary(db, page, from, to);
+        return LoanTable(computedRows_);
+    };
 }
 
 void LoanSummaryWindow::summarised()
 {
+    rows_ = std::exchange(computedRows_, {});
     if (rows_.isEmpty())
         Notice(QStringLiteral("当前统计期间没有借款！"), 1);
 }

@@ -21,7 +21,7 @@ public:
     const QList<LoanRow> &rows() const { return rows_; }
 
 protected:
-    PrintTable summarise() override;
+    SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
     QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("个人借款汇总打印"); }
@@ -29,4 +29,5 @@ protected:
 
 private:
     QList<LoanRow> rows_;
+    QList<LoanRow> computedRows_; // written by the work only
 };

@@ -59,13 +59,13 @@ void OverdueAlarmWindow::pageChanged()
     BtnSumClick();
 }
 
-PrintTable OverdueAlarmWindow::summarise()
+SummaryWindowBase::SummaryWork OverdueAlarmWindow::summarise()
 {
     OverdueFilter f;
     f.ioType = receivablePage() ? QStringLiteral("1") : QStringLiteral("2");
     f.clientId = (receivablePage() ? edtClient : edtSupplier)->id();
     f.busiuserId = edtPerson->id();
-    return OverdueTable(OverdueItems(database(), database().ServerNow().date(), f));
+    return [f, today = database().ServerNow().date()](Database &db) { return OverdueTable(OverdueItems(db, today, f)); };
 }
 
 QList<ListColumn> OverdueAlarmWindow::pageColumns() const

@@ -30,7 +30,7 @@ public:
     void BtnViewClick();
 
 protected:
-    PrintTable summarise() override;
+    SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
     QString templateGroup() const override;
     QString newTemplateName() const override;

@@ -57,7 +57,7 @@ void RollForwardWindowBase::pageChanged()
     SummaryWindowBase::pageChanged();
 }
 
-PrintTable RollForwardWindowBase::summarise()
+SummaryWindowBase::SummaryWork RollForwardWindowBase::summarise()
 {
     RollFilter f;
     f.ioType = ioType_;
@@ -67,8 +67,15 @@ PrintTable RollForwardWindowBase::summarise()
     f.today = database().ServerNow().date();
     f.busiuserId = edtSalesman && f.page == RollPage::Partner ? edtSalesman->id() : QString();
     f.hideEmpty = f.page == RollPage::Partner && chkHideEmpty->isChecked();
-    rows_ = ReceivableRollForward(database(), f);
-    return RollTable(rows_);
+    return [this, f](Database &db) {
+        computedRows_ = ReceivableRollForward(db, f);
+        return RollTable(computedRows_);
+    };
+}
+
+void RollForwardWindowBase::summarised()
+{
+    rows_ = std::exchange(computedRows_, {});
 }
 
 QList<ListColumn> RollForwardWindowBase::pageColumns() const

@@ -22,7 +22,8 @@ public:
     const QList<RollRow> &rows() const { return rows_; }
 
 protected:
-    PrintTable summarise() override;
+    SummaryWork summarise() override;
+    void summarised() override;
     QList<ListColumn> pageColumns() const override;
     QString templateGroup() const override;
     QString newTemplateName() const override;
@@ -36,6 +37,7 @@ private:
     QLabel *lblSalesman_ = nullptr;
     QPushButton *btnSalesman_ = nullptr;
     QList<RollRow> rows_;
+    QList<RollRow> computedRows_; // written by the work only
 };
 
 class ReceivableSummaryWindow : public RollForwardWindowBase {

@@ -2,6 +2,7 @@
 
 #include "StatChart.h"
 #include "framework/ExcelExport.h"
+#include "framework/ui/BackgroundTaskDialog.h"
 #include "framework/ui/Notice.h"
 #include "framework/ui/XlsxFile.h"
 #include "print/PrintJob.h"
@@ -10,7 +11,7 @@
 #include "print/ui/TemplateManagerDialog.h"
 #include "stats/StatSheet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGraphicsView>
@@ -126,8 +127,17 @@ void ReportWindowBase::zoomTo(const QString &choice)
 
 bool ReportWindowBase::BtnStatClick()
 {
+    if (computing_) // pressed again while the last one runs
+        return false;
+    computing_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{computing_};
     try {
-        if (!compute()) {
+        if (!RunInBackground(this, db_, QStringLiteral("正在统计，请稍候……"), computation()))
+            return false; // cancelled: the last report stays
+        if (!computed()) {
             report_.reset();
             preview_->updatePreview();
             return false;
@@ -136,6 +146,10 @@ bool ReportWindowBase::BtnStatClick()
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
         return false;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
     PrintSources sources;
     sources.main = mainRows();
     sources.params = paramRows();

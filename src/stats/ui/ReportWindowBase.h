@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/BackgroundTask.h"
 #include "framework/ListColumn.h"
 #include "print/PrintData.h"
 
@@ -55,8 +56,12 @@ public:
 protected:
     // The filter panel above the report.
     QWidget *panel() const { return panel_; }
-    // Computes the rows; false (after telling the user) when nothing is shown.
-    virtual bool compute() = 0;
+    // Reads the filters and returns the work computing the rows, which runs
+    // off the screen's thread on a connection of its own.
+    virtual BackgroundTask::Work computation() = 0;
+    // Back on the screen's thread: takes what the work computed (the chart);
+    // false (after telling the user) when nothing is shown.
+    virtual bool computed() = 0;
     virtual QString templateGroup() const = 0;
     virtual QString newTemplateName() const = 0;
     virtual PrintTable mainRows() const = 0;
@@ -73,4 +78,5 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::shared_ptr<const PreparedReport> report_;
     StatChart *chart_;
+    bool computing_ = false;
 };

@@ -1,5 +1,6 @@
 #include "SummaryWindowBase.h"
 
+#include "framework/ui/BackgroundTaskDialog.h"
 #include "framework/ui/DateBox.h"
 #include "framework/ui/ListGrid.h"
 #include "framework/ui/Notice.h"
@@ -81,10 +82,21 @@ void SummaryWindowBase::pageChanged()
 
 bool SummaryWindowBase::BtnSumClick()
 {
+    if (summarising_) // pressed again while the last one runs
+        return false;
+    summarising_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{summarising_};
     try {
-        const PrintTable rows = summarise();
+        const std::optional<PrintTable> rows = ComputeInBackground<PrintTable>(
+            this, database(), QStringLiteral("正在汇总数据，请稍候……"),
+            [work = summarise()](Database &db, TaskProgress &) { return work(db); });
+        if (!rows)
+            return false; // cancelled: the last result stays
         model()->setColumns(pageColumns());
-        model()->setQuery(sheet_->publish(rows));
+        model()->setQuery(sheet_->publish(*rows));
     } catch (const DbError &e) {
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
         return false;

@@ -3,6 +3,7 @@
 #include "framework/ui/ListWindowBase.h"
 #include "stats/StatSheet.h"
 
+#include <functional>
 #include <memory>
 
 class QDateEdit;
@@ -35,8 +36,10 @@ protected:
     void setPages(const QStringList &titles);
     int page() const;
 
-    // The rows of the active page.
-    virtual PrintTable summarise() = 0;
+    // Reads the active page's filters and returns the work computing its
+    // rows, which runs off the screen's thread on a connection of its own.
+    using SummaryWork = std::function<PrintTable(Database &)>;
+    virtual SummaryWork summarise() = 0;
     // The columns of the active page.
     virtual QList<ListColumn> pageColumns() const = 0;
     virtual QString templateGroup() const = 0;
@@ -55,4 +58,5 @@ private:
     std::unique_ptr<StatSheet> sheet_;
     QHBoxLayout *filterRow_;
     bool summarised_ = false;
+    bool summarising_ = false;
 };
