@@ -191,9 +191,12 @@ std::vector<Table> build()
     // another workstation changed meanwhile is refused (RowWriter.h).
     const QStringList stamped = {"bankinfo", "charge_inout", "check_bank", "check_cash", "account_money", "account_period",
                                  "clientinfo", "cheque", "draft", "invoiceinfo", "userinfo"};
-    for (Table &x : t)
+    for (Table &x : t) {
         if (stamped.contains(x.name))
             x.columns.push_back(col("row_version:int"));
+        if (x.name == u"charge_inout" || x.name == u"check_bank")
+            x.fillFactor = kBalanceFillFactor;
+    }
     return t;
 }
 
@@ -239,7 +242,10 @@ QStringList CreateStatements(const Table &table, Dialect dialect)
         columns << def;
     }
     QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")));
+    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")))
+               + (table.fillFactor > 0 && dialect == Dialect::Postgres
+                      ? QStringLiteral(" WITH (fillfactor = %1)").arg(table.fillFactor)
+                      : QString());
     for (const Index &i : table.indexes)
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, table.name,

@@ -29,13 +29,24 @@ struct Table {
     std::vector<Index> indexes;
     int sinceVersion = 0; // the schema version that added it; 0: every set has it
     bool lookup = false;  // reference data (post codes and the like), not the books
+    // Percent of each page filled on a server (0: the engine's own). Rows
+    // whose stored balance every backdated save rewrites leave room on the
+    // page, so the server writes the new version beside the old without
+    // touching any index (no index holds the balance).
+    int fillFactor = 0;
 };
 
 // Version written into a new set ("数据库版本"); raised by each schema change.
-inline constexpr int kVersion = 20261218; // statement balances as money held
+inline constexpr int kVersion = 20261220; // room on the page for balance rewrites
 // Before this version a statement line's stored balance ran bank debit minus
 // credit; from it on, money held (credit minus debit), as the bank prints it.
 inline constexpr int kStatementHeldBalanceVersion = 20261218;
+// From this version the running-balance tables leave room on each page
+// (Table::fillFactor); older server sets are given it by the migration.
+inline constexpr int kBalanceRoomVersion = 20261220;
+// The fill factor of the running-balance tables: half a page free, room for
+// every row's next version when one save rewrites them all.
+inline constexpr int kBalanceFillFactor = 50;
 
 const std::vector<Table> &AccountSetTables();
 const Table *FindTable(const QString &name);

@@ -99,6 +99,13 @@ MigrationResult MigrateAccountSet(Database &db)
             db.exec(QStringLiteral("UPDATE check_bank SET io_type = CASE WHEN end_money > 0 THEN '1' WHEN end_money < 0 THEN '2' "
                                    "ELSE '0' END WHERE end_money IS NOT NULL"));
         }
+        if (version < Schema::kBalanceRoomVersion && db.isPostgres()) {
+            // Pages written from now on keep the room; rows already packed
+            // move to such pages the first time a save rewrites them.
+            for (const Schema::Table &t : Schema::AccountSetTables())
+                if (t.fillFactor > 0)
+                    db.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(t.name).arg(t.fillFactor));
+        }
         SetDatabaseVersion(db, Schema::kVersion);
         changed = true;
     }

@@ -6,6 +6,7 @@
 #include "data/Options.h"
 #include "data/Rights.h"
 #include "data/Schema.h"
+#include "data/SchemaMigration.h"
 
 #include <QSqlRecord>
 
@@ -25,6 +26,28 @@ TEST_P(AccountSetTest, HasEveryTableAndColumn)
     // Statements may write table names in any case.
     EXPECT_NO_THROW(db->exec(QStringLiteral("SELECT count(*) FROM Check_Bank")));
     EXPECT_NO_THROW(db->exec(QStringLiteral("SELECT count(*) FROM Account_Money")));
+}
+
+TEST_P(AccountSetTest, RunningBalanceTablesLeaveRoomOnTheServerNewAndMigrated)
+{
+    if (!isPg())
+        GTEST_SKIP() << "page fill is a server setting";
+    auto fill = [&](const char *table) {
+        return db->scalar(QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE relname = ?"),
+                          {QString::fromLatin1(table)}).toString();
+    };
+    const QString room = QStringLiteral("fillfactor=%1").arg(Schema::kBalanceFillFactor);
+    EXPECT_EQ(fill("charge_inout"), room);
+    EXPECT_EQ(fill("check_bank"), room);
+    EXPECT_EQ(fill("bankinfo"), QString());
+
+    // A set of the release before: packed pages until migrated.
+    db->exec(QStringLiteral("ALTER TABLE charge_inout RESET (fillfactor)"));
+    db->exec(QStringLiteral("ALTER TABLE check_bank RESET (fillfactor)"));
+    SetDatabaseVersion(*db, Schema::kBalanceRoomVersion - 1);
+    EXPECT_EQ(MigrateAccountSet(*db), MigrationResult::Migrated);
+    EXPECT_EQ(fill("charge_inout"), room);
+    EXPECT_EQ(fill("check_bank"), room);
 }
 
 TEST_P(AccountSetTest, AdminLogsInWithEmptyPasswordAndHoldsEveryCommand)
