@@ -1,6 +1,7 @@
 #include "BenchSet.h"
 
 #include "data/AccountSetInit.h"
+#include "data/Schema.h"
 
 #include <QAtomicInt>
 
@@ -23,6 +24,16 @@ BenchSet::BenchSet(bool postgres)
     }
     InitializeAccountSet(*db, QStringLiteral("基准测试"));
     operatorId = db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+}
+
+void BenchSet::settle()
+{
+    if (!db->isPostgres())
+        return;
+    QStringList tables;
+    for (const Schema::Table &t : Schema::AccountSetTables())
+        tables << t.name;
+    db->exec(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
 }
 
 namespace {

@@ -14,6 +14,9 @@ struct BenchSet {
     QString operatorId;
 
     explicit BenchSet(bool postgres);
+    // After the bulk fill: the planner statistics a running server would
+    // have gathered by itself meanwhile (a server only).
+    void settle();
     static bool postgresAvailable();
     static const char *engineName(bool postgres) { return postgres ? "postgres" : "sqlite"; }
 };

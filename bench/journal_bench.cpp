@@ -39,6 +39,7 @@ struct BankOf200k {
         account = set.db->scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
         // The demo's single account is the cash box; make it a bank account.
         set.db->exec(QStringLiteral("UPDATE bankinfo SET is_bank = '1', bank_name = '工商银行基本户' WHERE id = ?"), {account});
+        set.settle();
     }
 };
 
@@ -128,6 +129,32 @@ void WholeAccount(benchmark::State &state)
     OpenNode(state, std::nullopt);
 }
 
+// What the whole account's list needs at the least, straight on the table:
+// the count and the two sums, and the keys in the journal's order.
+void WholeAccountBareSql(benchmark::State &state)
+{
+    BankOf200k &b = bankOf(state.range(0));
+    Database &db = *b.set.db;
+    const QVariantList params{b.account, QDate(2023, 1, 1).startOfDay(), QDate(2026, 1, 1).startOfDay()};
+    const QString where = QStringLiteral(" FROM charge_inout WHERE bank_id = ? AND inout_date >= ? AND inout_date < ?");
+    int keys = 0;
+    for (auto _ : state) {
+        QSqlQuery t = db.exec(QStringLiteral("SELECT count(*), %1, %2").arg(db.sumMoney(QStringLiteral("in_money")),
+                                                                            db.sumMoney(QStringLiteral("out_money"))) + where,
+                              params);
+        t.next();
+        benchmark::DoNotOptimize(t.value(1));
+        QSqlQuery k = db.exec(QStringLiteral("SELECT id") + where + QStringLiteral(" ORDER BY inout_date DESC, id"), params);
+        keys = 0;
+        while (k.next()) {
+            benchmark::DoNotOptimize(k.value(0).toString());
+            ++keys;
+        }
+    }
+    state.counters["rows"] = keys;
+    state.SetLabel(BenchSet::engineName(state.range(0)));
+}
+
 // The account book of one month laid out by the system template.
 void BookMonth(benchmark::State &state)
 {
@@ -179,6 +206,7 @@ BENCHMARK(OpenBankJournal)->Apply(Engines)->Iterations(5);
 BENCHMARK(MonthNode)->Apply(Engines)->Iterations(10);
 BENCHMARK(YearNode)->Apply(Engines)->Iterations(5);
 BENCHMARK(WholeAccount)->Apply(Engines)->Iterations(3);
+BENCHMARK(WholeAccountBareSql)->Apply(Engines)->Iterations(3);
 BENCHMARK(BookMonth)->Apply(Engines)->Iterations(1);
 BENCHMARK(PrintMonth)->Apply(Engines)->Iterations(1);
 

@@ -25,6 +25,7 @@ struct ListOf200k {
         o.vouchers = kRows;
         o.from = QDate(2023, 1, 1);
         BuildDemoBooks(*set.db, o);
+        set.settle();
     }
 };
 

@@ -32,6 +32,7 @@ struct StatsSet {
         o.from = kFrom;
         BuildDemoBooks(*set.db, o);
         addReceivables(*set.db);
+        set.settle();
     }
 
     // 3,000 customers, each with items over the three years, most settled

@@ -33,6 +33,7 @@ struct Books {
         o.vouchers = 200000;
         o.from = QDate(2022, 1, 1);
         BuildDemoBooks(*set.db, o);
+        set.settle();
     }
 };
 

@@ -21,6 +21,7 @@ struct BookOf200k {
         o.vouchers = 200000;
         o.from = QDate(2023, 1, 1);
         BuildDemoBooks(*set.db, o);
+        set.settle();
         account = set.db->scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
     }
 };

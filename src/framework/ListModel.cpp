@@ -1,10 +1,13 @@
 #include "ListModel.h"
 
+#include "data/RowReader.h"
 #include "data/RowWriter.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QSqlRecord>
+
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 bool isIdentifier(const QString &name)
@@ -63,16 +66,21 @@ QString ListModel::orderClause() const
     return terms.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
+QStringList ListModel::sumFields() const
+{
+    QStringList fields;
+    for (const ListColumn &c : columns_)
+        if (c.isMoney() && c.sum && isIdentifier(c.field) && !fields.contains(c.field.toLower()))
+            fields << c.field.toLower();
+    return fields;
+}
+
 void ListModel::loadTotals()
 {
     QStringList items{QStringLiteral("count(*)")};
-    QStringList sumFields;
-    for (const ListColumn &c : columns_) {
-        if (c.isMoney() && c.sum && isIdentifier(c.field) && !sumFields.contains(c.field.toLower())) {
-            sumFields << c.field.toLower();
-            items << db_.sumMoney(c.field);
-        }
-    }
+    const QStringList sumFields = this->sumFields();
+    for (const QString &f : sumFields)
+        items << db_.sumMoney(f);
     QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM (%2) q").arg(items.join(QStringLiteral(", ")), query_.sql),
                            query_.params);
     sums_.clear();
@@ -84,31 +92,98 @@ void ListModel::loadTotals()
     }
 }
 
-void ListModel::loadKeys()
+bool ListModel::loadKeys()
 {
     keyText_.clear();
     keyEnds_.clear();
     keyed_ = false;
     if (!isIdentifier(query_.keyField) || fieldIndex(query_.keyField) < 0)
-        return;
-    keyEnds_.reserve(size_t(rowCount_));
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM (%2) q%3").arg(query_.keyField, query_.sql, orderClause()),
-                           query_.params);
-    QSet<QByteArray> seen;
-    seen.reserve(rowCount_);
-    while (q.next()) {
-        const QByteArray key = q.value(0).toString().toUtf8();
-        if (seen.contains(key)) { // not a key after all: page by position
-            keyText_.clear();
-            keyEnds_.clear();
-            return;
-        }
-        seen.insert(key);
-        keyText_ += key;
-        keyEnds_.push_back(quint32(keyText_.size()));
+        return false;
+    const QStringList sumFields = this->sumFields();
+    if (!(db_.isPostgres() && loadKeysAggregated(sumFields)))
+        loadKeyRows(sumFields);
+    keyed_ = keysUnique(); // else paged by position
+    if (!keyed_) {
+        keyText_.clear();
+        keyEnds_.clear();
     }
-    keyed_ = true;
-    rowCount_ = int(keyEnds_.size()); // the snapshot is what is shown
+    return true;
+}
+
+bool ListModel::loadKeysAggregated(const QStringList &sumFields)
+{
+    // A server hands a long result over value by value through the driver;
+    // the keys as one text, the count and the sums come as one row.
+    QStringList items{QStringLiteral("string_agg(CAST(%1 AS text), chr(1)%2)").arg(query_.keyField, orderClause()),
+                      QStringLiteral("count(*)"), QStringLiteral("count(%1)").arg(query_.keyField)};
+    for (const QString &f : sumFields)
+        items << db_.sumMoney(f);
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM (%2) q").arg(items.join(QStringLiteral(", ")), query_.sql), query_.params);
+    if (!q.next())
+        return false;
+    const qint64 rows = q.value(1).toLongLong();
+    if (q.value(2).toLongLong() != rows) // a null key: read row by row
+        return false;
+    const QByteArray all = q.value(0).toString().toUtf8();
+    keyText_.reserve(all.size());
+    keyEnds_.reserve(size_t(rows));
+    if (rows > 0) {
+        qsizetype begin = 0;
+        while (true) {
+            const qsizetype end = all.indexOf('\x01', begin);
+            keyText_.append(all.constData() + begin, (end < 0 ? all.size() : end) - begin);
+            keyEnds_.push_back(quint32(keyText_.size()));
+            if (end < 0)
+                break;
+            begin = end + 1;
+        }
+    }
+    if (qint64(keyEnds_.size()) != rows) { // a key held the separator
+        keyText_.clear();
+        keyEnds_.clear();
+        return false;
+    }
+    rowCount_ = int(rows);
+    sums_.clear();
+    for (int i = 0; i < sumFields.size(); ++i)
+        sums_.insert(sumFields[i], Money::fromDb(q.value(3 + i)));
+    return true;
+}
+
+void ListModel::loadKeyRows(const QStringList &sumFields)
+{
+    // One pass gives the keys in order, the count and the footer sums: the
+    // key is read as the engine keeps it, never as a QString.
+    QStringList items{query_.keyField};
+    items += sumFields;
+    RowReader q(db_, QStringLiteral("SELECT %1 FROM (%2) q%3").arg(items.join(QStringLiteral(", ")), query_.sql, orderClause()),
+                query_.params);
+    std::vector<qint64> sums(size_t(sumFields.size()), 0);
+    while (q.next()) {
+        const QByteArrayView key = q.text(0);
+        keyText_.append(key.data(), key.size());
+        keyEnds_.push_back(quint32(keyText_.size()));
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i] += q.integer(int(i) + 1);
+    }
+    rowCount_ = int(keyEnds_.size());
+    sums_.clear();
+    for (int i = 0; i < sumFields.size(); ++i)
+        sums_.insert(sumFields[i], Money::fromUnits(sums[size_t(i)]));
+}
+
+bool ListModel::keysUnique() const
+{
+    // Keys point into the finished buffer, so the check needs no copies.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(keyEnds_.size());
+    quint32 begin = 0;
+    for (const quint32 end : keyEnds_) {
+        if (!seen.emplace(keyText_.constData() + begin, end - begin).second)
+            return false;
+        begin = end;
+    }
+    return true;
 }
 
 QString ListModel::keyAtPosition(int row) const
@@ -176,7 +251,6 @@ void ListModel::requery()
     keyed_ = false;
     try {
         if (!query_.sql.isEmpty()) {
-            loadTotals();
             // The names of the output columns, even when there is no row.
             QSqlQuery q = db_.exec(wrapped() + QStringLiteral(" LIMIT 0"), query_.params);
             const QSqlRecord rec = q.record();
@@ -184,7 +258,8 @@ void ListModel::requery()
                 fieldNames_ << rec.fieldName(i);
                 fieldIndex_.insert(rec.fieldName(i).toLower(), i);
             }
-            loadKeys();
+            if (!loadKeys())
+                loadTotals();
         }
     } catch (...) {
         rowCount_ = 0;

@@ -96,8 +96,13 @@ private:
     const Row *rowAt(int row) const;
     QString orderClause() const;
     QString wrapped() const; // SELECT * FROM (<sql>) q
+    QStringList sumFields() const; // lower case, each once
     void loadTotals();
-    void loadKeys();
+    // The keys with the count and sums; false when the statement has no key column.
+    bool loadKeys();
+    bool loadKeysAggregated(const QStringList &sumFields); // false: read them row by row
+    void loadKeyRows(const QStringList &sumFields);
+    bool keysUnique() const;
     QVector<Row> fetchPage(int page) const;
     QString keyAtPosition(int row) const;
     int fieldIndex(const QString &field) const;

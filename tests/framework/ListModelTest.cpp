@@ -76,6 +76,26 @@ TEST_P(ListModelTest, LargeListOpensLazilyWithExactFooterSums)
     qInfo("walk %lld ms", t.restart());
 }
 
+TEST_P(ListModelTest, AKeyThatRepeatsPagesByPositionWithTheSameCountAndSums)
+{
+    fill(700);
+    db->exec("UPDATE charge_inout SET in_money = NULL WHERE id = 'C00000005'");
+    const qlonglong inSum = db->scalar("SELECT " + db->sumMoney("in_money") + " FROM charge_inout").toLongLong();
+    ListModel m(*db);
+    m.setColumns(columns());
+    for (const char *key : {"id", "summary"}) { // unique; 97 texts over 700 rows
+        ListQuery q = query();
+        q.keyField = QString::fromLatin1(key);
+        m.setQuery(q);
+        ASSERT_EQ(m.rowCount(), 700) << key;
+        EXPECT_EQ(m.footerSum("in_money").units(), inSum) << key;
+        QSet<QString> ids;
+        for (int r = 0; r < m.rowCount(); ++r)
+            ids.insert(m.value(r, "id").toString());
+        EXPECT_EQ(ids.size(), 700) << key; // every row once, across pages
+    }
+}
+
 TEST_P(ListModelTest, TitleSortOrdersByTheColumnButNotByRecNoOrIcons)
 {
     fill(30);
