@@ -76,8 +76,12 @@ void JournalMonth(benchmark::State &state)
     BookOf200k &b = book(pg);
     size_t rows = 0;
     for (auto _ : state) {
-        rows = JournalRows(*b.set.db, b.account, QDate(2023, 6, 1).startOfDay(), QDate(2023, 7, 1).startOfDay()).size();
-        benchmark::DoNotOptimize(rows);
+        rows = 0;
+        ForEachJournalRow(*b.set.db, b.account, QDate(2023, 6, 1).startOfDay(), QDate(2023, 7, 1).startOfDay(),
+                          [&](const JournalRow &r) {
+                              benchmark::DoNotOptimize(r.endMoney);
+                              ++rows;
+                          });
     }
     state.counters["rows"] = double(rows);
     state.SetLabel(BenchSet::engineName(pg));

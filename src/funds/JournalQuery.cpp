@@ -2,6 +2,7 @@
 
 #include "AccountService.h"
 #include "RunningBalance.h"
+#include "data/RowReader.h"
 #include "framework/SqlLike.h"
 
 #include <QHash>
@@ -27,16 +28,26 @@ QVariantList JournalRowsParams(const QString &accountId, const QDateTime &from, 
     return params;
 }
 
-std::vector<JournalRow> JournalRows(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to)
+void ForEachJournalRow(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to,
+                       const std::function<void(const JournalRow &)> &row)
 {
-    QSqlQuery q = db.exec(JournalRowsSql(from, to), JournalRowsParams(accountId, from, to));
-    std::vector<JournalRow> rows;
+    RowReader q(db, JournalRowsSql(from, to), JournalRowsParams(accountId, from, to));
+    JournalRow r;
+    auto text = [&](int column) { return QString::fromUtf8(q.text(column)); };
     while (q.next()) {
-        rows.push_back({q.value(0).toString(), Database::toDateTime(q.value(1)), q.value(2).toString(),
-                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), Money::fromDb(q.value(6)),
-                        Money::fromDb(q.value(7)), Money::fromDb(q.value(8)), q.value(9).toString(), q.value(10).toString()});
+        r.id = text(0);
+        r.inoutDate = Database::toDateTime(QString::fromLatin1(q.moment(1)));
+        r.voucherWord = text(2);
+        r.voucherNo = text(3);
+        r.summary = text(4);
+        r.chargeType = text(5);
+        r.inMoney = Money::fromUnits(q.integer(6));
+        r.outMoney = Money::fromUnits(q.integer(7));
+        r.endMoney = Money::fromUnits(q.integer(8));
+        r.ioType = text(9);
+        r.state = text(10);
+        row(r);
     }
-    return rows;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "data/SqlCondition.h"
 #include "framework/ListModel.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,10 +26,13 @@ struct JournalRow {
     QString state;
 };
 
-// from/to may be invalid for an open end; the range is [from, to).
-std::vector<JournalRow> JournalRows(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to);
-// The statement JournalRows runs, for a reader that streams its rows: the
-// columns in JournalRow's order.
+// Hands each row of the range to `row` in turn, never holding them all (a
+// whole account may have hundreds of thousands). from/to may be invalid for
+// an open end; the range is [from, to).
+void ForEachJournalRow(Database &db, const QString &accountId, const QDateTime &from, const QDateTime &to,
+                       const std::function<void(const JournalRow &)> &row);
+// The statement behind them, for a reader of its own: the columns in
+// JournalRow's order.
 QString JournalRowsSql(const QDateTime &from, const QDateTime &to);
 QVariantList JournalRowsParams(const QString &accountId, const QDateTime &from, const QDateTime &to);
 

@@ -1,6 +1,7 @@
 #include "JournalFixture.h"
 
 #include "funds/BookService.h"
+#include "funds/JournalQuery.h"
 #include "funds/ui/AccountTree.h"
 #include "funds/ui/BankBookWindow.h"
 #include "funds/ui/CashBookWindow.h"
@@ -151,4 +152,32 @@ TEST_P(BookTest, WindowShowsTheCoverPagesFindsTextAndExports)
     w.showAccount(cash, MonthRange(2024, 3));
     EXPECT_FALSE(w.report());
     EXPECT_EQ(notices, QStringList{QStringLiteral("1:没有设置现金账本报表模板，请设置报表后再执行打印操作！")});
+}
+
+TEST_P(BookTest, JournalRowsComeOneAtATimeInTheBalanceOrderWithinTheRange)
+{
+    save(cash, at(2008, 3, 1, 9), M("100"), Money(), QStringLiteral("三月"));
+    const Voucher later = save(cash, at(2008, 3, 31, 23, 59), Money(), M("30"), QStringLiteral("月末"));
+    const Voucher sameMoment = save(cash, at(2008, 3, 31, 23, 59), M("5"), Money(), QStringLiteral("同刻"));
+    save(cash, at(2008, 4, 1), M("1"), Money(), QStringLiteral("四月"));
+    save(bank, at(2008, 3, 15), M("9"));
+
+    QStringList seen;
+    QList<Money> balances;
+    ForEachJournalRow(*db, cash, at(2008, 3, 1), at(2008, 4, 1), [&](const JournalRow &r) {
+        seen << r.summary;
+        balances << r.endMoney;
+        EXPECT_EQ(r.endMoney, stored(r.id));
+    });
+    // The later save at one moment comes first; April is outside [from, to).
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("三月"), QStringLiteral("同刻"), QStringLiteral("月末")}));
+    EXPECT_EQ(balances, (QList<Money>{M("1100"), M("1105"), M("1075")}));
+    EXPECT_NE(later.id, sameMoment.id);
+
+    int all = 0;
+    ForEachJournalRow(*db, cash, QDateTime(), QDateTime(), [&](const JournalRow &r) {
+        ++all;
+        EXPECT_EQ(r.inoutDate.date().year(), 2008);
+    });
+    EXPECT_EQ(all, 4);
 }
