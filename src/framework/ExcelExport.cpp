@@ -1,5 +1,6 @@
 #include "ExcelExport.h"
 
+#include "BackgroundTask.h"
 #include "ListModel.h"
 
 #include <QFile>
@@ -17,7 +18,8 @@ struct Workbook {
 };
 } // namespace
 
-QString ExportListToXlsx(const QString &file, const ListModel &model, const QList<int> &columns, const QString &sheetName)
+QString ExportListToXlsx(const QString &file, const ListModel &model, const QList<int> &columns, const QString &sheetName,
+                         TaskProgress *progress)
 {
     const QByteArray path = QFile::encodeName(file);
     // Rows are streamed to disk as they are written, so a long list costs no memory.
@@ -48,7 +50,13 @@ QString ExportListToXlsx(const QString &file, const ListModel &model, const QLis
     }
 
     const int rows = model.rowCount();
+    if (progress)
+        progress->setMaximum(rows);
     for (int r = 0; r < rows; ++r) {
+        if (progress) {
+            progress->check();
+            progress->setValue(r);
+        }
         const lxw_row_t xr = lxw_row_t(r + 1);
         for (int i = 0; i < columns.size(); ++i) {
             const ListColumn &col = model.column(columns[i]);

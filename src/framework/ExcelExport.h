@@ -8,6 +8,7 @@
 #include <QVariant>
 
 class ListModel;
+class TaskProgress;
 
 // Writes the given columns of a list (titles first, then every row) to an
 // .xlsx file: money as numbers with two decimals, dates as dates, "序号" as
@@ -20,8 +21,9 @@ inline double SheetNumber(Money m)
     return double(m.units()) / double(Money::kScale);
 }
 
+// With progress, a row at a time, it throws TaskCancelled once called off.
 QString ExportListToXlsx(const QString &file, const ListModel &model, const QList<int> &columns,
-                         const QString &sheetName = QStringLiteral("Sheet1"));
+                         const QString &sheetName = QStringLiteral("Sheet1"), TaskProgress *progress = nullptr);
 
 // A sheet laid out by its caller (a form rather than a list): each cell a
 // text, a Money (a number with two decimals) or a QDate; null cells stay

@@ -25,6 +25,9 @@ struct ListQuery {
     // Leads every order, a title click's too: keeps a summary row (an
     // opening balance) on top whatever the user sorts by.
     QString pinnedOrder;
+    // Reads this connection's temporary tables: another connection (a
+    // background export's) cannot run it.
+    bool connectionBound = false;
 };
 
 // Colours a row may take (reversal rows red, ticked rows green or blue).

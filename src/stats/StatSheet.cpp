@@ -33,6 +33,7 @@ ListQuery StatSheet::query() const
         q.sql = QStringLiteral("SELECT * FROM %1").arg(table_);
     q.orderBy = QStringLiteral("seq");
     q.keyField = QStringLiteral("seq");
+    q.connectionBound = true;
     return q;
 }
 

@@ -1,11 +1,14 @@
 #include "support/TestDb.h"
 
+#include "framework/BackgroundTask.h"
 #include "framework/ExcelExport.h"
 #include "framework/ListModel.h"
+#include "framework/ui/XlsxFile.h"
 
 #include <minizip/unzip.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -238,6 +241,36 @@ TEST_P(ListModelTest, ExportWritesTitlesAndNumbers)
         states << s[r]["B"].text;
     states.sort();
     EXPECT_EQ(states, (QStringList{"已审核", "未审核", "未审核"}));
+}
+
+TEST_P(ListModelTest, ABackgroundExportKeepsTheListsOrderAndPutsTheFileInPlaceWhole)
+{
+    QTemporaryDir out;
+    fill(600); // more than two pages
+    ListModel m(*db);
+    m.setColumns(columns());
+    m.setQuery(query());
+    m.sort(3, Qt::DescendingOrder); // by receipt, largest first
+    const QString path = out.filePath("list.xlsx");
+    { // an older workbook of the same name is replaced
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const std::optional<QString> error = ExportListInBackground(nullptr, *db, m, {0, 3}, path);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, QString());
+    EXPECT_FALSE(QFile::exists(path + ".part"));
+    Sheet s = readSheet(path);
+    ASSERT_EQ(s.size(), 601);
+    EXPECT_DOUBLE_EQ(s[2]["B"].text.toDouble(), 600.01);
+    EXPECT_DOUBLE_EQ(s[601]["B"].text.toDouble(), 1.01);
+
+    // Called off, the writer stops between rows.
+    BackgroundTask stopper(*db, [](Database &, TaskProgress &) {});
+    TaskProgress &p = stopper.progress();
+    stopper.cancel();
+    EXPECT_THROW(ExportListToXlsx(out.filePath("stopped.xlsx"), m, {0, 3}, QStringLiteral("Sheet1"), &p), TaskCancelled);
 }
 
 KOVREL_ENGINES(ListModelTest);

@@ -88,16 +88,18 @@ void ListWindowBase::requery(const QString &returnToKey)
     }
 }
 
-QString ListWindowBase::exportTo(const QString &file)
+std::optional<QString> ListWindowBase::exportTo(const QString &file)
 {
-    return ExportListToXlsx(file, *model_, grid_->visibleColumns());
+    return ExportListInBackground(this, database(), *model_, grid_->visibleColumns(), file);
 }
 
 void ListWindowBase::BtnExportClick(const QString &caption)
 {
     const QString file = AskXlsxPath(this, caption);
-    if (!file.isEmpty())
-        ShowXlsxExport(this, file, exportTo(file), QStringLiteral("提示信息"));
+    if (file.isEmpty())
+        return;
+    if (const std::optional<QString> error = exportTo(file))
+        ShowXlsxExport(this, file, *error, QStringLiteral("提示信息"));
 }
 
 void ListWindowBase::closeWindow()

@@ -30,7 +30,8 @@ public:
     // Re-runs the list and returns to the record (the current one by default).
     void requery(const QString &returnToKey = QString());
     // Writes the visible columns to the file; empty text on success.
-    QString exportTo(const QString &file);
+    // The error text, empty on success; nothing when the user cancelled.
+    std::optional<QString> exportTo(const QString &file);
     void closeWindow();
 
     QAction *tbAdd;

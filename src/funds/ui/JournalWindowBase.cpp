@@ -749,8 +749,10 @@ void JournalWindowBase::BtnReverseClick()
 void JournalWindowBase::BtnExportClick(const QString &file)
 {
     const QString path = file.isEmpty() ? AskXlsxPath(this, QStringLiteral("导出为Excel文件"), kind_.caption() + QStringLiteral(".xlsx")) : file;
-    if (!path.isEmpty())
-        ShowXlsxExport(this, path, exportTo(path), kTitle, file.isEmpty());
+    if (path.isEmpty())
+        return;
+    if (const std::optional<QString> error = exportTo(path))
+        ShowXlsxExport(this, path, *error, kTitle, file.isEmpty());
 }
 
 void JournalWindowBase::BtnBookClick()
