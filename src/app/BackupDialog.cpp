@@ -6,6 +6,7 @@
 #include "data/AppSettings.h"
 #include "data/Options.h"
 #include "data/Session.h"
+#include "framework/ui/BackgroundTaskDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,16 +74,21 @@ void BackupDialog::BtnBackupClick()
     if (!Confirm(this, QStringLiteral("备份数据库将花费几分钟的时间，此时无法对数据库进行操作，是否继续？")))
         return;
     pnlWait->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents();
     QString file, failure;
+    bool done = false;
     try {
-        file = BackupCurrentSet(db_, folder, CurrentSession().DbName);
+        // Off the screen's thread on a connection of its own; a cancel
+        // leaves no file (it only counts once renamed into place).
+        done = RunInBackground(this, db_, QStringLiteral("请稍候...，系统正在备份帐套数据库"),
+                               [&, set = CurrentSession().DbName](Database &own, TaskProgress &) {
+                                   file = BackupCurrentSet(own, folder, set);
+                               });
     } catch (const DbError &e) {
         failure = e.message();
     }
-    QApplication::restoreOverrideCursor();
     pnlWait->hide();
+    if (!done && failure.isEmpty())
+        return; // cancelled
     if (!failure.isEmpty()) {
         // The program goes on: nothing was changed, only the file is missing.
         Warn(this, QStringLiteral("数据库备份过程中出现错误，请检查备份路径后重新备份！\r\n\r\n") + failure,
