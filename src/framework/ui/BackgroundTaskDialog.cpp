@@ -39,7 +39,8 @@ bool RunInBackground(QWidget *parent, Database &db, const QString &label, const 
     if (!task.isFinished()) {
         QProgressDialog dialog(label, QStringLiteral("取消"), 0, kBarSteps, parent);
         dialog.setWindowTitle(parent ? parent->window()->windowTitle() : label);
-        dialog.setWindowModality(Qt::WindowModal);
+        // Over every window: none can be closed under the running work.
+        dialog.setWindowModality(Qt::ApplicationModal);
         dialog.setMinimumDuration(0);
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
