@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Our journal against ledger reg and hledger reg, whole processes, at several
-# sizes of one account (SIZES, or the one size VOUCHERS): for each a set of
-# that many vouchers is built and exported as a plain-text ledger, then one
-# month and the whole account are timed (median of RUNS; THEIR_RUNS for the
+# sizes (SIZES, or the one size VOUCHERS; ACCOUNTS accounts share them): for
+# each a set of that many vouchers is built and exported as a plain-text
+# ledger, then one month and the whole cash account are timed (median of RUNS; THEIR_RUNS for the
 # other two programs, which take far longer), with each program's peak
 # resident memory. Our fixed start-up (Qt, opening the set, the operator's
 # password check) is timed apart as a journal of an empty range, and taken
@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 SIZES=${SIZES:-${VOUCHERS:-"50000 200000 800000"}}
 RUNS=${RUNS:-5}
 THEIR_RUNS=${THEIR_RUNS:-3}
+ACCOUNTS=${ACCOUNTS:-3}
 scripts/install-deps.sh
 command -v ledger >/dev/null && command -v hledger >/dev/null || {
   echo "ledger and hledger are needed (apt-get install ledger hledger)" >&2; exit 1; }
@@ -29,9 +30,9 @@ export KOVREL_PASSWORD=""
 
 account=现金
 ledger_account="Assets:现金 0001"
-month_from=2023-06-01
-month_to=2023-06-30
-month_end=2023-07-01
+month_from=2024-06-01
+month_to=2024-06-30
+month_end=2024-07-01
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 time_runs() { # runs command... -> median microseconds
@@ -54,11 +55,11 @@ for size in $SIZES; do
   books=$work/books-$size.ledger
   t0=$(date +%s.%N)
   "$CLI" --set "$set_file" init >/dev/null
-  "$CLI" --set "$set_file" demo --accounts 1 --vouchers "$size" --from 2023-01-01 >/dev/null
+  "$CLI" --set "$set_file" demo --accounts "$ACCOUNTS" --vouchers "$size" --from 2024-01-01 >/dev/null
   t1=$(date +%s.%N)
   "$CLI" --set "$set_file" export-ledger "$books"
   t2=$(date +%s.%N)
-  printf '\n== %s vouchers in one account: demo set %.2f s, ledger export %.2f s\n' "$size" \
+  printf '\n== %s vouchers in %s accounts: demo set %.2f s, ledger export %.2f s\n' "$size" "$ACCOUNTS" \
     "$(echo "$t1 - $t0" | bc)" "$(echo "$t2 - $t1" | bc)"
 
   ours=("$CLI" --set "$set_file" journal --account "$account" --format csv)
