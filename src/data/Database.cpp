@@ -461,6 +461,12 @@ QString Database::forUpdate() const
     return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString Database::dayOf(const QString &moment) const
+{
+    // SQLite keeps "yyyy-MM-dd HH:mm:ss": the day is its first ten characters.
+    return isPostgres() ? QStringLiteral("CAST(%1 AS DATE)").arg(moment) : QStringLiteral("substr(%1, 1, 10)").arg(moment);
+}
+
 QString Database::sumMoney(const QString &expr) const
 {
     return QStringLiteral("CAST(COALESCE(SUM(%1), 0) AS BIGINT)").arg(expr);

@@ -118,6 +118,8 @@ public:
     // Dialect pieces for the few places where the engines differ.
     QString forUpdate() const; // row lock suffix of a SELECT (empty on SQLite)
     QString sumMoney(const QString &expr) const; // exact integer sum, 0 when none
+    // The day of a stored moment, for grouping; read it back with toDate().
+    QString dayOf(const QString &moment) const;
 
     // Transaction state, driven by Transaction only.
     int transactionDepth() const { return txDepth_; }

@@ -54,28 +54,21 @@ QList<DaySummaryRow> DailySummary(Database &db, const QString &accountId, QDate 
             balance += Money::fromDb(q.value(0)) - Money::fromDb(q.value(1));
     }
 
-    // The lines of the range, folded into days here: cutting a moment to its
-    // day is not portable SQL, and moments are nearly unique, so grouping
-    // by moment in SQL would only add work.
+    // The range grouped by day in one read (a row per day with lines, not
+    // per line); the days without lines are filled below.
     QVariantList rangeParams{from.startOfDay(), to.addDays(1).startOfDay()};
     if (!accountId.isEmpty())
         rangeParams << accountId;
     QHash<qint64, Flow> byDay;
     byDay.reserve(int(from.daysTo(to)) + 1);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT inout_date, in_money, out_money FROM charge_inout "
-                               "WHERE inout_date >= ? AND inout_date < ?%1")
-                              .arg(bankCond),
+    const QString day = db.dayOf(QStringLiteral("inout_date"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM charge_inout WHERE inout_date >= ? AND inout_date < ?%3 GROUP BY %1")
+                              .arg(day, flowColumns(db), bankCond),
                           rangeParams);
     while (q.next()) {
-        const QDate day = Database::toDate(q.value(0));
-        if (!day.isValid())
-            continue;
-        Flow &f = byDay[day.toJulianDay()];
-        const Money in = Money::fromDb(q.value(1)), out = Money::fromDb(q.value(2));
-        f.in += in;
-        f.out += out;
-        f.inNum += in.isZero() ? 0 : 1;
-        f.outNum += out.isZero() ? 0 : 1;
+        const QDate d = Database::toDate(q.value(0));
+        if (d.isValid())
+            addFlow(byDay[d.toJulianDay()], q, 1);
     }
 
     for (QDate d = from; d <= to; d = d.addDays(1)) {
@@ -148,21 +141,23 @@ QList<AccountBalanceSeries> BalanceSeries(Database &db, QDate from, QDate to)
         return out;
     const QList<FundReportRow> accounts = FundReport(db, from, from.addDays(-1)); // openings only
     QHash<QString, QHash<qint64, Money>> moves; // account -> day -> receipts - payments
-    QSqlQuery q = db.exec(QStringLiteral("SELECT bank_id, inout_date, in_money, out_money FROM charge_inout "
-                                         "WHERE inout_date >= ? AND inout_date < ?"),
+    const QString day = db.dayOf(QStringLiteral("inout_date"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT bank_id, %1, %2, %3 FROM charge_inout WHERE inout_date >= ? AND inout_date < ? "
+                                         "GROUP BY bank_id, %1 ORDER BY bank_id")
+                              .arg(day, db.sumMoney(QStringLiteral("in_money")), db.sumMoney(QStringLiteral("out_money"))),
                           {from.startOfDay(), to.addDays(1).startOfDay()});
     QString lastAccount;
     QHash<qint64, Money> *days = nullptr;
     while (q.next()) {
-        const QDate day = Database::toDate(q.value(1));
-        if (!day.isValid())
+        const QDate d = Database::toDate(q.value(1));
+        if (!d.isValid())
             continue;
         const QString account = q.value(0).toString();
         if (!days || account != lastAccount) {
             days = &moves[account];
             lastAccount = account;
         }
-        (*days)[day.toJulianDay()] += Money::fromDb(q.value(2)) - Money::fromDb(q.value(3));
+        (*days)[d.toJulianDay()] += Money::fromDb(q.value(2)) - Money::fromDb(q.value(3));
     }
     for (const FundReportRow &a : accounts) {
         AccountBalanceSeries s{a.bankId, a.bankName, {}};
