@@ -7,6 +7,7 @@
 #include "funds/DemoBooks.h"
 #include "print/PrintJob.h"
 #include "print/ReportEngine.h"
+#include "setup/AccountSetSetup.h"
 #include "stats/JournalSummary.h"
 #include "stats/ui/JournalSummaryWindow.h"
 #include "stats/ui/StatChart.h"
@@ -123,6 +124,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallAccountSetContents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
