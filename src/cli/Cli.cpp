@@ -127,8 +127,9 @@ int cmdVoucher(const Args &args, CliIo &io, CliSession &session)
     VoucherService s(*db);
     const QString what = args.words.value(1);
     if (what == u"add") {
+        const OperatorInfo op = session.authenticate(*db);
         const FundAccount account = accountNamed(*db, args.required("--account"));
-        const OperatorInfo op = session.login(*db, journalRight(account));
+        CliSession::requireRight(*db, op, journalRight(account));
         if (args.has("--in") == args.has("--out"))
             throw CliError{QStringLiteral("give exactly one of --in AMOUNT and --out AMOUNT"), 2};
         Voucher v = s.newVoucher(op.id);
@@ -180,8 +181,10 @@ int cmdVoucher(const Args &args, CliIo &io, CliSession &session)
 int cmdJournal(const Args &args, CliIo &io, CliSession &session)
 {
     auto db = session.open();
+    // The password first: whether an account exists is the books' business.
+    const OperatorInfo op = session.authenticate(*db);
     const FundAccount account = accountNamed(*db, args.required("--account"));
-    session.login(*db, journalRight(account));
+    CliSession::requireRight(*db, op, journalRight(account));
     const QDateTime from = args.has("--from") ? parseDate(args.value("--from")).startOfDay() : QDateTime();
     const QDateTime to = args.has("--to") ? parseDate(args.value("--to")).addDays(1).startOfDay() : QDateTime();
     const QString format = args.value("--format", QStringLiteral("table"));

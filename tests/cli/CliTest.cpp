@@ -424,12 +424,24 @@ TEST_P(CliTest, CarelessArgumentsAreRefusedNotGuessed)
     EXPECT_EQ(cli({QStringLiteral("backup"), QStringLiteral("--force"), file}).code, 0);
     EXPECT_TRUE(QFile::exists(file));
 
-    // The password comes before any word on whether a voucher or file exists.
+    // The password comes before any word on whether a voucher, an account or
+    // a file exists, and before a line of the books.
+    ASSERT_EQ(addVoucher(QStringLiteral("2024-03-05 09:00:00"), QStringLiteral("200")).code, 0);
     qputenv("KOVREL_PASSWORD", "wrong");
+    const QString journal = QStringLiteral("journal"), account = QStringLiteral("--account");
     for (const QStringList &args : {QStringList{QStringLiteral("voucher"), QStringLiteral("delete"), QStringLiteral("NOSUCHVOUCHER")},
-                                    QStringList{QStringLiteral("restore"), dir.filePath(QStringLiteral("nosuch.zbk"))}}) {
+                                    QStringList{QStringLiteral("restore"), dir.filePath(QStringLiteral("nosuch.zbk"))},
+                                    QStringList{journal, account, QStringLiteral("没有的帐户")},
+                                    QStringList{journal, account, QStringLiteral("现金")},
+                                    QStringList{journal, account, QStringLiteral("现金"), QStringLiteral("--format"), QStringLiteral("csv")},
+                                    QStringList{journal, account, QStringLiteral("现金"), QStringLiteral("--format"), QStringLiteral("xml")},
+                                    QStringList{QStringLiteral("voucher"), QStringLiteral("add"), account, QStringLiteral("没有的帐户"),
+                                                QStringLiteral("--date"), QStringLiteral("2024-03-06 09:00:00"), QStringLiteral("--word"),
+                                                QStringLiteral("收"), QStringLiteral("--summary"), QStringLiteral("s"),
+                                                QStringLiteral("--subject"), QStringLiteral("s"), QStringLiteral("--in"), QStringLiteral("1")}}) {
         const Run r = cli(args);
         EXPECT_EQ(r.err.trimmed(), QStringLiteral("kovrel-cli: 密码不正确")) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(u' ').toStdString();
     }
     qputenv("KOVREL_PASSWORD", "");
 
