@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "AppSettings.h"
+#include "ChangeLog.h"
 #include "core/Money.h"
 
 #include <QFile>
@@ -68,6 +69,7 @@ void Database::reconnect()
     connectionLost_ = false;
     txDepth_ = 0;
     rollbackOnly_ = false;
+    changeLogQueue().rows.clear();
     if (isPostgres())
         applySessionSettings();
 }
@@ -152,8 +154,13 @@ const QStringList &PgParams::sslModes()
 }
 
 Database::Database(Dialect dialect, const QString &connectionName)
-    : dialect_(dialect), connectionName_(connectionName)
+    : dialect_(dialect), connectionName_(connectionName), changeLog_(std::make_unique<ChangeLogQueue>())
 {
+}
+
+ChangeLogQueue &Database::changeLogQueue()
+{
+    return *changeLog_;
 }
 
 Database::~Database()
@@ -370,10 +377,12 @@ bool Database::tableExists(const QString &table)
 
 QDateTime Database::ServerNow()
 {
-    const QVariant v = isPostgres()
-        ? scalar(QStringLiteral("SELECT CAST(LOCALTIMESTAMP(0) AS text)"))
-        : scalar(QStringLiteral("SELECT datetime('now', 'localtime')"));
-    return toDateTime(v);
+    return toDateTime(scalar(QStringLiteral("SELECT ") + serverNowSql()));
+}
+
+QString Database::serverNowSql() const
+{
+    return isPostgres() ? QStringLiteral("CAST(LOCALTIMESTAMP(0) AS text)") : QStringLiteral("datetime('now', 'localtime')");
 }
 
 QString Database::toDbText(const QDateTime &moment)
@@ -478,6 +487,7 @@ Transaction::Transaction(Database &db, Lock lock) : db_(db)
         db_.exec(db_.isPostgres() || lock == Lock::TempOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
         outermost_ = true;
         db_.rollbackOnly_ = false;
+        db_.changeLogQueue().rows.clear();
     }
     ++db_.txDepth_;
 }
@@ -488,6 +498,7 @@ Transaction::~Transaction()
         return;
     --db_.txDepth_;
     if (outermost_) {
+        db_.changeLogQueue().rows.clear(); // what it recorded is undone with it
         if (db_.connectionLost_)
             return; // the server ended the transaction with the connection
         try {
@@ -508,8 +519,12 @@ void Transaction::commit()
     if (outermost_ && db_.rollbackOnly_) {
         throw DbError(QStringLiteral("事务中有步骤失败，已全部撤销"));
     }
-    if (outermost_)
+    if (outermost_) {
+        // The log's rows go last: its lock is held for the commit only.
+        if (!db_.changeLogQueue().rows.empty())
+            WriteRecordedChanges(db_);
         db_.exec(QStringLiteral("COMMIT"));
+    }
     --db_.txDepth_;
     done_ = true;
 }

@@ -12,6 +12,8 @@
 
 enum class Dialect { Sqlite, Postgres };
 
+struct ChangeLogQueue; // ChangeLog.h
+
 // A database statement that failed; the text says which and why.
 class DbError : public std::runtime_error {
 public:
@@ -102,6 +104,8 @@ public:
 
     // The one clock every stored moment uses: the server's local time.
     QDateTime ServerNow();
+    // The same clock as an SQL expression, as text in the stored form.
+    QString serverNowSql() const;
 
     // Stored form of a moment: "yyyy-MM-dd HH:mm:ss"; a date is its midnight.
     static QString toDbText(const QDateTime &moment);
@@ -123,6 +127,8 @@ public:
 
     // Transaction state, driven by Transaction only.
     int transactionDepth() const { return txDepth_; }
+    // The change log's rows recorded in the open transaction (ChangeLog.h).
+    ChangeLogQueue &changeLogQueue();
 
     // True after a statement found the server connection gone; the next
     // statement outside a transaction reopens it first.
@@ -145,6 +151,7 @@ private:
     int txDepth_ = 0;
     bool rollbackOnly_ = false;
     bool connectionLost_ = false;
+    std::unique_ptr<ChangeLogQueue> changeLog_;
 };
 
 // RAII transaction guard. The outermost guard begins (SQLite: BEGIN

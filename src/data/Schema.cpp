@@ -187,6 +187,16 @@ std::vector<Table> build()
     // program's own schema version stays in the "数据库版本" row.
     t.push_back(table("update_script", {"script_no:bigint", "file_name:v500", "run_date:dt"}, "script_no"));
     t.back().sinceVersion = 20261216;
+    // Who changed what and when (ChangeLog.h): a hash chain in seq order; the
+    // head row holds the last seq and hash, so rows cut off the end show too.
+    t.push_back(table("change_log",
+        {"seq:bigint", "changed_at:dt", "operator_id:id", "operator_no:v50", "operator_name:v100", "workstation:v255",
+         "change_kind:v20", "table_name:v50", "record_id:id", "bank_id:id", "doc_word:v300", "doc_no:v100",
+         "before_values:text", "after_values:text", "prev_hash:v64", "row_hash:v64"},
+        "seq", {idx("ix_change_log_record", {"record_id"}), idx("ix_change_log_time", {"changed_at"})}));
+    t.back().sinceVersion = kChangeLogVersion;
+    t.push_back(table("change_log_head", {"id:v10", "last_seq:bigint", "last_hash:v64"}));
+    t.back().sinceVersion = kChangeLogVersion;
     // Records an operator edits in a window carry a change stamp, so a copy
     // another workstation changed meanwhile is refused (RowWriter.h).
     const QStringList stamped = {"bankinfo", "charge_inout", "check_bank", "check_cash", "account_money", "account_period",

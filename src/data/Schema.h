@@ -37,7 +37,7 @@ struct Table {
 };
 
 // Version written into a new set ("数据库版本"); raised by each schema change.
-inline constexpr int kVersion = 20261220; // room on the page for balance rewrites
+inline constexpr int kVersion = 20261221; // the change log
 // Before this version a statement line's stored balance ran bank debit minus
 // credit; from it on, money held (credit minus debit), as the bank prints it.
 inline constexpr int kStatementHeldBalanceVersion = 20261218;
@@ -47,6 +47,8 @@ inline constexpr int kBalanceRoomVersion = 20261220;
 // The fill factor of the running-balance tables: half a page free, room for
 // every row's next version when one save rewrites them all.
 inline constexpr int kBalanceFillFactor = 50;
+// The change log and its chain head.
+inline constexpr int kChangeLogVersion = 20261221;
 
 const std::vector<Table> &AccountSetTables();
 const Table *FindTable(const QString &name);

@@ -1,0 +1,333 @@
+#include "ChangeLog.h"
+
+#include "RowReader.h"
+#include "Session.h"
+#include "core/Money.h"
+
+#include <QCryptographicHash>
+#include <QHostInfo>
+#include <QJsonDocument>
+
+namespace {
+
+const QString kHeadId = QStringLiteral("chain");
+
+struct KindName {
+    ChangeKind kind;
+    const char *code;
+    const char *caption;
+};
+const KindName kKinds[] = {
+    {ChangeKind::Insert, "insert", "新增"},       {ChangeKind::Update, "update", "修改"},
+    {ChangeKind::Delete, "delete", "删除"},       {ChangeKind::Cleared, "cleared", "数据初始化"},
+    {ChangeKind::LogCleared, "log-cleared", "清空修改记录"}, {ChangeKind::Restored, "restored", "恢复备份"},
+};
+
+QByteArray compact(const QJsonObject &o)
+{
+    return o.isEmpty() ? QByteArray() : QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject parsed(const QString &text)
+{
+    return text.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+bool blank(const QJsonValue &v)
+{
+    return v.isNull() || v.isUndefined() || (v.isString() && v.toString().isEmpty());
+}
+
+// The fields a row's hash covers, in this order, each as UTF-8.
+constexpr int kHashedFields = 14;
+
+QByteArray rowHash(const QByteArrayView (&fields)[kHashedFields])
+{
+    // Each field behind its length, so no two different rows read alike.
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QByteArrayView &f : fields) {
+        h.addData(QByteArray::number(f.size()));
+        h.addData(":");
+        h.addData(f);
+    }
+    return h.result().toHex();
+}
+
+const QString &workstationName()
+{
+    static const QString name = QHostInfo::localHostName();
+    return name;
+}
+
+const QString kColumns = QStringLiteral(
+    "seq, changed_at, operator_id, operator_no, operator_name, workstation, change_kind, table_name, record_id, "
+    "bank_id, doc_word, doc_no, before_values, after_values, prev_hash, row_hash");
+
+void requireTransaction(Database &db)
+{
+    if (db.transactionDepth() == 0)
+        throw DbError(QStringLiteral("修改记录只能在事务中写入"));
+}
+
+} // namespace
+
+QString ChangeKindCode(ChangeKind kind)
+{
+    for (const KindName &k : kKinds)
+        if (k.kind == kind)
+            return QString::fromLatin1(k.code);
+    return {};
+}
+
+std::optional<ChangeKind> ChangeKindFromCode(const QString &code)
+{
+    for (const KindName &k : kKinds)
+        if (code == QLatin1String(k.code))
+            return k.kind;
+    return std::nullopt;
+}
+
+QString ChangeKindCaption(ChangeKind kind)
+{
+    for (const KindName &k : kKinds)
+        if (k.kind == kind)
+            return QString::fromUtf8(k.caption);
+    return {};
+}
+
+QJsonValue ChangeLogValue(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>().toPlainString();
+    if (!value.isValid() || value.isNull())
+        return value.typeId() == QMetaType::QString ? QJsonValue(QString()) : QJsonValue(QJsonValue::Null);
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? QJsonValue(Database::toDbText(value.toDateTime())) : QJsonValue();
+    case QMetaType::QDate:
+        return value.toDate().isValid() ? QJsonValue(Database::toDbText(value.toDate())) : QJsonValue();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::Bool:
+        return value.toBool();
+    default:
+        return value.toString();
+    }
+}
+
+void LogChange(Database &db, const QString &table, const QString &recordId, const BusinessKey &key,
+               const QStringList &columns, const QVariantList &before, const QVariantList &after)
+{
+    requireTransaction(db);
+    ChangeLogQueue &queue = db.changeLogQueue();
+    if (queue.suspended)
+        return;
+    const ChangeKind kind = before.isEmpty() ? ChangeKind::Insert : after.isEmpty() ? ChangeKind::Delete : ChangeKind::Update;
+    QJsonObject was, is;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QJsonValue b = i < before.size() ? ChangeLogValue(before[i]) : QJsonValue();
+        const QJsonValue a = i < after.size() ? ChangeLogValue(after[i]) : QJsonValue();
+        if (kind == ChangeKind::Update) {
+            if (b == a || (blank(b) && blank(a)))
+                continue;
+            was.insert(columns[i], b);
+            is.insert(columns[i], a);
+        } else if (kind == ChangeKind::Insert && !blank(a)) {
+            is.insert(columns[i], a);
+        } else if (kind == ChangeKind::Delete && !blank(b)) {
+            was.insert(columns[i], b);
+        }
+    }
+    if (kind == ChangeKind::Update && is.isEmpty())
+        return; // saved as it was
+    queue.rows.push_back({kind, table, recordId, key, compact(was), compact(is)});
+}
+
+void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail)
+{
+    requireTransaction(db);
+    ChangeLogQueue &queue = db.changeLogQueue();
+    if (queue.suspended)
+        return;
+    queue.rows.push_back({kind, table, QString(), BusinessKey(), QByteArray(), compact(detail)});
+}
+
+void SuspendChangeLogForBenchmark(Database &db, bool suspended)
+{
+    db.changeLogQueue().suspended = suspended;
+}
+
+void WriteRecordedChanges(Database &db)
+{
+    ChangeLogQueue &queue = db.changeLogQueue();
+    std::vector<ChangeLogQueue::Row> rows;
+    rows.swap(queue.rows);
+    if (rows.empty())
+        return;
+    // The chain's lock: one appender at a time per set, so no two rows claim
+    // the same place. SQLite's BEGIN IMMEDIATE already holds the whole set.
+    const QString headSql = QStringLiteral("SELECT last_seq, last_hash, %1 FROM change_log_head WHERE id = ?%2")
+                                .arg(db.serverNowSql(), db.forUpdate());
+    QSqlQuery head = db.exec(headSql, {kHeadId});
+    if (!head.next()) {
+        // The first change of this set (or of a set from before the log).
+        db.exec(QStringLiteral("INSERT INTO change_log_head (id, last_seq, last_hash) "
+                               "SELECT ?, COALESCE(MAX(seq), 0), COALESCE((SELECT row_hash FROM change_log "
+                               "WHERE seq = (SELECT MAX(seq) FROM change_log)), '') FROM change_log "
+                               "WHERE 1 = 1 ON CONFLICT (id) DO NOTHING"),
+                {kHeadId});
+        head = db.exec(headSql, {kHeadId});
+        if (!head.next())
+            throw DbError(QStringLiteral("修改记录的链头无法建立"));
+    }
+    qint64 seq = head.value(0).toLongLong();
+    QByteArray prev = head.value(1).toString().toUtf8();
+    const QString now = Database::toDbText(Database::toDateTime(head.value(2)));
+
+    const Session &s = CurrentSession();
+    const QByteArray at = now.toUtf8(), opId = s.OperatorId.toUtf8(), opNo = s.OperatorNo.toUtf8(),
+                     opName = s.OperatorName.toUtf8(), station = workstationName().toUtf8();
+    Database::Prepared insert = db.prepare(QStringLiteral("INSERT INTO change_log (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                               .arg(kColumns));
+    for (const ChangeLogQueue::Row &r : rows) {
+        ++seq;
+        const QByteArray kind = ChangeKindCode(r.kind).toUtf8(), table = r.table.toUtf8(), id = r.recordId.toUtf8(),
+                         account = r.key.accountId.toUtf8(), word = r.key.word.toUtf8(), number = r.key.number.toUtf8();
+        const QByteArrayView fields[kHashedFields] = {at,    opId,    opNo, opName, station,  kind,    table,
+                                                      id,    account, word, number, r.before, r.after, prev};
+        const QByteArray hash = rowHash(fields);
+        insert.run({seq, now, s.OperatorId, s.OperatorNo, s.OperatorName, workstationName(), QString::fromUtf8(kind),
+                    r.table, r.recordId, r.key.accountId, r.key.word, r.key.number, QString::fromUtf8(r.before),
+                    QString::fromUtf8(r.after), QString::fromUtf8(prev), QString::fromLatin1(hash)});
+        prev = hash;
+    }
+    db.exec(QStringLiteral("UPDATE change_log_head SET last_seq = ?, last_hash = ? WHERE id = ?"),
+            {seq, QString::fromLatin1(prev), kHeadId});
+}
+
+void ClearChangeLog(Database &db)
+{
+    Transaction tx(db);
+    QSqlQuery head = db.exec(QStringLiteral("SELECT last_seq, last_hash FROM change_log_head WHERE id = ?%1").arg(db.forUpdate()),
+                             {kHeadId});
+    QJsonObject detail;
+    detail.insert(QStringLiteral("rows"), db.scalar(QStringLiteral("SELECT count(*) FROM change_log")).toLongLong());
+    if (head.next()) {
+        detail.insert(QStringLiteral("last_seq"), head.value(0).toLongLong());
+        detail.insert(QStringLiteral("last_hash"), head.value(1).toString());
+    }
+    db.exec(QStringLiteral("DELETE FROM change_log"));
+    LogEvent(db, ChangeKind::LogCleared, QStringLiteral("change_log"), detail);
+    tx.commit();
+}
+
+QString ChainBreak::text() const
+{
+    switch (why) {
+    case Why::Edited:
+        return QStringLiteral("change log: row %1 was changed after it was written (its contents do not match its hash)").arg(seq);
+    case Why::Missing:
+        return QStringLiteral("change log: rows %1 to %2 are missing before row %3").arg(expectedSeq).arg(seq - 1).arg(seq);
+    case Why::OutOfOrder:
+        return QStringLiteral("change log: row %1 does not follow the row before it (reordered or replaced)").arg(seq);
+    case Why::TailMissing:
+        return QStringLiteral("change log: rows after row %1 are missing (the log ended at row %2)").arg(seq).arg(expectedSeq);
+    case Why::HeadMissing:
+        return QStringLiteral("change log: the record of where the log ends is missing or does not match row %1").arg(seq);
+    }
+    return {};
+}
+
+std::optional<ChainBreak> VerifyChangeLog(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("change_log")))
+        return std::nullopt;
+    RowReader rows(db, QStringLiteral("SELECT seq, changed_at, operator_id, operator_no, operator_name, workstation, change_kind, "
+                                      "table_name, record_id, bank_id, doc_word, doc_no, before_values, after_values, "
+                                      "prev_hash, row_hash FROM change_log ORDER BY seq"));
+    qint64 expected = 1;
+    QByteArray prev;
+    bool first = true;
+    while (rows.next()) {
+        const qint64 seq = rows.integer(0);
+        const QByteArrayView fields[kHashedFields] = {rows.moment(1), rows.text(2),  rows.text(3),  rows.text(4),  rows.text(5),
+                                                      rows.text(6),   rows.text(7),  rows.text(8),  rows.text(9),  rows.text(10),
+                                                      rows.text(11),  rows.text(12), rows.text(13), rows.text(14)};
+        const QByteArray stored = rows.text(15).toByteArray();
+        if (rowHash(fields) != stored)
+            return ChainBreak{seq, ChainBreak::Why::Edited, 0};
+        // The log starts at row 1, or at the row its own clearing left.
+        if (first && rows.text(6) == QByteArrayView("log-cleared")) {
+            expected = seq;
+            prev = rows.text(14).toByteArray();
+        }
+        first = false;
+        if (seq != expected)
+            return ChainBreak{seq, seq > expected ? ChainBreak::Why::Missing : ChainBreak::Why::OutOfOrder, expected};
+        if (rows.text(14) != QByteArrayView(prev))
+            return ChainBreak{seq, ChainBreak::Why::OutOfOrder, 0};
+        prev = stored;
+        ++expected;
+    }
+    // The head knows where the chain ended: rows cut off its end show here.
+    QSqlQuery head = db.exec(QStringLiteral("SELECT last_seq, last_hash FROM change_log_head WHERE id = ?"), {kHeadId});
+    const qint64 last = expected - 1;
+    if (!head.next())
+        return last > 0 ? std::optional(ChainBreak{last, ChainBreak::Why::HeadMissing, 0}) : std::nullopt;
+    const qint64 headSeq = head.value(0).toLongLong();
+    if (headSeq > last)
+        return ChainBreak{last, ChainBreak::Why::TailMissing, headSeq};
+    if (headSeq != last || head.value(1).toString().toUtf8() != prev)
+        return ChainBreak{last, ChainBreak::Why::HeadMissing, 0};
+    return std::nullopt;
+}
+
+std::vector<ChangeEntry> ChangesOf(Database &db, const QString &table, const QString &recordId)
+{
+    std::vector<ChangeEntry> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM change_log WHERE record_id = ? AND table_name = ? ORDER BY seq").arg(kColumns),
+                          {recordId, table});
+    while (q.next()) {
+        ChangeEntry e;
+        e.seq = q.value(0).toLongLong();
+        e.at = Database::toDateTime(q.value(1));
+        e.operatorId = q.value(2).toString();
+        e.operatorNo = q.value(3).toString();
+        e.operatorName = q.value(4).toString();
+        e.workstation = q.value(5).toString();
+        e.kind = ChangeKindFromCode(q.value(6).toString()).value_or(ChangeKind::Update);
+        e.table = q.value(7).toString();
+        e.recordId = q.value(8).toString();
+        e.key = {q.value(9).toString(), q.value(10).toString(), q.value(11).toString()};
+        e.before = parsed(q.value(12).toString());
+        e.after = parsed(q.value(13).toString());
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<RecordVersion> VersionsOf(Database &db, const QString &table, const QString &recordId)
+{
+    std::vector<RecordVersion> out;
+    QJsonObject values;
+    for (ChangeEntry &e : ChangesOf(db, table, recordId)) {
+        RecordVersion v;
+        // What a change says it replaced is what the record held, even
+        // where the log begins after the record did.
+        for (auto it = e.before.begin(); it != e.before.end(); ++it)
+            values.insert(it.key(), it.value());
+        for (auto it = e.after.begin(); it != e.after.end(); ++it)
+            values.insert(it.key(), it.value());
+        v.values = values;
+        v.changed = (e.kind == ChangeKind::Delete ? e.before : e.after).keys();
+        v.change = std::move(e);
+        out.push_back(std::move(v));
+    }
+    return out;
+}
