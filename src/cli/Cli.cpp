@@ -388,7 +388,7 @@ const char *kUsage =
     "  voucher delete ID\n"
     "  voucher move ID --date \"yyyy-MM-dd HH:mm:ss\"\n"
     "  journal --account NAME [--from D] [--to D] [--format table|csv]\n"
-    "  check\n"
+    "  check                  (balances, keys, references, rules and the change log's chain)\n"
     "  export-ledger FILE [--force]\n"
     "  demo-set [--folder DIR] [--name NAME] [--vouchers N]   (no --set: a registered demo set)\n"
     "  backup FILE [--force]\n"

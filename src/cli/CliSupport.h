@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/Lookups.h"
 #include "data/Rights.h"
+#include "data/Session.h"
 #include "funds/FundAccount.h"
 
 #include <QDate>
@@ -156,6 +157,11 @@ public:
             throw CliError{failure};
         OperatorInfo op;
         LoadOperator(db, no, op);
+        // What this command changes is logged under its operator.
+        Session &s = CurrentSession();
+        s.OperatorId = op.id;
+        s.OperatorNo = op.userNo;
+        s.OperatorName = op.userName;
         return op;
     }
 

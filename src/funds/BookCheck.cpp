@@ -2,6 +2,7 @@
 
 #include "AccountPeriod.h"
 #include "RunningBalance.h"
+#include "data/ChangeLog.h"
 #include "data/Schema.h"
 
 QStringList CheckBooks(Database &db)
@@ -91,5 +92,8 @@ QStringList CheckBooks(Database &db)
         while (open.next())
             problems << QStringLiteral("rule: an unaudited voucher in a closed period %1").arg(open.value(0).toString());
     }
+    // The change log as a chain: a row edited, removed or moved by hand.
+    if (const std::optional<ChainBreak> broken = VerifyChangeLog(db))
+        problems << broken->text();
     return problems;
 }

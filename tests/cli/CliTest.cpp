@@ -4,6 +4,7 @@
 #include "data/AccountRegistry.h"
 #include "data/AccountSetInit.h"
 #include "data/AccountSetStore.h"
+#include "data/ChangeLog.h"
 #include "data/Options.h"
 #include "data/OutputPath.h"
 #include "funds/BookCheck.h"
@@ -146,6 +147,25 @@ TEST_P(CliTest, CheckFindsABalanceChangedBehindTheProgramsBack)
     EXPECT_EQ(damaged.code, 1);
     EXPECT_EQ(damaged.out.count(QStringLiteral("balance: journal")), 1) << damaged.out.toStdString();
     EXPECT_TRUE(damaged.out.contains(QStringLiteral("dangling: settlement line of a missing item r1")));
+}
+
+TEST_P(CliTest, CheckVerifiesTheChangeLogsChain)
+{
+    for (int i = 0; i < 3; ++i) {
+        Transaction tx(*db);
+        LogChange(*db, QStringLiteral("charge_inout"), QStringLiteral("v%1").arg(i), {}, {QStringLiteral("summary")}, {},
+                  {QStringLiteral("收款")});
+        tx.commit();
+    }
+    const Run sound = cli({QStringLiteral("check")});
+    EXPECT_EQ(sound.code, 0) << sound.out.toStdString();
+    EXPECT_EQ(sound.out, QString());
+
+    db->exec(QStringLiteral("UPDATE change_log SET after_values = '{\"summary\":\"退款\"}' WHERE seq = 2"));
+    const Run edited = cli({QStringLiteral("check")});
+    EXPECT_EQ(edited.code, 1);
+    EXPECT_EQ(edited.out.trimmed(),
+              QStringLiteral("change log: row 2 was changed after it was written (its contents do not match its hash)"));
 }
 
 TEST_P(CliTest, LedgerExportBalancesAgreeWithTheJournal)
