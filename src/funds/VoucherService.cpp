@@ -1,6 +1,7 @@
 #include "VoucherService.h"
 
 #include "AccountPeriod.h"
+#include "data/ChangeLog.h"
 #include "data/FieldWidths.h"
 #include "data/FormNames.h"
 #include "data/Identifiers.h"
@@ -31,6 +32,20 @@ QVariantList valuesOf(const Voucher &v)
             QVariant::fromValue(v.inoutMoney), QVariant::fromValue(v.derateMoney), QVariant::fromValue(v.oughtMoney),
             v.subject, v.project, v.payType, v.paySource, v.invoiceNo, v.clientId, v.clientName, v.busiuserId,
             v.deptId, v.handleuserId, MomentOrNull(v.handleDate), v.state, v.checkState, v.note};
+}
+
+const QString kTable = QStringLiteral("charge_inout");
+
+BusinessKey keyOf(const Voucher &v)
+{
+    return {v.bankId, v.voucherWord, v.voucherNo};
+}
+
+// An audit as the log records it: the state it left and the state it set.
+void logAudit(Database &db, const QString &id, const BusinessKey &key)
+{
+    static const QStringList state = {QStringLiteral("state")};
+    LogChange(db, kTable, id, key, state, {QStringLiteral("1")}, {QStringLiteral("2")});
 }
 
 Voucher fromRecord(const QSqlQuery &q)
@@ -261,6 +276,7 @@ std::pair<int, VoucherCheck> VoucherService::saveNew(std::vector<Voucher> &vouch
         if (v.state.isEmpty() || v.state == u"0")
             v.state = QStringLiteral("1");
         insert.run(QVariantList{v.id} + valuesOf(v));
+        LogChange(db_, kTable, v.id, keyOf(v), kColumns, {}, valuesOf(v));
     }
     for (const auto &[id, info] : accounts)
         RecalcRunningBalances(db_, id, info.earliest);
@@ -356,6 +372,7 @@ VoucherCheck VoucherService::save(Voucher &v, bool bankLayout)
     } catch (const BalanceOutOfRange &e) {
         return VoucherCheck::fail(VoucherInput::Amount, e.message(), VoucherCheck::Show::WarningBox, QStringLiteral("提示信息"));
     }
+    LogChange(db_, kTable, next.id, keyOf(next), kColumns, stored ? valuesOf(*stored) : QVariantList(), valuesOf(next));
 
     QSqlQuery q = db_.exec(QStringLiteral("SELECT end_money, io_type FROM charge_inout WHERE id = ?"), {next.id});
     if (q.next()) {
@@ -404,6 +421,7 @@ QString VoucherService::remove(const QString &id, std::optional<int> shownVersio
     if (v->inoutDate.isValid())
         RemoveFromChain(db_, Ledger::Vouchers, {v->bankId, v->inoutDate, v->id}, v->inMoney - v->outMoney);
     db_.exec(QStringLiteral("DELETE FROM charge_inout WHERE id = ?"), {id});
+    LogChange(db_, kTable, id, keyOf(*v), kColumns, valuesOf(*v), {});
     db_.exec(QStringLiteral("DELETE FROM charge_inout_rel WHERE ci_id = ?"), {id});
     // The receivables and payables it settled are open again.
     UndoSettlementsOfVoucher(db_, id);
@@ -413,9 +431,22 @@ QString VoucherService::remove(const QString &id, std::optional<int> shownVersio
     return {};
 }
 
+std::vector<RecordVersion> VoucherService::history(const QString &id)
+{
+    return VersionsOf(db_, kTable, id);
+}
+
 int VoucherService::audit(const QString &id)
 {
-    return db_.execCount(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE id = ? AND state = '1'"), {id});
+    Transaction tx(db_);
+    const int changed = db_.execCount(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE id = ? AND state = '1'"), {id});
+    if (changed > 0) {
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT bank_id, voucher_word, voucher_no FROM charge_inout WHERE id = ?"), {id});
+        if (q.next())
+            logAudit(db_, id, {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    }
+    tx.commit();
+    return changed;
 }
 
 int VoucherService::countUnaudited(const QString &accountId, const QDateTime &from, const QDateTime &to)
@@ -427,7 +458,23 @@ int VoucherService::countUnaudited(const QString &accountId, const QDateTime &fr
 
 int VoucherService::auditRange(const QString &accountId, const QDateTime &from, const QDateTime &to)
 {
-    return db_.execCount(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? "
-                                        "AND inout_date >= ? AND inout_date < ?"),
-                         {accountId, from, to});
+    Transaction tx(db_);
+    // The vouchers read, locked, then audited one by one: each audit the log
+    // records is one that happened.
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT id, voucher_word, voucher_no FROM charge_inout WHERE state = '1' AND bank_id = ? "
+                                          "AND inout_date >= ? AND inout_date < ? ORDER BY id%1")
+                               .arg(db_.forUpdate()),
+                           {accountId, from, to});
+    std::vector<std::pair<QString, BusinessKey>> found;
+    while (q.next())
+        found.push_back({q.value(0).toString(), {accountId, q.value(1).toString(), q.value(2).toString()}});
+    int changed = 0;
+    for (const auto &[id, key] : found) {
+        if (db_.execCount(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE id = ? AND state = '1'"), {id}) == 0)
+            continue;
+        logAudit(db_, id, key);
+        ++changed;
+    }
+    tx.commit();
+    return changed;
 }

@@ -1,5 +1,6 @@
 #include "support/TestDb.h"
 
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/Options.h"
 #include "funds/AccountPeriod.h"
@@ -272,6 +273,8 @@ TEST_P(VoucherServiceTest, TwoWorkstationsSavingTheSameAccountKeepBalancesRight)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(DISTINCT bill_no) FROM charge_inout")).toInt(), 2 * kEach)
         << "every voucher keeps a serial of its own";
     expectConsistent(cash);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM change_log WHERE change_kind = 'insert'")).toInt(), 2 * kEach);
+    EXPECT_EQ(VerifyChangeLog(*db), std::nullopt);
 }
 
 // Holds the account's write lock on a connection of its own (PostgreSQL: the
@@ -342,6 +345,7 @@ TEST_P(VoucherServiceTest, TwoWorkstationsChangingOneVoucherAtOnceKeepTheChainRi
         for (const QString &o : outcome)
             EXPECT_FALSE(o.startsWith(QStringLiteral("DbError"))) << o.toStdString();
         expectConsistent(cash);
+        EXPECT_EQ(VerifyChangeLog(*db), std::nullopt);
         const Money left = Money::fromDb(db->scalar(QStringLiteral("SELECT %1 FROM charge_inout WHERE bank_id = ?")
                                                         .arg(db->sumMoney(QStringLiteral("in_money - out_money"))),
                                                     {cash}));
