@@ -20,7 +20,7 @@ struct KindName {
 const KindName kKinds[] = {
     {ChangeKind::Insert, "insert", "新增"},       {ChangeKind::Update, "update", "修改"},
     {ChangeKind::Delete, "delete", "删除"},       {ChangeKind::Cleared, "cleared", "数据初始化"},
-    {ChangeKind::LogCleared, "log-cleared", "清空修改记录"}, {ChangeKind::Restored, "restored", "恢复备份"},
+    {ChangeKind::LogCleared, "log-cleared", "清空修改记录"},
 };
 
 QByteArray compact(const QJsonObject &o)
@@ -193,8 +193,19 @@ void WriteRecordedChanges(Database &db)
     const Session &s = CurrentSession();
     const QByteArray at = now.toUtf8(), opId = s.OperatorId.toUtf8(), opNo = s.OperatorNo.toUtf8(),
                      opName = s.OperatorName.toUtf8(), station = workstationName().toUtf8();
-    Database::Prepared insert = db.prepare(QStringLiteral("INSERT INTO change_log (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                               .arg(kColumns));
+    // A batch of rows per statement on a server (one round trip each); on
+    // SQLite one row per run of one prepared statement is fastest.
+    const int batch = db.isPostgres() ? 100 : 1;
+    auto insertSql = [](int n) {
+        const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        QStringList all;
+        for (int i = 0; i < n; ++i)
+            all << one;
+        return QStringLiteral("INSERT INTO change_log (%1) VALUES %2").arg(kColumns, all.join(u','));
+    };
+    std::optional<Database::Prepared> insert;
+    QVariantList pending;
+    int inBatch = 0;
     for (const ChangeLogQueue::Row &r : rows) {
         ++seq;
         const QByteArray kind = ChangeKindCode(r.kind).toUtf8(), table = r.table.toUtf8(), id = r.recordId.toUtf8(),
@@ -202,11 +213,20 @@ void WriteRecordedChanges(Database &db)
         const QByteArrayView fields[kHashedFields] = {at,    opId,    opNo, opName, station,  kind,    table,
                                                       id,    account, word, number, r.before, r.after, prev};
         const QByteArray hash = rowHash(fields);
-        insert.run({seq, now, s.OperatorId, s.OperatorNo, s.OperatorName, workstationName(), QString::fromUtf8(kind),
-                    r.table, r.recordId, r.key.accountId, r.key.word, r.key.number, QString::fromUtf8(r.before),
-                    QString::fromUtf8(r.after), QString::fromUtf8(prev), QString::fromLatin1(hash)});
+        pending << seq << now << s.OperatorId << s.OperatorNo << s.OperatorName << workstationName() << QString::fromUtf8(kind)
+                << r.table << r.recordId << r.key.accountId << r.key.word << r.key.number << QString::fromUtf8(r.before)
+                << QString::fromUtf8(r.after) << QString::fromUtf8(prev) << QString::fromLatin1(hash);
         prev = hash;
+        if (++inBatch == batch) {
+            if (!insert)
+                insert.emplace(db.prepare(insertSql(batch)));
+            insert->run(pending);
+            pending.clear();
+            inBatch = 0;
+        }
     }
+    if (inBatch > 0)
+        db.exec(insertSql(inBatch), pending);
     db.exec(QStringLiteral("UPDATE change_log_head SET last_seq = ?, last_hash = ? WHERE id = ?"),
             {seq, QString::fromLatin1(prev), kHeadId});
 }

@@ -22,7 +22,6 @@ enum class ChangeKind {
     Delete,
     Cleared,    // the data-clearing tool emptied a group of tables
     LogCleared, // the log itself was emptied; the first row of what follows
-    Restored,   // the set was replaced from a backup
 };
 QString ChangeKindCode(ChangeKind kind); // the stored form: "insert", "update", …
 std::optional<ChangeKind> ChangeKindFromCode(const QString &code);
@@ -43,7 +42,7 @@ struct BusinessKey {
 // change's Transaction; throws DbError otherwise.
 void LogChange(Database &db, const QString &table, const QString &recordId, const BusinessKey &key,
                const QStringList &columns, const QVariantList &before, const QVariantList &after);
-// Records an event that concerns no single row (clearing, restore), with what it did.
+// Records an event that concerns no single row (a clearing), with what it did.
 void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail);
 
 // A row's values as the log keeps them: money as exact decimal text, moments

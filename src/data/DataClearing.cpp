@@ -1,5 +1,9 @@
 #include "DataClearing.h"
 
+#include "ChangeLog.h"
+
+#include <QJsonObject>
+
 const QList<ClearGroup> &ClearGroupsInOrder()
 {
     static const QList<ClearGroup> order{ClearGroup::Accounts, ClearGroup::Staff,       ClearGroup::Partners,
@@ -58,6 +62,15 @@ void ClearAccountSetData(Database &db, const QList<ClearGroup> &groups)
         if (!chosen)
             continue;
         Transaction tx(db);
+        // The log keeps what the group held: how many rows of each table.
+        QJsonObject rows;
+        for (const QString &sql : statementsOf(g)) {
+            const QString count = QString(sql).replace(QStringLiteral("DELETE FROM"), QStringLiteral("SELECT count(*) FROM"));
+            const QString table = sql.section(u' ', 2, 2);
+            rows.insert(table, rows.value(table).toInteger() + db.scalar(count).toLongLong());
+        }
+        LogEvent(db, ChangeKind::Cleared, QString(),
+                 QJsonObject{{QStringLiteral("group"), ClearGroupCaption(g)}, {QStringLiteral("rows"), rows}});
         for (const QString &sql : statementsOf(g))
             db.exec(sql);
         tx.commit();

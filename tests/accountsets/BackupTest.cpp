@@ -5,6 +5,7 @@
 #include "data/Identifiers.h"
 #include "data/AccountSetBackup.h"
 #include "data/AccountSetStore.h"
+#include "data/ChangeLog.h"
 #include "data/AppSettings.h"
 #include "data/Options.h"
 #include "data/Schema.h"
@@ -75,6 +76,31 @@ TEST_P(BackupTest, RestoreGivesBackTheRowsOfTheBackup)
         EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM charge_inout WHERE id = 'C2'")).toInt(), 1);
     }
     s->drop(name);
+}
+
+TEST_P(BackupTest, TheChangeLogTravelsWithTheBackup)
+{
+    auto change = [&](const QString &id) {
+        Transaction tx(*db);
+        LogChange(*db, QStringLiteral("charge_inout"), id, {}, {QStringLiteral("summary")}, {}, {id});
+        tx.commit();
+    };
+    change(QStringLiteral("a"));
+    change(QStringLiteral("b"));
+    const QString file = dir.filePath(QStringLiteral("log.zbk"));
+    WriteBackup(*db, file, QStringLiteral("set"));
+    change(QStringLiteral("after the backup"));
+
+    RestoreBackupInto(*db, file);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM change_log")).toInt(), 2);
+    EXPECT_EQ(VerifyChangeLog(*db), std::nullopt) << "the chain's head came back with its rows";
+    change(QStringLiteral("c"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT max(seq) FROM change_log")).toInt(), 3);
+    EXPECT_EQ(VerifyChangeLog(*db), std::nullopt);
+
+    // A backup of this version without its log is not a whole backup.
+    editBackup(file, {QStringLiteral("DROP TABLE change_log")});
+    EXPECT_THROW(ReadBackupHeader(file), DbError);
 }
 
 TEST_P(BackupTest, BadFileIsRefusedAndTheSetStaysAsItWas)

@@ -2,6 +2,7 @@
 
 #include "SetDump.h"
 #include "data/AccountSetOptions.h"
+#include "data/ChangeLog.h"
 #include "data/DataClearing.h"
 #include "data/Options.h"
 #include "data/Schema.h"
@@ -9,6 +10,8 @@
 #include "data/UpdateScript.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 class MaintenanceTest : public DbTest {
 protected:
@@ -50,6 +53,27 @@ TEST_P(MaintenanceTest, ClearingAccountsAlsoEmptiesJournalsAndStatements)
         EXPECT_EQ(count(t), 0) << t;
     for (const char *t : {"clientinfo", "account_money", "cheque", "deptinfo"})
         EXPECT_EQ(count(t), 1) << t;
+}
+
+TEST_P(MaintenanceTest, ClearingLogsWhatEachGroupHeldBeforeIt)
+{
+    fill();
+    ClearAccountSetData(*db, {ClearGroup::Accounts});
+    QSqlQuery q = db->exec(QStringLiteral("SELECT change_kind, after_values FROM change_log ORDER BY seq"));
+    QStringList groups;
+    QJsonObject journals;
+    while (q.next()) {
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("cleared"));
+        const QJsonObject detail = QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object();
+        groups << detail.value(QStringLiteral("group")).toString();
+        if (groups.size() == 2)
+            journals = detail.value(QStringLiteral("rows")).toObject();
+    }
+    EXPECT_EQ(groups, (QStringList{ClearGroupCaption(ClearGroup::Accounts), ClearGroupCaption(ClearGroup::Journals)}));
+    EXPECT_EQ(journals.value(QStringLiteral("charge_inout")).toInt(), 1);
+    EXPECT_EQ(journals.value(QStringLiteral("check_bank")).toInt(), 1);
+    EXPECT_EQ(journals.value(QStringLiteral("check_cash")).toInt(), 0);
+    EXPECT_EQ(VerifyChangeLog(*db), std::nullopt);
 }
 
 TEST_P(MaintenanceTest, ClearingStaffKeepsOnlyAdminAndItsRights)
