@@ -1,6 +1,8 @@
 #include "ChangeLog.h"
 
 #include "RowReader.h"
+#include "RowWriter.h"
+#include "Schema.h"
 #include "Session.h"
 #include "core/Money.h"
 
@@ -149,6 +151,110 @@ void LogChange(Database &db, const QString &table, const QString &recordId, cons
     queue.rows.push_back({kind, table, recordId, key, compact(was), compact(is)});
 }
 
+BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(const QString &)> &value)
+{
+    struct Key {
+        const char *table, *account, *word, *number;
+    };
+    static const Key keys[] = {
+        {"charge_inout", "bank_id", "voucher_word", "voucher_no"}, {"check_bank", "bank_id", "pay_type", "invoice_no"},
+        {"check_cash", "bank_id", nullptr, nullptr},               {"checkout", "bank_id", nullptr, "account_date"},
+        {"bankinfo", "id", nullptr, "bank_no"},                    {"account_money", nullptr, "bill_type", "bill_no"},
+        {"account_money_rel", nullptr, "pay_type", nullptr},       {"cheque", "bank_id", "cheque_type", "cheque_no"},
+        {"draft", nullptr, nullptr, "bill_no"},                    {"invoiceinfo", nullptr, "invoice_word", "invoice_no"},
+        {"secuuser", nullptr, "object_id", "user_id"},             {"userinfo", nullptr, nullptr, "user_no"},
+    };
+    BusinessKey out;
+    for (const Key &k : keys) {
+        if (table != QLatin1String(k.table))
+            continue;
+        auto text = [&](const char *column) { return column ? value(QString::fromLatin1(column)).toString() : QString(); };
+        out = {text(k.account), text(k.word), text(k.number)};
+    }
+    return out;
+}
+
+LoggedRows::LoggedRows(Database &db, const QString &table) : db_(db), table_(table)
+{
+    const Schema::Table *t = Schema::FindTable(table);
+    if (!t || t->primaryKey.isEmpty())
+        throw DbError(QStringLiteral("表 %1 不能记录修改").arg(table));
+    key_ = t->primaryKey;
+    // The running balance follows from the other rows; the stamp from the edit itself.
+    const bool chained = table == u"charge_inout" || table == u"check_bank";
+    for (const Schema::Column &c : t->columns) {
+        if (c.name == key_ || c.name == kRowVersionColumn || c.type == Schema::ColumnType::Blob
+            || (chained && (c.name == u"end_money" || c.name == u"io_type")))
+            continue;
+        columns_ << c.name;
+        types_.push_back(int(c.type));
+    }
+}
+
+std::map<QString, QVariantList> LoggedRows::read(const QStringList &ids, bool lock)
+{
+    std::map<QString, QVariantList> out;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const QStringList part = ids.mid(from, kChunk);
+        QVariantList params;
+        for (const QString &id : part)
+            params << id;
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)%5")
+                                   .arg(key_, columns_.join(QStringLiteral(", ")), table_, Placeholders(part.size()),
+                                        lock ? db_.forUpdate() : QString()),
+                               params);
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columns_.size());
+            for (qsizetype i = 0; i < columns_.size(); ++i) {
+                const QVariant v = q.value(int(i) + 1);
+                switch (Schema::ColumnType(types_[i])) {
+                case Schema::ColumnType::Money: row << QVariant::fromValue(Money::fromDb(v)); break;
+                case Schema::ColumnType::DateTime: row << MomentOrNull(Database::toDateTime(v)); break;
+                case Schema::ColumnType::Int:
+                case Schema::ColumnType::BigInt: row << (v.isNull() ? QVariant() : QVariant(v.toLongLong())); break;
+                case Schema::ColumnType::Float: row << (v.isNull() ? QVariant() : QVariant(v.toDouble())); break;
+                default: row << v.toString(); break;
+                }
+            }
+            out.emplace(q.value(0).toString(), std::move(row));
+        }
+    }
+    return out;
+}
+
+void LoggedRows::watch(const QStringList &ids)
+{
+    QStringList fresh;
+    for (const QString &id : ids)
+        if (!id.isEmpty() && !ids_.contains(id))
+            fresh << id;
+    ids_ += fresh;
+    // Locked as read: what another workstation writes meanwhile waits, so
+    // the difference logged is this change's alone.
+    before_.merge(read(fresh, true));
+}
+
+void LoggedRows::log()
+{
+    const std::map<QString, QVariantList> after = read(ids_, false);
+    for (const QString &id : ids_) {
+        const auto b = before_.find(id);
+        const auto a = after.find(id);
+        const QVariantList *row = a != after.end() ? &a->second : b != before_.end() ? &b->second : nullptr;
+        if (!row)
+            continue;
+        const BusinessKey key = BusinessKeyOf(table_, [&](const QString &column) {
+            return column == key_ ? QVariant(id) : row->value(columns_.indexOf(column));
+        });
+        LogChange(db_, table_, id, key, columns_, b != before_.end() ? b->second : QVariantList(),
+                  a != after.end() ? a->second : QVariantList());
+    }
+    ids_.clear();
+    before_.clear();
+}
+
 void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail)
 {
     requireTransaction(db);
@@ -163,6 +269,26 @@ void SuspendChangeLogForBenchmark(Database &db, bool suspended)
     db.changeLogQueue().suspended = suspended;
 }
 
+namespace {
+QString insertSql(int rows)
+{
+    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QStringList all;
+    for (int i = 0; i < rows; ++i)
+        all << one;
+    return QStringLiteral("INSERT INTO change_log (%1) VALUES %2").arg(kColumns, all.join(u','));
+}
+
+// Many rows per statement on a server (a round trip each); SQLite is
+// fastest one row per run of one statement.
+constexpr int kServerBatch = 100;
+} // namespace
+
+struct ChangeLogQueue::Statements {
+    Database::Prepared head, one, advance;
+    std::optional<Database::Prepared> batch;
+};
+
 void WriteRecordedChanges(Database &db)
 {
     ChangeLogQueue &queue = db.changeLogQueue();
@@ -170,42 +296,59 @@ void WriteRecordedChanges(Database &db)
     rows.swap(queue.rows);
     if (rows.empty())
         return;
-    // The chain's lock: one appender at a time per set, so no two rows claim
-    // the same place. SQLite's BEGIN IMMEDIATE already holds the whole set.
-    const QString headSql = QStringLiteral("SELECT last_seq, last_hash, %1 FROM change_log_head WHERE id = ?%2")
-                                .arg(db.serverNowSql(), db.forUpdate());
-    QSqlQuery head = db.exec(headSql, {kHeadId});
-    if (!head.next()) {
+    if (!queue.statements) {
+        // The chain's lock: one appender at a time per set, so no two rows
+        // claim the same place (SQLite's BEGIN IMMEDIATE already holds the set).
+        queue.statements = std::make_shared<ChangeLogQueue::Statements>(ChangeLogQueue::Statements{
+            db.prepare(QStringLiteral("SELECT last_seq, last_hash, %1 FROM change_log_head WHERE id = ?%2")
+                           .arg(db.serverNowSql(), db.forUpdate())),
+            db.prepare(insertSql(1)),
+            db.prepare(QStringLiteral("UPDATE change_log_head SET last_seq = ?, last_hash = ? WHERE id = ?")),
+            std::nullopt});
+    }
+    ChangeLogQueue::Statements &st = *queue.statements;
+    auto readHead = [&] {
+        QSqlQuery &q = st.head.run({kHeadId});
+        std::optional<std::tuple<qint64, QByteArray, QString>> out;
+        if (q.next())
+            out.emplace(q.value(0).toLongLong(), q.value(1).toString().toUtf8(),
+                        Database::toDbText(Database::toDateTime(q.value(2))));
+        q.finish();
+        return out;
+    };
+    auto head = readHead();
+    if (!head) {
         // The first change of this set (or of a set from before the log).
         db.exec(QStringLiteral("INSERT INTO change_log_head (id, last_seq, last_hash) "
                                "SELECT ?, COALESCE(MAX(seq), 0), COALESCE((SELECT row_hash FROM change_log "
                                "WHERE seq = (SELECT MAX(seq) FROM change_log)), '') FROM change_log "
                                "WHERE 1 = 1 ON CONFLICT (id) DO NOTHING"),
                 {kHeadId});
-        head = db.exec(headSql, {kHeadId});
-        if (!head.next())
+        head = readHead();
+        if (!head)
             throw DbError(QStringLiteral("修改记录的链头无法建立"));
     }
-    qint64 seq = head.value(0).toLongLong();
-    QByteArray prev = head.value(1).toString().toUtf8();
-    const QString now = Database::toDbText(Database::toDateTime(head.value(2)));
+    auto [seq, prev, now] = *head;
 
     const Session &s = CurrentSession();
     const QByteArray at = now.toUtf8(), opId = s.OperatorId.toUtf8(), opNo = s.OperatorNo.toUtf8(),
                      opName = s.OperatorName.toUtf8(), station = workstationName().toUtf8();
-    // A batch of rows per statement on a server (one round trip each); on
-    // SQLite one row per run of one prepared statement is fastest.
-    const int batch = db.isPostgres() ? 100 : 1;
-    auto insertSql = [](int n) {
-        const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        QStringList all;
-        for (int i = 0; i < n; ++i)
-            all << one;
-        return QStringLiteral("INSERT INTO change_log (%1) VALUES %2").arg(kColumns, all.join(u','));
-    };
-    std::optional<Database::Prepared> insert;
+    const int batch = db.isPostgres() ? kServerBatch : 1;
     QVariantList pending;
     int inBatch = 0;
+    auto flush = [&] {
+        if (inBatch == 1) {
+            st.one.run(pending);
+        } else if (inBatch == kServerBatch) {
+            if (!st.batch)
+                st.batch.emplace(db.prepare(insertSql(kServerBatch)));
+            st.batch->run(pending);
+        } else if (inBatch > 1) {
+            db.exec(insertSql(inBatch), pending);
+        }
+        pending.clear();
+        inBatch = 0;
+    };
     for (const ChangeLogQueue::Row &r : rows) {
         ++seq;
         const QByteArray kind = ChangeKindCode(r.kind).toUtf8(), table = r.table.toUtf8(), id = r.recordId.toUtf8(),
@@ -217,18 +360,11 @@ void WriteRecordedChanges(Database &db)
                 << r.table << r.recordId << r.key.accountId << r.key.word << r.key.number << QString::fromUtf8(r.before)
                 << QString::fromUtf8(r.after) << QString::fromUtf8(prev) << QString::fromLatin1(hash);
         prev = hash;
-        if (++inBatch == batch) {
-            if (!insert)
-                insert.emplace(db.prepare(insertSql(batch)));
-            insert->run(pending);
-            pending.clear();
-            inBatch = 0;
-        }
+        if (++inBatch == batch)
+            flush();
     }
-    if (inBatch > 0)
-        db.exec(insertSql(inBatch), pending);
-    db.exec(QStringLiteral("UPDATE change_log_head SET last_seq = ?, last_hash = ? WHERE id = ?"),
-            {seq, QString::fromLatin1(prev), kHeadId});
+    flush();
+    st.advance.run({seq, QString::fromLatin1(prev), kHeadId});
 }
 
 void ClearChangeLog(Database &db)

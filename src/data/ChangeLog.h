@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +47,32 @@ void LogChange(Database &db, const QString &table, const QString &recordId, cons
                const QStringList &columns, const QVariantList &before, const QVariantList &after);
 // Records an event that concerns no single row (a clearing), with what it did.
 void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail);
+
+// What a person knows a row of the table by, read from its columns.
+BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(const QString &column)> &value);
+
+// Logs what writes do to some rows of a table, for services that do not hold
+// the rows' values before and after: watch() reads the rows as they are (an
+// id not there yet becomes an insert), the writes run, log() reads them again
+// and logs each row that changed. Every column but the change stamp and the
+// running balance is compared. Watched rows stay locked (PostgreSQL) until
+// the transaction ends: watch after the service's own locks.
+class LoggedRows {
+public:
+    LoggedRows(Database &db, const QString &table);
+    void watch(const QStringList &ids);
+    void watch(const QString &id) { watch(QStringList{id}); }
+    void log();
+
+private:
+    std::map<QString, QVariantList> read(const QStringList &ids, bool lock);
+    Database &db_;
+    QString table_, key_;
+    QStringList columns_;
+    std::vector<int> types_; // Schema::ColumnType of each column
+    QStringList ids_;
+    std::map<QString, QVariantList> before_;
+};
 
 // A row's values as the log keeps them: money as exact decimal text, moments
 // as "yyyy-MM-dd HH:mm:ss", text as text, numbers as numbers.
@@ -109,4 +138,8 @@ struct ChangeLogQueue {
     };
     std::vector<Row> rows;
     bool suspended = false;
+    // The writer's statements, prepared once per connection: on a server
+    // each preparation is a round trip of its own.
+    struct Statements;
+    std::shared_ptr<Statements> statements;
 };

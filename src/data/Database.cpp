@@ -70,6 +70,7 @@ void Database::reconnect()
     txDepth_ = 0;
     rollbackOnly_ = false;
     changeLogQueue().rows.clear();
+    changeLogQueue().statements.reset(); // prepared on the connection that is gone
     if (isPostgres())
         applySessionSettings();
 }
@@ -165,6 +166,7 @@ ChangeLogQueue &Database::changeLogQueue()
 
 Database::~Database()
 {
+    changeLog_.reset(); // its statements before the connection
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
@@ -339,12 +341,13 @@ Database::Prepared::Prepared(Database &db, const QString &sql)
         throw db.failure(query_.lastError(), QStringLiteral("语句准备失败"), sql);
 }
 
-void Database::Prepared::run(const QVariantList &params)
+QSqlQuery &Database::Prepared::run(const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, db_.bindable(params[i]));
     if (!query_.exec())
         throw db_.failure(query_.lastError(), QStringLiteral("语句执行失败"), sql_);
+    return query_;
 }
 
 Database::Prepared Database::prepare(const QString &sql)

@@ -92,7 +92,8 @@ public:
     // A statement prepared once and run many times (bulk writes).
     class Prepared {
     public:
-        void run(const QVariantList &params);
+        // Runs it; the query holds any rows it returns until the next run.
+        QSqlQuery &run(const QVariantList &params);
     private:
         friend class Database;
         Prepared(Database &db, const QString &sql);

@@ -1,5 +1,6 @@
 #include "CashCountService.h"
 
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
 #include "core/MoneyToChinese.h"
@@ -103,16 +104,20 @@ CashCountService::Result CashCountService::save(CashCount &c)
     const QStringList columns = (QStringLiteral("bank_id, check_date, check_endmoney, notin_money, notout_money, ought_money, "
                                                 "end_money, handleuser_id, handledate, state, note, ") + columnList())
                                     .split(QStringLiteral(", "));
+    LoggedRows logged(db_, QStringLiteral("check_cash"));
     if (!next.id.isEmpty()) {
+        logged.watch(next.id);
         // A count read from the set: written only over what was read, never
         // re-created once another workstation deleted it.
         next.rowVersion = UpdateStampedRow(db_, QStringLiteral("check_cash"), next.id, c.rowVersion, columns, values,
                                            QStringLiteral("该现金盘点记录已被其他操作员修改或删除，请刷新后重试。"));
     } else {
         next.id = NewId(db_, QStringLiteral("Check_Cash"));
+        logged.watch(next.id);
         InsertRow(db_, QStringLiteral("check_cash"), next.id, columns, values);
         next.rowVersion = 0;
     }
+    logged.log();
     tx.commit();
     c = next;
     return {};
@@ -120,7 +125,12 @@ CashCountService::Result CashCountService::save(CashCount &c)
 
 void CashCountService::remove(const QString &id)
 {
+    Transaction tx(db_);
+    LoggedRows logged(db_, QStringLiteral("check_cash"));
+    logged.watch(id);
     db_.exec(QStringLiteral("DELETE FROM check_cash WHERE id = ?"), {id});
+    logged.log();
+    tx.commit();
 }
 
 ListQuery CashCountService::ListQueryOf(QDate from, QDate to, const QString &accountId)

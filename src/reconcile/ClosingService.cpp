@@ -1,7 +1,25 @@
 #include "ClosingService.h"
 
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowLocks.h"
+
+namespace {
+// Audits the account's saved vouchers before the moment; each audit is logged.
+void auditBefore(Database &db, const QString &accountId, const QDateTime &end)
+{
+    QStringList ids;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM charge_inout WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
+                          {accountId, end});
+    while (q.next())
+        ids << q.value(0).toString();
+    LoggedRows logged(db, QStringLiteral("charge_inout"));
+    logged.watch(ids);
+    db.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
+            {accountId, end});
+    logged.log();
+}
+} // namespace
 
 QString ClosingService::PeriodNumber(int year, int month)
 {
@@ -51,7 +69,11 @@ bool ClosingService::movePeriod(const QString &accountId, const AccountPeriod &s
     }
     sql += QStringLiteral(" WHERE id = ? AND account_year = ? AND account_month = ?");
     params << accountId << shown.year << shown.month;
-    return db_.execCount(sql, params) > 0;
+    LoggedRows logged(db_, QStringLiteral("bankinfo"));
+    logged.watch(accountId);
+    const bool moved = db_.execCount(sql, params) > 0;
+    logged.log();
+    return moved;
 }
 
 ClosingService::Outcome ClosingService::closeAccount(const QString &accountId, const AccountPeriod &shown,
@@ -63,13 +85,16 @@ ClosingService::Outcome ClosingService::closeAccount(const QString &accountId, c
         // Under the account's lock no voucher can be saved into the period
         // between the audit and the move: whatever is there now is audited.
         LockFundAccounts(db_, {accountId});
-        db_.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
-                     {accountId, shown.range.endExclusive()});
+        auditBefore(db_, accountId, shown.range.endExclusive());
+        const QString closingId = NewId(db_, QStringLiteral("CheckOut"));
+        LoggedRows closing(db_, QStringLiteral("checkout"));
+        closing.watch(closingId);
         db_.exec(QStringLiteral("INSERT INTO checkout (id, bank_id, checkout_date, checkout_user, account_year, account_month, "
                                 "account_date) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {NewId(db_, QStringLiteral("CheckOut")), accountId, db_.ServerNow(), operatorName, shown.year, shown.month,
+                 {closingId, accountId, db_.ServerNow(), operatorName, shown.year, shown.month,
                   QStringLiteral("%1 ~ %2").arg(shown.range.start.toString(QStringLiteral("yyyy-MM-dd")),
                                                 shown.range.end.toString(QStringLiteral("yyyy-MM-dd")))});
+        closing.log();
         int year = shown.year, month = shown.month;
         NextPeriod(year, month);
         if (!movePeriod(accountId, shown, year, month, shown.year, shown.month, true))
@@ -92,8 +117,7 @@ ClosingService::Outcome ClosingService::closeAll(const QString &)
             Transaction tx(db_);
             LockFundAccounts(db_, {id});
             const AccountPeriod p = AccountPeriodRange(db_, id);
-            db_.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
-                     {id, p.range.endExclusive()});
+            auditBefore(db_, id, p.range.endExclusive());
             int year = p.year, month = p.month;
             NextPeriod(year, month);
             movePeriod(id, p, year, month, p.year, p.month, true);

@@ -1,6 +1,7 @@
 #include "ReconcileService.h"
 
 #include "core/Money.h"
+#include "data/ChangeLog.h"
 #include "data/Options.h"
 
 #include <QHash>
@@ -113,10 +114,16 @@ ReconcileService::Outstanding ReconcileService::outstanding(Side side, const QSt
 bool ReconcileService::tick(Side side, const QString &id, const QString &operatorName)
 {
     // A tick by hand pairs with nothing: a link left from an old pair goes.
-    return db_.execCount(QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ?, check_id = NULL "
-                                        "WHERE id = ? AND (check_state IS NULL OR check_state <> '1')")
-                             .arg(tableOf(side)),
-                         {db_.ServerNow(), operatorName, id}) > 0;
+    Transaction tx(db_);
+    LoggedRows logged(db_, tableOf(side));
+    logged.watch(id);
+    const bool ticked = db_.execCount(QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ?, check_id = NULL "
+                                                     "WHERE id = ? AND (check_state IS NULL OR check_state <> '1')")
+                                          .arg(tableOf(side)),
+                                      {db_.ServerNow(), operatorName, id}) > 0;
+    logged.log();
+    tx.commit();
+    return ticked;
 }
 
 bool ReconcileService::untick(Side side, const QString &id)
@@ -132,6 +139,9 @@ bool ReconcileService::untick(Side side, const QString &id)
     if (!row.next())
         return false;
     const QString partner = row.value(0).toString();
+    LoggedRows logged(db_, table), loggedPartner(db_, other);
+    logged.watch(id);
+    loggedPartner.watch(partner);
     db_.exec(QStringLiteral("UPDATE %1 SET check_state = '0', check_date = NULL, check_user = NULL, check_id = NULL "
                             "WHERE id = ?").arg(table),
              {id});
@@ -139,6 +149,8 @@ bool ReconcileService::untick(Side side, const QString &id)
         db_.exec(QStringLiteral("UPDATE %1 SET check_state = '0', check_date = NULL, check_user = NULL, check_id = NULL "
                                 "WHERE id = ? AND check_id = ?").arg(other),
                  {partner, id});
+    logged.log();
+    loggedPartner.log();
     tx.commit();
     return true;
 }
@@ -252,6 +264,14 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
         if (written != int(count))
             throw DbError(QStringLiteral("自动对账时有记录已被他人勾对，本次对账未做任何更改，请重新对账。"));
     };
+    LoggedRows loggedVouchers(db_, QStringLiteral("charge_inout")), loggedLines(db_, QStringLiteral("check_bank"));
+    QStringList voucherIds, lineIds;
+    for (const auto &[v, l] : pairs) {
+        voucherIds << v->id;
+        lineIds << l->id;
+    }
+    loggedVouchers.watch(voucherIds);
+    loggedLines.watch(lineIds);
     for (size_t first = 0; first < pairs.size(); first += kPairsPerBatch) {
         const size_t count = std::min(kPairsPerBatch, pairs.size() - first);
         mark(QStringLiteral("charge_inout"), first, count, true);
@@ -259,6 +279,8 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
             betweenPairWrites();
         mark(QStringLiteral("check_bank"), first, count, false);
     }
+    loggedVouchers.log();
+    loggedLines.log();
     tx.commit();
     result.paired = int(pairs.size());
     for (const auto &[v, l] : pairs)

@@ -1,6 +1,7 @@
 #include "StatementService.h"
 
 #include "core/MoneyToChinese.h"
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowLocks.h"
 #include "data/RowWriter.h"
@@ -147,8 +148,10 @@ StatementService::Result StatementService::save(StatementLine &line)
     if (next.checkState.isEmpty())
         next.checkState = QStringLiteral("0");
 
+    LoggedRows logged(db_, QStringLiteral("check_bank"));
     try {
         if (stored) {
+            logged.watch(next.id);
             RemoveFromChain(db_, Ledger::StatementLines, {stored->bankId, stored->inoutDate, stored->id},
                             ChainAmount(Ledger::StatementLines, stored->inMoney, stored->outMoney));
             next.rowVersion = UpdateStampedRow(db_, QStringLiteral("check_bank"), next.id, stored->rowVersion, kColumns,
@@ -156,6 +159,7 @@ StatementService::Result StatementService::save(StatementLine &line)
         } else {
             if (next.id.isEmpty())
                 next.id = NewId(db_, QStringLiteral("Check_Bank"));
+            logged.watch(next.id);
             InsertRow(db_, QStringLiteral("check_bank"), next.id, kColumns, valuesOf(next));
             next.rowVersion = 0;
         }
@@ -164,6 +168,7 @@ StatementService::Result StatementService::save(StatementLine &line)
     } catch (const BalanceOutOfRange &e) {
         return {Input::Amount, e.message()};
     }
+    logged.log();
     QSqlQuery q = db_.exec(QStringLiteral("SELECT end_money, io_type FROM check_bank WHERE id = ?"), {next.id});
     if (q.next()) {
         next.endMoney = Money::fromDb(q.value(0));
@@ -182,6 +187,13 @@ StatementService::Result StatementService::remove(const QString &id)
         l = load(id);
     if (!l)
         return {Input::None, QStringLiteral("对账单不存在，可能已被删除！")};
+    LoggedRows line(db_, QStringLiteral("check_bank")), paired(db_, QStringLiteral("charge_inout"));
+    line.watch(id);
+    QStringList vouchers;
+    QSqlQuery pairedWith = db_.exec(QStringLiteral("SELECT id FROM charge_inout WHERE check_id = ? AND check_state = '1'"), {id});
+    while (pairedWith.next())
+        vouchers << pairedWith.value(0).toString();
+    paired.watch(vouchers);
     if (l->inoutDate.isValid())
         RemoveFromChain(db_, Ledger::StatementLines, {l->bankId, l->inoutDate, l->id},
                         ChainAmount(Ledger::StatementLines, l->inMoney, l->outMoney));
@@ -190,6 +202,8 @@ StatementService::Result StatementService::remove(const QString &id)
     db_.exec(QStringLiteral("UPDATE charge_inout SET check_state = '0', check_date = NULL, check_user = NULL, check_id = NULL "
                             "WHERE check_id = ? AND check_state = '1'"),
              {id});
+    line.log();
+    paired.log();
     tx.commit();
     return {};
 }
