@@ -1,5 +1,6 @@
 #include "BillState.h"
 
+#include "data/ChangeLog.h"
 #include "data/RowWriter.h"
 
 namespace {
@@ -37,10 +38,16 @@ bool UpdateBillInState(Database &db, BillTable table, const QString &id, const Q
         where += QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(kRowVersionColumn);
         params << *stamp;
     }
-    return db.execCount(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + 1 WHERE id = ?%4")
-                            .arg(tableName(table), columns.join(QStringLiteral(" = ?, ")), kRowVersionColumn, where),
-                        params)
+    Transaction tx(db);
+    LoggedRows logged(db, tableName(table));
+    logged.watch(id);
+    const bool updated = db.execCount(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = COALESCE(%3, 0) + 1 WHERE id = ?%4")
+                                          .arg(tableName(table), columns.join(QStringLiteral(" = ?, ")), kRowVersionColumn, where),
+                                      params)
         > 0;
+    logged.log();
+    tx.commit();
+    return updated;
 }
 
 bool ChangeBillState(Database &db, BillTable table, const QString &id, const QStringList &expected,
@@ -53,7 +60,13 @@ bool DeleteBillInState(Database &db, BillTable table, const QString &id, const Q
 {
     QVariantList params{id};
     const QString where = stateClause(expected, params);
-    return db.execCount(QStringLiteral("DELETE FROM %1 WHERE id = ?%2").arg(tableName(table), where), params) > 0;
+    Transaction tx(db);
+    LoggedRows logged(db, tableName(table));
+    logged.watch(id);
+    const bool deleted = db.execCount(QStringLiteral("DELETE FROM %1 WHERE id = ?%2").arg(tableName(table), where), params) > 0;
+    logged.log();
+    tx.commit();
+    return deleted;
 }
 
 QString StoredBillState(Database &db, BillTable table, const QString &id)

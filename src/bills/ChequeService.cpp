@@ -1,4 +1,5 @@
 #include "ChequeService.h"
+#include "data/ChangeLog.h"
 #include "data/FieldWidths.h"
 
 #include "RunNumbering.h"
@@ -113,12 +114,15 @@ ChequeService::Result ChequeService::registerRun(const ChequeRun &run, QStringLi
     RequireTextFits(QStringLiteral("cheque"), {QStringLiteral("cheque_no"), QStringLiteral("cheque_type")},
                     {numbers.isEmpty() ? QString() : numbers.last(), run.chequeType});
     const QStringList keys = NewIds(db_, QStringLiteral("Cheque"), count);
+    LoggedRows logged(db_, QStringLiteral("cheque"));
+    logged.watch(keys);
     Database::Prepared insert = db_.prepare(QStringLiteral(
         "INSERT INTO cheque (id, bank_id, bank_name, currency_name, opening_bank, account_name, bank_no, register_date, "
         "register_user, cheque_type, indate, cheque_no, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < count; ++i)
         insert.run(QVariantList{keys[i], run.bankId} + copies
                    + QVariantList{day.startOfDay(), run.registerUser, run.chequeType, validity, numbers[i], Cheque::kBlank});
+    logged.log();
     tx.commit();
     if (ids)
         *ids = keys;

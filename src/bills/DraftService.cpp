@@ -1,6 +1,7 @@
 #include "DraftService.h"
 
 #include "BillState.h"
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
 #include "framework/SqlLike.h"
@@ -171,8 +172,11 @@ DraftService::Result DraftService::save(Draft &d)
     if (next.id.isEmpty()) {
         next.id = NewId(db_, QStringLiteral("Draft"));
         next.state = Draft::kHeld;
+        LoggedRows logged(db_, QStringLiteral("draft"));
+        logged.watch(next.id);
         InsertRow(db_, QStringLiteral("draft"), next.id, kDraftColumns + QStringList{QStringLiteral("state")},
                   draftValues(next) + QVariantList{next.state});
+        logged.log();
     } else if (!UpdateBillInState(db_, BillTable::Draft, next.id, {Draft::kHeld}, kDraftColumns, draftValues(next))) {
         return {Input::None, StaleText(), true};
     }
@@ -226,7 +230,12 @@ DraftService::Result DraftService::dispose(Draft &d, DraftMode mode, const QStri
 
 void DraftService::remove(const QString &id)
 {
+    Transaction tx(db_);
+    LoggedRows logged(db_, QStringLiteral("draft"));
+    logged.watch(id);
     db_.exec(QStringLiteral("DELETE FROM draft WHERE id = ?"), {id});
+    logged.log();
+    tx.commit();
 }
 
 QString DraftService::Refusal(DraftCommand command, const QString &state)

@@ -1,6 +1,7 @@
 #include "InvoiceService.h"
 
 #include "RunNumbering.h"
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
 #include "framework/SqlLike.h"
@@ -72,12 +73,15 @@ InvoiceService::Result InvoiceService::registerRun(const InvoiceRun &run, QStrin
         !taken.isEmpty())
         return {Input::Start, TakenNumbersMessage(BillTable::Invoice, taken)};
     const QStringList keys = NewIds(db_, QStringLiteral("InvoiceInfo"), count);
+    LoggedRows logged(db_, QStringLiteral("invoiceinfo"));
+    logged.watch(keys);
     Database::Prepared insert = db_.prepare(QStringLiteral(
         "INSERT INTO invoiceinfo (id, io_type, get_year, get_month, invoice_type, invoice_word, invoice_no, "
         "register_date, bill_money, register_user, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < count; ++i)
         insert.run({keys[i], Invoice::kSales, yearOrNull(run.getYear), yearOrNull(run.getMonth), run.invoiceType, word,
                     numbers[i], day.startOfDay(), amount, run.registerUser, Invoice::kBlank});
+    logged.log();
     tx.commit();
     if (ids)
         *ids = keys;
@@ -209,7 +213,10 @@ InvoiceService::Result InvoiceService::save(Invoice &inv, Mode mode)
             columns << QStringLiteral("state");
             values << next;
         }
+        LoggedRows logged(db_, QStringLiteral("invoiceinfo"));
+        logged.watch(id);
         InsertRow(db_, QStringLiteral("invoiceinfo"), id, columns, values);
+        logged.log();
         inv.id = id;
     } else if (!UpdateBillInState(db_, BillTable::Invoice, inv.id, {inv.state}, columns, values)) {
         return {Input::None, StaleBillMessage(BillTable::Invoice), Shown::Stale};

@@ -183,7 +183,7 @@ LoggedRows::LoggedRows(Database &db, const QString &table) : db_(db), table_(tab
     // The running balance follows from the other rows; the stamp from the edit itself.
     const bool chained = table == u"charge_inout" || table == u"check_bank";
     for (const Schema::Column &c : t->columns) {
-        if (c.name == key_ || c.name == kRowVersionColumn || c.type == Schema::ColumnType::Blob
+        if (c.name == key_ || c.name == kRowVersionColumn || c.name == u"password" || c.type == Schema::ColumnType::Blob
             || (chained && (c.name == u"end_money" || c.name == u"io_type")))
             continue;
         columns_ << c.name;
@@ -236,8 +236,28 @@ void LoggedRows::watch(const QStringList &ids)
     before_.merge(read(fresh, true));
 }
 
+QStringList LoggedRows::idsWhere(const QString &condition, const QVariantList &params)
+{
+    QStringList ids;
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key_, table_, condition), params);
+    while (q.next())
+        ids << q.value(0).toString();
+    return ids;
+}
+
+void LoggedRows::watchWhere(const QString &condition, const QVariantList &params)
+{
+    conditions_.emplace_back(condition, params);
+    watch(idsWhere(condition, params));
+}
+
 void LoggedRows::log()
 {
+    for (const auto &[condition, params] : conditions_)
+        for (const QString &id : idsWhere(condition, params))
+            if (!ids_.contains(id))
+                ids_ << id;
+    conditions_.clear();
     const std::map<QString, QVariantList> after = read(ids_, false);
     for (const QString &id : ids_) {
         const auto b = before_.find(id);

@@ -55,13 +55,16 @@ BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(con
 // the rows' values before and after: watch() reads the rows as they are (an
 // id not there yet becomes an insert), the writes run, log() reads them again
 // and logs each row that changed. Every column but the change stamp and the
-// running balance is compared. Watched rows stay locked (PostgreSQL) until
+// running balance is compared (password hashes never are). Watched rows stay locked (PostgreSQL) until
 // the transaction ends: watch after the service's own locks.
 class LoggedRows {
 public:
     LoggedRows(Database &db, const QString &table);
     void watch(const QStringList &ids);
     void watch(const QString &id) { watch(QStringList{id}); }
+    // The rows the condition (an SQL fragment with placeholders) finds now,
+    // and by log() also those it finds then, which are the rows it created.
+    void watchWhere(const QString &condition, const QVariantList &params);
     void log();
 
 private:
@@ -72,6 +75,8 @@ private:
     std::vector<int> types_; // Schema::ColumnType of each column
     QStringList ids_;
     std::map<QString, QVariantList> before_;
+    std::vector<std::pair<QString, QVariantList>> conditions_;
+    QStringList idsWhere(const QString &condition, const QVariantList &params);
 };
 
 // A row's values as the log keeps them: money as exact decimal text, moments

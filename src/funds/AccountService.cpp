@@ -2,6 +2,7 @@
 
 #include "RunningBalance.h"
 
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
 #include "data/RowLocks.h"
@@ -169,9 +170,11 @@ AccountService::Result AccountService::save(FundAccount &a)
                            QVariant::fromValue(next.beginMoney), QVariant::fromValue(next.beginInMoney),
                            QVariant::fromValue(next.beginOutMoney), QVariant::fromValue(next.accountMoney),
                            next.currencyName, next.accountName, next.openingBank, next.bankNo};
+    LoggedRows logged(db_, QStringLiteral("bankinfo"));
     if (!stored) {
         if (next.id.trimmed().isEmpty())
             next.id = NewId(db_, QStringLiteral("BankInfo"));
+        logged.watch(next.id);
         // The period and the enabled state start here; afterwards they belong
         // to closing and to enabling, never to the account dialog.
         columns << QStringLiteral("state") << QStringLiteral("account_year") << QStringLiteral("account_month");
@@ -179,6 +182,7 @@ AccountService::Result AccountService::save(FundAccount &a)
         InsertRow(db_, QStringLiteral("bankinfo"), next.id, columns, values);
         next.rowVersion = 0;
     } else {
+        logged.watch(next.id);
         next.rowVersion = UpdateStampedRow(db_, QStringLiteral("bankinfo"), next.id, stored->rowVersion, columns, values,
                                            changedElsewhere);
         // The statement's running balance starts from its opening balance.
@@ -191,6 +195,7 @@ AccountService::Result AccountService::save(FundAccount &a)
         next.accountMonthLast = stored->accountMonthLast;
         next.lastDate = stored->lastDate;
     }
+    logged.log();
     tx.commit();
     a = next;
     return {};
@@ -201,7 +206,10 @@ AccountService::Result AccountService::remove(const QString &id)
     Transaction tx(db_);
     if (AccountHasVouchers(db_, id))
         return {Input::None, QStringLiteral("该资金账户已经有日记账记录，无法删除！如确需删除需要先删除相应的凭证记录。")};
+    LoggedRows logged(db_, QStringLiteral("bankinfo"));
+    logged.watch(id);
     db_.exec(QStringLiteral("DELETE FROM bankinfo WHERE id = ?"), {id});
+    logged.log();
     tx.commit();
     return {};
 }
@@ -214,7 +222,12 @@ AccountService::Result AccountService::setState(const QString &id, const QString
     if (a->state == state)
         return {Input::None, state == u"1" ? QStringLiteral("当前账户已启用，不需要再启用！")
                                            : QStringLiteral("当前账户已停用，不需要再停用！")};
+    Transaction tx(db_);
+    LoggedRows logged(db_, QStringLiteral("bankinfo"));
+    logged.watch(id);
     db_.exec(QStringLiteral("UPDATE bankinfo SET state = ? WHERE id = ?"), {state, id});
+    logged.log();
+    tx.commit();
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "ReceivableService.h"
 #include "core/MoneyToChinese.h"
+#include "data/ChangeLog.h"
 #include "data/AccountSetOptions.h"
 #include "data/Identifiers.h"
 #include "data/Options.h"
@@ -194,7 +195,9 @@ LoanService::Result LoanService::save(AccountMoney &loan)
     }
     if (stored && stored->rowVersion != loan.rowVersion)
         return {Input::None, StaleRecord::DefaultMessage()};
+    LoggedRows logged(db_, kLoanTable);
     if (stored) {
+        logged.watch(next.id);
         const QString refusal = EditRefusal(stored->state);
         if (!refusal.isEmpty())
             return {Input::None, refusal};
@@ -208,6 +211,7 @@ LoanService::Result LoanService::save(AccountMoney &loan)
     } else {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Account_Money"));
+        logged.watch(next.id);
         if (next.clientId.isEmpty())
             next.clientId = QStringLiteral("0");
         next.state = QStringLiteral("0");
@@ -218,6 +222,7 @@ LoanService::Result LoanService::save(AccountMoney &loan)
                    next.summary, money(next.oughtMoney), money(next.inoutMoney), money(next.havedMoney), next.state,
                    next.handleuserId, MomentOrNull(next.handleDate), next.note});
     }
+    logged.log();
     tx.commit();
     loan = next;
     return {};
@@ -281,8 +286,13 @@ QString LoanService::remove(const QString &id)
     const QString refusal = DeleteRefusal(loan->state);
     if (!refusal.isEmpty())
         return refusal;
+    LoggedRows logged(db_, kLoanTable), lines(db_, QStringLiteral("account_money_rel"));
+    logged.watch(id);
+    lines.watchWhere(QStringLiteral("rel_id = ?"), {id});
     db_.exec(QStringLiteral("DELETE FROM account_money_rel WHERE rel_id = ?"), {id});
     db_.exec(QStringLiteral("DELETE FROM account_money WHERE id = ?"), {id});
+    logged.log();
+    lines.log();
     tx.commit();
     return {};
 }
@@ -297,7 +307,10 @@ QString LoanService::voidLoan(const QString &id)
     const QString refusal = VoidRefusal(loan->state);
     if (!refusal.isEmpty())
         return refusal;
+    LoggedRows logged(db_, kLoanTable);
+    logged.watch(id);
     db_.exec(QStringLiteral("UPDATE account_money SET state = '3' WHERE id = ?"), {id});
+    logged.log();
     tx.commit();
     return {};
 }
@@ -312,7 +325,10 @@ QString LoanService::writeOff(const QString &id)
     const QString refusal = WriteOffRefusal(loan->state);
     if (!refusal.isEmpty())
         return refusal;
+    LoggedRows logged(db_, kLoanTable);
+    logged.watch(id);
     db_.exec(QStringLiteral("UPDATE account_money SET state = '2', haved_money = inout_money WHERE id = ?"), {id});
+    logged.log();
     tx.commit();
     return {};
 }
@@ -361,12 +377,17 @@ LoanService::Result LoanService::repay(LoanLine &line, bool confirmedOverAmount)
     LoanLine next = line;
     if (next.id.isEmpty())
         next.id = NewId(db_, QStringLiteral("Account_Money_Rel"));
+    LoggedRows logged(db_, kLoanTable), lines(db_, QStringLiteral("account_money_rel"));
+    logged.watch(next.loanId);
+    lines.watch(next.id);
     InsertRow(db_, QStringLiteral("account_money_rel"), next.id, kLineColumns,
               {next.loanId, next.voucherId, MomentOrNull(next.happenDate), next.payType, money(next.cash),
                money(next.receipts), next.handleuserId, MomentOrNull(next.handleDate), next.note});
     const Money after = before + amount;
     db_.exec(QStringLiteral("UPDATE account_money SET haved_money = ?, state = ? WHERE id = ?"),
              {money(after), settleState(loan->inoutMoney, after), next.loanId});
+    logged.log();
+    lines.log();
     tx.commit();
     line = next;
     return {};
@@ -374,12 +395,22 @@ LoanService::Result LoanService::repay(LoanLine &line, bool confirmedOverAmount)
 
 void LoanService::setLoanVoucher(const QString &loanId, const QString &voucherId)
 {
+    Transaction tx(db_);
+    LoggedRows logged(db_, kLoanTable);
+    logged.watch(loanId);
     db_.exec(QStringLiteral("UPDATE account_money SET pay_type = ? WHERE id = ?"), {voucherId, loanId});
+    logged.log();
+    tx.commit();
 }
 
 void LoanService::setLineVoucher(const QString &lineId, const QString &voucherId)
 {
+    Transaction tx(db_);
+    LoggedRows logged(db_, QStringLiteral("account_money_rel"));
+    logged.watch(lineId);
     db_.exec(QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id = ?"), {voucherId, lineId});
+    logged.log();
+    tx.commit();
 }
 
 QString LoanService::bookedVoucher(const QString &voucherId)

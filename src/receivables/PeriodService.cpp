@@ -1,5 +1,6 @@
 #include "PeriodService.h"
 
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
 
@@ -104,11 +105,13 @@ PeriodService::Result PeriodService::save(PeriodDefinition &d)
                               next.payType,    next.deptId,     next.busiuserId, dayValue(next.inoutDay),
                               next.summary,    QVariant::fromValue(next.inoutMoney), next.note};
     Transaction tx(db_);
-    if (next.id.isEmpty() || UpdateRow(db_, QStringLiteral("account_period"), next.id, kColumns, values) == 0) {
-        if (next.id.isEmpty())
-            next.id = NewId(db_, QStringLiteral("Account_Period"));
+    if (next.id.isEmpty())
+        next.id = NewId(db_, QStringLiteral("Account_Period"));
+    LoggedRows logged(db_, QStringLiteral("account_period"));
+    logged.watch(next.id);
+    if (UpdateRow(db_, QStringLiteral("account_period"), next.id, kColumns, values) == 0)
         InsertRow(db_, QStringLiteral("account_period"), next.id, kColumns, values);
-    }
+    logged.log();
     tx.commit();
     d = next;
     return {};
@@ -116,7 +119,12 @@ PeriodService::Result PeriodService::save(PeriodDefinition &d)
 
 void PeriodService::remove(const QString &id)
 {
+    Transaction tx(db_);
+    LoggedRows logged(db_, QStringLiteral("account_period"));
+    logged.watch(id);
     db_.exec(QStringLiteral("DELETE FROM account_period WHERE id = ?"), {id});
+    logged.log();
+    tx.commit();
 }
 
 std::vector<PeriodDefinition> PeriodService::choices(const QString &kind, const QString &cycle, const QString &summary)
@@ -170,6 +178,8 @@ QStringList PeriodService::generate(const std::vector<PeriodDefinition> &chosen,
     if (!runDay.isValid())
         runDay = today;
     const QStringList keys = NewIds(db_, QStringLiteral("Account_Money"), int(chosen.size()));
+    LoggedRows logged(db_, QStringLiteral("account_money"));
+    logged.watch(keys);
     for (size_t i = 0; i < chosen.size(); ++i) {
         const PeriodDefinition &d = chosen[i];
         InsertRow(db_, QStringLiteral("account_money"), keys[int(i)], columns,
@@ -179,6 +189,7 @@ QStringList PeriodService::generate(const std::vector<PeriodDefinition> &chosen,
                    ItemDate(d.inoutDay, runDay), QString()});
         ids << keys[int(i)];
     }
+    logged.log();
     tx.commit();
     return ids;
 }

@@ -1,5 +1,6 @@
 #include "ReceivableService.h"
 
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
 
@@ -120,7 +121,9 @@ ReceivableService::Result ReceivableService::save(AccountMoney &item, const QStr
     const std::optional<AccountMoney> stored = next.id.isEmpty() ? std::nullopt : load(next.id, true);
     if (stored && stored->rowVersion != item.rowVersion)
         return {Input::None, StaleRecord::DefaultMessage(), {}};
+    LoggedRows logged(db_, QStringLiteral("account_money"));
     if (stored) {
+        logged.watch(next.id);
         const QString refusal = editRefusal(*stored);
         if (!refusal.isEmpty())
             return {Input::None, refusal, {}};
@@ -144,6 +147,7 @@ ReceivableService::Result ReceivableService::save(AccountMoney &item, const QStr
     } else {
         if (next.id.isEmpty())
             next.id = NewId(db_, QStringLiteral("Account_Money"));
+        logged.watch(next.id);
         if (next.state.isEmpty())
             next.state = QStringLiteral("0");
         next.rowVersion = 0;
@@ -154,6 +158,7 @@ ReceivableService::Result ReceivableService::save(AccountMoney &item, const QStr
                   QVariant::fromValue(next.inoutMoney), QVariant::fromValue(next.havedMoney), next.state,
                   next.handleuserId, MomentOrNull(next.handleDate), next.note});
     }
+    logged.log();
     tx.commit();
     item = next;
     return result;
@@ -192,8 +197,13 @@ QString ReceivableService::remove(const QString &id)
     const QString refusal = deleteRefusal(*item);
     if (!refusal.isEmpty())
         return refusal;
+    LoggedRows logged(db_, QStringLiteral("account_money")), lines(db_, QStringLiteral("account_money_rel"));
+    logged.watch(id);
+    lines.watchWhere(QStringLiteral("rel_id = ?"), {id});
     db_.exec(QStringLiteral("DELETE FROM account_money WHERE id = ?"), {id});
     db_.exec(QStringLiteral("DELETE FROM account_money_rel WHERE rel_id = ?"), {id});
+    logged.log();
+    lines.log();
     tx.commit();
     return {};
 }

@@ -1,6 +1,7 @@
 #include "SettlementService.h"
 
 #include "ReceivableService.h"
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowLocks.h"
 #include "data/RowWriter.h"
@@ -198,6 +199,7 @@ SettlementResult SettlementService::commit(const std::vector<OpenItem> &rows, co
     if (const QString refusal = checkVoucherCarries(db_, input.voucherId, result.total); !refusal.isEmpty())
         return {refusal, {}, 0, Money()};
     const QDateTime today = db_.ServerNow().date().startOfDay();
+    LoggedRows items(db_, QStringLiteral("account_money")), lines(db_, QStringLiteral("account_money_rel"));
     for (size_t i = 0; i < rows.size(); ++i) {
         const OpenItem &row = rows[i];
         if (row.payMoney.isZero())
@@ -223,6 +225,8 @@ SettlementResult SettlementService::commit(const std::vector<OpenItem> &rows, co
         const bool loan = fresh.item.ioType == u"3";
         const Money settled = fresh.item.havedMoney + row.payMoney;
         const QString lineId = NewId(db_, QStringLiteral("Account_Money_Rel"));
+        items.watch(row.item.id);
+        lines.watch(lineId);
         // A loan's line carries no receipts: its haved_money counts towards
         // what the loan has cleared, so it stays 0 here.
         InsertRow(db_, QStringLiteral("account_money_rel"), lineId,
@@ -238,6 +242,8 @@ SettlementResult SettlementService::commit(const std::vector<OpenItem> &rows, co
         if (afterItemWritten)
             afterItemWritten(int(i));
     }
+    items.log();
+    lines.log();
     tx.commit();
     return result;
 }
@@ -260,10 +266,13 @@ QString SettlementService::linkVoucher(const QStringList &lineIds, const QString
                                                   lines + QVariantList{voucherId}));
     if (const QString refusal = checkVoucherCarries(db_, voucherId, adding); !refusal.isEmpty())
         return refusal;
+    LoggedRows logged(db_, QStringLiteral("account_money_rel"));
+    logged.watch(lineIds);
     const int tied = db_.execCount(QStringLiteral("UPDATE account_money_rel SET rel_io_id = ? WHERE id IN (%1)").arg(inLines),
                                    QVariantList{voucherId} + lines);
     if (tied != lineIds.size())
         return QStringLiteral("有%1条核销记录已不存在，凭证未能关联核销记录！").arg(lineIds.size() - tied);
+    logged.log();
     tx.commit();
     return {};
 }
@@ -276,8 +285,13 @@ QString SettlementService::unsettle(const QString &lineId)
         return QStringLiteral("没有核销记录，无法删除！");
     if (db_.isPostgres())
         db_.exec(QStringLiteral("SELECT id FROM account_money WHERE id = ? FOR UPDATE"), {item});
+    LoggedRows items(db_, QStringLiteral("account_money")), lines(db_, QStringLiteral("account_money_rel"));
+    items.watch(item.toString());
+    lines.watch(lineId);
     db_.exec(QStringLiteral("DELETE FROM account_money_rel WHERE id = ?"), {lineId});
     restoreItem(db_, item.toString());
+    items.log();
+    lines.log();
     tx.commit();
     return {};
 }
@@ -285,6 +299,8 @@ QString SettlementService::unsettle(const QString &lineId)
 void UndoSettlementsOfVoucher(Database &db, const QString &voucherId)
 {
     Transaction tx(db);
+    LoggedRows lines(db, QStringLiteral("account_money_rel")), settled(db, QStringLiteral("account_money"));
+    lines.watchWhere(QStringLiteral("rel_io_id = ?"), {voucherId});
     // A personal loan's repayment stays with the loan (its receipts part was never
     // in the voucher); it only loses the link, so it can be booked again.
     db.exec(QStringLiteral("UPDATE account_money_rel SET rel_io_id = NULL WHERE rel_io_id = ? AND rel_id IN "
@@ -295,9 +311,12 @@ void UndoSettlementsOfVoucher(Database &db, const QString &voucherId)
     while (q.next())
         items.insert(q.value(0).toString());
     if (!items.isEmpty()) {
+        settled.watch(QStringList(items.begin(), items.end()));
         db.exec(QStringLiteral("DELETE FROM account_money_rel WHERE rel_io_id = ?"), {voucherId});
         for (const QString &item : items)
             restoreItem(db, item);
     }
+    lines.log();
+    settled.log();
     tx.commit();
 }

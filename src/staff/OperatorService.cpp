@@ -1,6 +1,7 @@
 #include "OperatorService.h"
 
 #include "core/PasswordHash.h"
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
 #include "data/MenuCatalogue.h"
@@ -48,7 +49,12 @@ QSet<QString> OperatorService::grantedObjects(const QString &operatorId)
 
 void OperatorService::appoint(const QString &staffId)
 {
+    Transaction tx(db_);
+    LoggedRows logged(db_, QStringLiteral("userinfo"));
+    logged.watch(staffId);
     db_.exec(QStringLiteral("UPDATE userinfo SET type = '1' WHERE id = ?"), {staffId});
+    logged.log();
+    tx.commit();
 }
 
 QString OperatorService::remove(const QString &operatorId)
@@ -56,8 +62,13 @@ QString OperatorService::remove(const QString &operatorId)
     if (IsAdminOperator(userNoOf(operatorId)))
         return kAdminRefusal;
     Transaction tx(db_);
+    LoggedRows user(db_, QStringLiteral("userinfo")), rights(db_, QStringLiteral("secuuser"));
+    user.watch(operatorId);
+    rights.watchWhere(QStringLiteral("user_id = ?"), {operatorId});
     db_.exec(QStringLiteral("UPDATE userinfo SET type = '0' WHERE id = ?"), {operatorId});
     db_.exec(QStringLiteral("DELETE FROM secuuser WHERE user_id = ?"), {operatorId});
+    user.log();
+    rights.log();
     tx.commit();
     return {};
 }
@@ -67,6 +78,8 @@ QString OperatorService::saveRights(const QString &operatorId, const QSet<QStrin
     if (IsAdminOperator(userNoOf(operatorId)))
         return QStringLiteral("系统管理员admin具有系统所有权限，不允许修改！");
     Transaction tx(db_);
+    LoggedRows logged(db_, QStringLiteral("secuuser"));
+    logged.watchWhere(QStringLiteral("user_id = ?"), {operatorId});
     QHash<QString, int> held;
     {
         QSqlQuery q = db_.exec(QStringLiteral("SELECT object_id FROM secuuser WHERE user_id = ?"), {operatorId});
@@ -91,6 +104,7 @@ QString OperatorService::saveRights(const QString &operatorId, const QSet<QStrin
             GrantRight(db_, operatorId, objectId);
         }
     }
+    logged.log();
     tx.commit();
     return {};
 }
