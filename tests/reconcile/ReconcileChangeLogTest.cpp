@@ -1,3 +1,4 @@
+#include "support/ChangeLogRows.h"
 #include "support/TestDb.h"
 
 #include "data/ChangeLog.h"
@@ -7,8 +8,6 @@
 #include "reconcile/ClosingService.h"
 #include "reconcile/ReconcileService.h"
 #include "reconcile/StatementService.h"
-
-#include <QJsonDocument>
 
 #include <barrier>
 #include <thread>
@@ -22,30 +21,11 @@ protected:
         bank = addAccount(QStringLiteral("工行"), true, M("5000"), QDate(2024, 1, 1));
     }
 
-    struct Row {
-        QString table, kind, record;
-        QJsonObject before, after;
-    };
+    using Row = LoggedChange;
     // What the log gained since mark(), oldest first.
-    std::vector<Row> since()
-    {
-        std::vector<Row> out;
-        QSqlQuery q = db->exec(QStringLiteral("SELECT table_name, change_kind, record_id, before_values, after_values FROM change_log "
-                                              "WHERE seq > ? ORDER BY seq"),
-                               {mark_});
-        auto json = [](const QVariant &v) { return QJsonDocument::fromJson(v.toString().toUtf8()).object(); };
-        while (q.next())
-            out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), json(q.value(3)), json(q.value(4))});
-        return out;
-    }
-    void mark() { mark_ = db->scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM change_log")).toLongLong(); }
-    static QString summary(const std::vector<Row> &rows)
-    {
-        QStringList out;
-        for (const Row &r : rows)
-            out << r.table + u' ' + r.kind;
-        return out.join(QStringLiteral(", "));
-    }
+    std::vector<Row> since() { return ChangesSince(*db, mark_); }
+    void mark() { mark_ = LastChangeSeq(*db); }
+    static QString summary(const std::vector<Row> &rows) { return KindsOf(rows); }
 
     StatementLine line(const QDate &day, Money bankIn, Money bankOut)
     {
