@@ -22,7 +22,7 @@ struct KindName {
 const KindName kKinds[] = {
     {ChangeKind::Insert, "insert", "新增"},       {ChangeKind::Update, "update", "修改"},
     {ChangeKind::Delete, "delete", "删除"},       {ChangeKind::Cleared, "cleared", "数据初始化"},
-    {ChangeKind::LogCleared, "log-cleared", "清空修改记录"},
+    {ChangeKind::LogCleared, "log-cleared", "清空修改记录"}, {ChangeKind::Imported, "imported", "导入"},
 };
 
 QByteArray compact(const QJsonObject &o)
@@ -275,13 +275,13 @@ void LoggedRows::log()
     before_.clear();
 }
 
-void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail)
+void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail, const BusinessKey &key)
 {
     requireTransaction(db);
     ChangeLogQueue &queue = db.changeLogQueue();
     if (queue.suspended)
         return;
-    queue.rows.push_back({kind, table, QString(), BusinessKey(), QByteArray(), compact(detail)});
+    queue.rows.push_back({kind, table, QString(), key, QByteArray(), compact(detail)});
 }
 
 void SuspendChangeLogForBenchmark(Database &db, bool suspended)

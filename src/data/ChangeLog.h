@@ -25,6 +25,7 @@ enum class ChangeKind {
     Delete,
     Cleared,    // the data-clearing tool emptied a group of tables
     LogCleared, // the log itself was emptied; the first row of what follows
+    Imported,   // many rows written at once (a bank statement file): one row says what
 };
 QString ChangeKindCode(ChangeKind kind); // the stored form: "insert", "update", …
 std::optional<ChangeKind> ChangeKindFromCode(const QString &code);
@@ -45,8 +46,9 @@ struct BusinessKey {
 // change's Transaction; throws DbError otherwise.
 void LogChange(Database &db, const QString &table, const QString &recordId, const BusinessKey &key,
                const QStringList &columns, const QVariantList &before, const QVariantList &after);
-// Records an event that concerns no single row (a clearing), with what it did.
-void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail);
+// Records an event that concerns no single row (a clearing, an import), with what it did.
+void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail,
+              const BusinessKey &key = BusinessKey());
 
 // What a person knows a row of the table by, read from its columns.
 BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(const QString &column)> &value);

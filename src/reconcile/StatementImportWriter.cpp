@@ -1,5 +1,6 @@
 #include "StatementImportWriter.h"
 
+#include "data/ChangeLog.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
 #include "funds/RunningBalance.h"
@@ -194,6 +195,7 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
         QString partner;
         int firstWrong = -1; // the first line whose balance is not the file's
         Money wrongBalance;
+        Money debits, credits;
         for (int k = 0; k < count; ++k) {
             const qsizetype i = fresh[size_t(k)];
             const QDate day = lines.date(i);
@@ -225,6 +227,8 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
             insert.utf8(lines.settlementNo(i));
             partner.isEmpty() ? insert.null() : insert.text(partner);
             insert.utf8(counterparty).integer(lines.bankDebit(i).units()).integer(lines.bankCredit(i).units());
+            debits += lines.bankDebit(i);
+            credits += lines.bankCredit(i);
             insert.integer(balance.units()).text(ioType).text(operatorId).text(now);
             insert.text(u"1").text(u"0").text(u"");
             transId.isEmpty() ? insert.null() : insert.utf8(transId);
@@ -261,6 +265,15 @@ StatementImportResult WriteImportedLines(Database &db, const QString &accountId,
                                    .arg(lines.date(i).toString(QStringLiteral("yyyy-MM-dd")),
                                         lines.fileBalance(i)->toGroupedString(), wrongBalance.toGroupedString());
         }
+        // One row for the whole file: its lines by their keys, and its sums.
+        LogEvent(db, ChangeKind::Imported, QStringLiteral("check_bank"),
+                 QJsonObject{{QStringLiteral("lines"), count},
+                             {QStringLiteral("first_id"), ids.at(count - 1)},
+                             {QStringLiteral("last_id"), ids.at(0)},
+                             {QStringLiteral("in_money"), debits.toPlainString()},
+                             {QStringLiteral("out_money"), credits.toPlainString()},
+                             {QStringLiteral("duplicates"), r.duplicates}},
+                 {accountId, QString(), QString()});
         tx.commit();
         r.added = count;
     } catch (const Cancelled &) {

@@ -1,3 +1,4 @@
+#include "support/ChangeLogRows.h"
 #include "support/TestDb.h"
 
 #include "StatementFixtures.h"
@@ -119,6 +120,17 @@ TEST_P(StatementImportTest, TheSameGbkCsvTwiceAddsNothing)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM check_bank WHERE client_id IS NOT NULL AND client_id <> ''")).toInt(), 1);
     EXPECT_EQ(r[4].out, M("3.25"));
     expectBalancesRight(bank);
+    // The change log holds one row for the file: its lines and their sums.
+    const std::vector<LoggedChange> logged = ChangesSince(*db, 0);
+    ASSERT_EQ(KindsOf(logged), QStringLiteral("check_bank imported"));
+    EXPECT_EQ(logged[0].after.value(QStringLiteral("lines")).toInt(), 5);
+    Money in, out;
+    for (const Row &line : r) {
+        in += line.in;
+        out += line.out;
+    }
+    EXPECT_EQ(logged[0].after.value(QStringLiteral("in_money")).toString(), in.toPlainString());
+    EXPECT_EQ(logged[0].after.value(QStringLiteral("out_money")).toString(), out.toPlainString());
     // The file's own balances start from 10,000.00, the account's statement
     // from 1,000.00: the lines are in, and the difference is named.
     EXPECT_EQ(first.balanceWarning,
@@ -135,6 +147,8 @@ TEST_P(StatementImportTest, TheSameGbkCsvTwiceAddsNothing)
     EXPECT_EQ(again.added, 0);
     EXPECT_EQ(again.duplicates, 5);
     EXPECT_EQ(lineCount(bank), 5);
+    EXPECT_EQ(KindsOf(ChangesSince(*db, 0)), QStringLiteral("check_bank imported, check_bank imported"))
+        << "a file that adds nothing logs nothing";
 }
 
 TEST_P(StatementImportTest, ACamtFileWithAWrongClosingBalanceIsRefusedAndWritesNothing)
