@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QHostInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -133,6 +134,11 @@ void LogChange(Database &db, const QString &table, const QString &recordId, cons
     const ChangeKind kind = before.isEmpty() ? ChangeKind::Insert : after.isEmpty() ? ChangeKind::Delete : ChangeKind::Update;
     QJsonObject was, is;
     for (qsizetype i = 0; i < columns.size(); ++i) {
+        // The same value held the same way is no change (most columns of an
+        // update); only the rest are written out and compared as the log keeps them.
+        if (kind == ChangeKind::Update && i < before.size() && i < after.size()
+            && before[i].metaType() == after[i].metaType() && before[i] == after[i])
+            continue;
         const QJsonValue b = i < before.size() ? ChangeLogValue(before[i]) : QJsonValue();
         const QJsonValue a = i < after.size() ? ChangeLogValue(after[i]) : QJsonValue();
         if (kind == ChangeKind::Update) {
@@ -151,12 +157,13 @@ void LogChange(Database &db, const QString &table, const QString &recordId, cons
     queue.rows.push_back({kind, table, recordId, key, compact(was), compact(is)});
 }
 
-BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(const QString &)> &value)
+namespace {
+struct KeyColumns {
+    const char *table, *account, *word, *number;
+};
+const KeyColumns *keyColumnsOf(const QString &table)
 {
-    struct Key {
-        const char *table, *account, *word, *number;
-    };
-    static const Key keys[] = {
+    static const KeyColumns keys[] = {
         {"charge_inout", "bank_id", "voucher_word", "voucher_no"}, {"check_bank", "bank_id", "pay_type", "invoice_no"},
         {"check_cash", "bank_id", nullptr, nullptr},               {"checkout", "bank_id", nullptr, "account_date"},
         {"bankinfo", "id", nullptr, "bank_no"},                    {"account_money", nullptr, "bill_type", "bill_no"},
@@ -164,18 +171,31 @@ BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(con
         {"draft", nullptr, nullptr, "bill_no"},                    {"invoiceinfo", nullptr, "invoice_word", "invoice_no"},
         {"secuuser", nullptr, "object_id", "user_id"},             {"userinfo", nullptr, nullptr, "user_no"},
     };
-    BusinessKey out;
-    for (const Key &k : keys) {
-        if (table != QLatin1String(k.table))
-            continue;
-        auto text = [&](const char *column) { return column ? value(QString::fromLatin1(column)).toString() : QString(); };
-        out = {text(k.account), text(k.word), text(k.number)};
-    }
-    return out;
+    for (const KeyColumns &k : keys)
+        if (table == QLatin1String(k.table))
+            return &k;
+    return nullptr;
+}
+} // namespace
+
+BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(const QString &)> &value)
+{
+    const KeyColumns *k = keyColumnsOf(table);
+    if (!k)
+        return {};
+    auto text = [&](const char *column) { return column ? value(QString::fromLatin1(column)).toString() : QString(); };
+    return {text(k->account), text(k->word), text(k->number)};
 }
 
-LoggedRows::LoggedRows(Database &db, const QString &table) : db_(db), table_(table)
+LoggedRows::LoggedRows(Database &db, const QString &table) : LoggedRows(db, table, QStringList()) {}
+
+LoggedRows::LoggedRows(Database &db, const QString &table, const QStringList &onlyColumns) : db_(db), table_(table)
 {
+    QStringList wanted = onlyColumns;
+    if (const KeyColumns *k = keyColumnsOf(table); k && !wanted.isEmpty())
+        for (const char *c : {k->account, k->word, k->number})
+            if (c)
+                wanted << QString::fromLatin1(c);
     const Schema::Table *t = Schema::FindTable(table);
     if (!t || t->primaryKey.isEmpty())
         throw DbError(QStringLiteral("表 %1 不能记录修改").arg(table));
@@ -184,7 +204,7 @@ LoggedRows::LoggedRows(Database &db, const QString &table) : db_(db), table_(tab
     const bool chained = table == u"charge_inout" || table == u"check_bank";
     for (const Schema::Column &c : t->columns) {
         if (c.name == key_ || c.name == kRowVersionColumn || c.name == u"password" || c.type == Schema::ColumnType::Blob
-            || (chained && (c.name == u"end_money" || c.name == u"io_type")))
+            || (chained && (c.name == u"end_money" || c.name == u"io_type")) || (!wanted.isEmpty() && !wanted.contains(c.name)))
             continue;
         columns_ << c.name;
         types_.push_back(int(c.type));
@@ -194,16 +214,16 @@ LoggedRows::LoggedRows(Database &db, const QString &table) : db_(db), table_(tab
 std::map<QString, QVariantList> LoggedRows::read(const QStringList &ids, bool lock)
 {
     std::map<QString, QVariantList> out;
-    constexpr qsizetype kChunk = 500;
+    // The keys travel as one bound JSON array: a list of placeholders costs
+    // the SQLite driver time in the square of its length.
+    const QString keys = db_.isPostgres() ? QStringLiteral("SELECT json_array_elements_text(CAST(? AS json))")
+                                          : QStringLiteral("SELECT value FROM json_each(?)");
+    constexpr qsizetype kChunk = 5000;
     for (qsizetype from = 0; from < ids.size(); from += kChunk) {
-        const QStringList part = ids.mid(from, kChunk);
-        QVariantList params;
-        for (const QString &id : part)
-            params << id;
+        const QString part = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids.mid(from, kChunk))).toJson(QJsonDocument::Compact));
         QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)%5")
-                                   .arg(key_, columns_.join(QStringLiteral(", ")), table_, Placeholders(part.size()),
-                                        lock ? db_.forUpdate() : QString()),
-                               params);
+                                   .arg(key_, columns_.join(QStringLiteral(", ")), table_, keys, lock ? db_.forUpdate() : QString()),
+                               {part});
         while (q.next()) {
             QVariantList row;
             row.reserve(columns_.size());
@@ -226,6 +246,8 @@ std::map<QString, QVariantList> LoggedRows::read(const QStringList &ids, bool lo
 
 void LoggedRows::watch(const QStringList &ids)
 {
+    if (db_.changeLogQueue().suspended)
+        return;
     QStringList fresh;
     for (const QString &id : ids)
         if (!id.isEmpty() && !ids_.contains(id))
@@ -247,6 +269,8 @@ QStringList LoggedRows::idsWhere(const QString &condition, const QVariantList &p
 
 void LoggedRows::watchWhere(const QString &condition, const QVariantList &params)
 {
+    if (db_.changeLogQueue().suspended)
+        return;
     conditions_.emplace_back(condition, params);
     watch(idsWhere(condition, params));
 }
@@ -302,6 +326,8 @@ QString insertSql(int rows)
 // Many rows per statement on a server (a round trip each); SQLite is
 // fastest one row per run of one statement.
 constexpr int kServerBatch = 100;
+// More rows than this at once go through the bulk writer.
+constexpr size_t kFewRows = 16;
 } // namespace
 
 struct ChangeLogQueue::Statements {
@@ -353,6 +379,17 @@ void WriteRecordedChanges(Database &db)
     const Session &s = CurrentSession();
     const QByteArray at = now.toUtf8(), opId = s.OperatorId.toUtf8(), opNo = s.OperatorNo.toUtf8(),
                      opName = s.OperatorName.toUtf8(), station = workstationName().toUtf8();
+    const QString &station16 = workstationName();
+    // Many rows at once (a batch, an automatic reconciliation) go through
+    // the bulk writer; a save's one or two through the statement kept ready.
+    std::optional<BulkInsert> bulk;
+    if (rows.size() > kFewRows) {
+        using K = BulkInsert::Kind;
+        QList<BulkInsert::Column> columns;
+        for (const QString &c : kColumns.split(QStringLiteral(", ")))
+            columns << BulkInsert::Column{c, c == u"seq" ? K::Integer : c == u"changed_at" ? K::Moment : K::Text};
+        bulk.emplace(db, QStringLiteral("change_log"), columns);
+    }
     const int batch = db.isPostgres() ? kServerBatch : 1;
     QVariantList pending;
     int inBatch = 0;
@@ -376,13 +413,22 @@ void WriteRecordedChanges(Database &db)
         const QByteArrayView fields[kHashedFields] = {at,    opId,    opNo, opName, station,  kind,    table,
                                                       id,    account, word, number, r.before, r.after, prev};
         const QByteArray hash = rowHash(fields);
-        pending << seq << now << s.OperatorId << s.OperatorNo << s.OperatorName << workstationName() << QString::fromUtf8(kind)
-                << r.table << r.recordId << r.key.accountId << r.key.word << r.key.number << QString::fromUtf8(r.before)
-                << QString::fromUtf8(r.after) << QString::fromUtf8(prev) << QString::fromLatin1(hash);
+        if (bulk) {
+            bulk->integer(seq).text(now);
+            for (int f = 1; f < kHashedFields; ++f)
+                bulk->utf8(fields[f]);
+            bulk->utf8(hash).endRow();
+        } else {
+            pending << seq << now << s.OperatorId << s.OperatorNo << s.OperatorName << station16 << QString::fromUtf8(kind)
+                    << r.table << r.recordId << r.key.accountId << r.key.word << r.key.number << QString::fromUtf8(r.before)
+                    << QString::fromUtf8(r.after) << QString::fromUtf8(prev) << QString::fromLatin1(hash);
+            if (++inBatch == batch)
+                flush();
+        }
         prev = hash;
-        if (++inBatch == batch)
-            flush();
     }
+    if (bulk)
+        bulk->flush();
     flush();
     st.advance.run({seq, QString::fromLatin1(prev), kHeadId});
 }

@@ -62,6 +62,9 @@ BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(con
 class LoggedRows {
 public:
     LoggedRows(Database &db, const QString &table);
+    // Only these columns (and those of the business key) are read and
+    // compared: for writes that change nothing else of rows that stay.
+    LoggedRows(Database &db, const QString &table, const QStringList &onlyColumns);
     void watch(const QStringList &ids);
     void watch(const QString &id) { watch(QStringList{id}); }
     // The rows the condition (an SQL fragment with placeholders) finds now,

@@ -13,7 +13,7 @@ void auditBefore(Database &db, const QString &accountId, const QDateTime &end)
                           {accountId, end});
     while (q.next())
         ids << q.value(0).toString();
-    LoggedRows logged(db, QStringLiteral("charge_inout"));
+    LoggedRows logged(db, QStringLiteral("charge_inout"), {QStringLiteral("state")});
     logged.watch(ids);
     db.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
             {accountId, end});

@@ -187,7 +187,10 @@ StatementService::Result StatementService::remove(const QString &id)
         l = load(id);
     if (!l)
         return {Input::None, QStringLiteral("对账单不存在，可能已被删除！")};
-    LoggedRows line(db_, QStringLiteral("check_bank")), paired(db_, QStringLiteral("charge_inout"));
+    LoggedRows line(db_, QStringLiteral("check_bank"));
+    LoggedRows paired(db_, QStringLiteral("charge_inout"),
+                      {QStringLiteral("check_state"), QStringLiteral("check_date"), QStringLiteral("check_user"),
+                       QStringLiteral("check_id")});
     line.watch(id);
     QStringList vouchers;
     QSqlQuery pairedWith = db_.exec(QStringLiteral("SELECT id FROM charge_inout WHERE check_id = ? AND check_state = '1'"), {id});
