@@ -39,8 +39,9 @@ BookOf200k &book(bool pg)
 }
 
 // Saves one voucher at the moment given, then deletes it (untimed) so the
-// book keeps its size. Saves with the change log and without it take turns,
-// so both meet the same load; each side reports its median, and the ratio.
+// book keeps its size. Saves with the change log and without it take turns
+// (with, without, without, with, …: neither always follows the other), so
+// both meet the same load; each side reports its median, and the ratio.
 void SaveWithAndWithoutLog(benchmark::State &state, const QDateTime &moment)
 {
     const bool pg = state.range(0);
@@ -49,7 +50,8 @@ void SaveWithAndWithoutLog(benchmark::State &state, const QDateTime &moment)
     std::vector<double> ms[2];
     int turn = 0;
     for (auto _ : state) {
-        const bool logged = turn++ % 2;
+        const int place = turn++ % 4;
+        const bool logged = place == 0 || place == 3;
         Voucher v = s.newVoucher(b.set.operatorId);
         v.bankId = b.account;
         v.inoutDate = moment;
