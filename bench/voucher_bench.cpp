@@ -157,6 +157,22 @@ void JournalMonth(benchmark::State &state)
     state.SetLabel(BenchSet::engineName(pg));
 }
 
+// What `check` adds: the whole chain of 200,000 log rows verified.
+void VerifyChain(benchmark::State &state)
+{
+    const bool pg = state.range(0);
+    BookOf200k &b = book(pg);
+    bool sound = false;
+    for (auto _ : state) {
+        sound = !VerifyChangeLog(*b.set.db).has_value();
+        benchmark::DoNotOptimize(sound);
+    }
+    if (!sound)
+        state.SkipWithError("the chain does not verify");
+    state.counters["log rows"] = b.set.db->scalar(QStringLiteral("SELECT count(*) FROM change_log")).toDouble();
+    state.SetLabel(BenchSet::engineName(pg));
+}
+
 void engines(benchmark::internal::Benchmark *b)
 {
     b->Arg(0);
@@ -170,5 +186,6 @@ void engines(benchmark::internal::Benchmark *b)
 BENCHMARK(BackdatedSave)->Apply(engines)->Iterations(20);
 BENCHMARK(LatestSave)->Apply(engines)->Iterations(400);
 BENCHMARK(HistoryOf50Versions)->Apply(engines);
+BENCHMARK(VerifyChain)->Apply(engines)->Iterations(3);
 BENCHMARK(PlainShift)->Apply(engines)->Iterations(10);
 BENCHMARK(JournalMonth)->Apply(engines);

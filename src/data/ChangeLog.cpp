@@ -47,13 +47,17 @@ constexpr int kHashedFields = 14;
 QByteArray rowHash(const QByteArrayView (&fields)[kHashedFields])
 {
     // Each field behind its length, so no two different rows read alike.
-    QCryptographicHash h(QCryptographicHash::Sha256);
+    QByteArray text;
+    qsizetype size = 0;
+    for (const QByteArrayView &f : fields)
+        size += f.size() + 8;
+    text.reserve(size);
     for (const QByteArrayView &f : fields) {
-        h.addData(QByteArray::number(f.size()));
-        h.addData(":");
-        h.addData(f);
+        text += QByteArray::number(f.size());
+        text += ':';
+        text += f;
     }
-    return h.result().toHex();
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
 }
 
 const QString &workstationName()
