@@ -330,7 +330,7 @@ void RestoreBackupInto(Database &target, const QString &file)
     MigrateAccountSet(target);
 }
 
-QString BackupCurrentSet(Database &db, const QString &folder, const QString &setName)
+QString BackupCurrentSet(Database &db, const QString &folder, const QString &setName, BackupMadeBy by)
 {
     if (folder.trimmed().isEmpty())
         throw DbError(QStringLiteral("请设置备份文件路径，否则无法进行备份操作！"));
@@ -338,7 +338,8 @@ QString BackupCurrentSet(Database &db, const QString &folder, const QString &set
         throw DbError(QStringLiteral("无法创建备份目录 %1").arg(QDir::toNativeSeparators(folder.trimmed())));
     const QDateTime now = db.ServerNow();
     // The moment and the set's name: backups of several sets can share a folder.
-    const QString file = QDir(folder.trimmed()).filePath(TimeStampName(setName + QStringLiteral(".zbk"), now));
+    const QString file = QDir(folder.trimmed()).filePath(
+        TimeStampName(setName + (by == BackupMadeBy::Program ? QStringLiteral("-auto.zbk") : QStringLiteral(".zbk")), now));
     WriteBackup(db, file, setName);
     SetOption(db, OptionNames::LastBackup, Database::toDbText(now));
     return file;

@@ -31,8 +31,9 @@ BackupHeader ReadBackupHeader(const QString &file);
 void RestoreBackupInto(Database &target, const QString &file);
 
 // The backup command: folder + TimeStampName(set name + ".zbk"); records "上次备份时间".
-// Returns the file written.
-QString BackupCurrentSet(Database &db, const QString &folder, const QString &setName);
+// An automatic backup's name ends in "-auto.zbk". Returns the file written.
+enum class BackupMadeBy { Hand, Program };
+QString BackupCurrentSet(Database &db, const QString &folder, const QString &setName, BackupMadeBy by = BackupMadeBy::Hand);
 
 // The restore command: checks the file, writes a safety backup of the
 // current set into safetyFolder, ends the other workstations' connections
