@@ -1,6 +1,6 @@
 #include "BillState.h"
 
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/RowWriter.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "ChequeService.h"
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/FieldWidths.h"
 
 #include "RunNumbering.h"

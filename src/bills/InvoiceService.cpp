@@ -1,7 +1,7 @@
 #include "InvoiceService.h"
 
 #include "RunNumbering.h"
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
 #include "framework/SqlLike.h"

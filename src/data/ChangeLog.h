@@ -5,8 +5,6 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,66 +48,9 @@ void LogChange(Database &db, const QString &table, const QString &recordId, cons
 void LogEvent(Database &db, ChangeKind kind, const QString &table, const QJsonObject &detail,
               const BusinessKey &key = BusinessKey());
 
-// What a person knows a row of the table by, read from its columns.
-BusinessKey BusinessKeyOf(const QString &table, const std::function<QVariant(const QString &column)> &value);
-
-// Logs what writes do to some rows of a table, for services that do not hold
-// the rows' values before and after: watch() reads the rows as they are (an
-// id not there yet becomes an insert), the writes run, log() reads them again
-// and logs each row that changed. Every column but the change stamp and the
-// running balance is compared (password hashes never are). Watched rows stay locked (PostgreSQL) until
-// the transaction ends: watch after the service's own locks.
-class LoggedRows {
-public:
-    LoggedRows(Database &db, const QString &table);
-    // Only these columns (and those of the business key) are read and
-    // compared: for writes that change nothing else of rows that stay.
-    LoggedRows(Database &db, const QString &table, const QStringList &onlyColumns);
-    void watch(const QStringList &ids);
-    void watch(const QString &id) { watch(QStringList{id}); }
-    // The rows the condition (an SQL fragment with placeholders) finds now,
-    // and by log() also those it finds then, which are the rows it created.
-    void watchWhere(const QString &condition, const QVariantList &params);
-    void log();
-
-private:
-    std::map<QString, QVariantList> read(const QStringList &ids, bool lock);
-    Database &db_;
-    QString table_, key_;
-    QStringList columns_;
-    std::vector<int> types_; // Schema::ColumnType of each column
-    QStringList ids_;
-    std::map<QString, QVariantList> before_;
-    std::vector<std::pair<QString, QVariantList>> conditions_;
-    QStringList idsWhere(const QString &condition, const QVariantList &params);
-};
-
 // A row's values as the log keeps them: money as exact decimal text, moments
 // as "yyyy-MM-dd HH:mm:ss", text as text, numbers as numbers.
 QJsonValue ChangeLogValue(const QVariant &value);
-
-// One row of the log as read back.
-struct ChangeEntry {
-    qint64 seq = 0; // position in the chain, from 1
-    QDateTime at;   // the server's clock
-    QString operatorId, operatorNo, operatorName, workstation;
-    ChangeKind kind = ChangeKind::Update;
-    QString table, recordId;
-    BusinessKey key;
-    QJsonObject before, after;
-};
-
-// The changes of one record, oldest first.
-std::vector<ChangeEntry> ChangesOf(Database &db, const QString &table, const QString &recordId);
-
-// One version of a record: its values after the change (for a delete, its
-// last contents), and which columns the change touched.
-struct RecordVersion {
-    ChangeEntry change;
-    QJsonObject values;
-    QStringList changed;
-};
-std::vector<RecordVersion> VersionsOf(Database &db, const QString &table, const QString &recordId);
 
 // The first row at which the chain does not verify.
 struct ChainBreak {

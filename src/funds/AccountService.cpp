@@ -2,7 +2,7 @@
 
 #include "RunningBalance.h"
 
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
 #include "data/RowLocks.h"

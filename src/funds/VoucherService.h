@@ -2,7 +2,7 @@
 
 #include "RunningBalance.h"
 #include "Voucher.h"
-#include "data/ChangeLog.h"
+#include "data/ChangeLogHistory.h"
 #include "data/Database.h"
 
 #include <optional>

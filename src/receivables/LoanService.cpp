@@ -2,7 +2,7 @@
 
 #include "ReceivableService.h"
 #include "core/MoneyToChinese.h"
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/AccountSetOptions.h"
 #include "data/Identifiers.h"
 #include "data/Options.h"

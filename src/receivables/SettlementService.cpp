@@ -1,7 +1,7 @@
 #include "SettlementService.h"
 
 #include "ReceivableService.h"
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/Identifiers.h"
 #include "data/RowLocks.h"
 #include "data/RowWriter.h"

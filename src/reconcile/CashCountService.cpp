@@ -1,6 +1,6 @@
 #include "CashCountService.h"
 
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/Identifiers.h"
 #include "data/RowWriter.h"
 #include "core/MoneyToChinese.h"

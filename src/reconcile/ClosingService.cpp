@@ -1,6 +1,6 @@
 #include "ClosingService.h"
 
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/Identifiers.h"
 #include "data/RowLocks.h"
 

@@ -1,7 +1,7 @@
 #include "ReconcileService.h"
 
 #include "core/Money.h"
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/Options.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "StatementService.h"
 
 #include "core/MoneyToChinese.h"
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/Identifiers.h"
 #include "data/RowLocks.h"
 #include "data/RowWriter.h"

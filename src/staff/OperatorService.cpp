@@ -1,7 +1,7 @@
 #include "OperatorService.h"
 
 #include "core/PasswordHash.h"
-#include "data/ChangeLog.h"
+#include "data/LoggedRows.h"
 #include "data/Identifiers.h"
 #include "data/Lookups.h"
 #include "data/MenuCatalogue.h"

@@ -1,6 +1,7 @@
 #include "support/TestDb.h"
 
 #include "data/ChangeLog.h"
+#include "data/ChangeLogHistory.h"
 #include "data/Session.h"
 
 #include <QJsonDocument>
