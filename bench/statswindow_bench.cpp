@@ -7,6 +7,7 @@
 #include "funds/DemoBooks.h"
 #include "print/PrintJob.h"
 #include "print/ReportEngine.h"
+#include "print/ui/ReportPageView.h"
 #include "setup/AccountSetSetup.h"
 #include "stats/JournalSummary.h"
 #include "stats/ui/JournalSummaryWindow.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QPrintPreviewWidget>
 
 namespace {
 
@@ -85,7 +85,13 @@ void SummaryReportLayout(benchmark::State &state)
     state.SetLabel(BenchSet::engineName(state.range(0)));
 }
 
-// The whole command as pressed, the preview pane shown.
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The whole command as pressed: the time to page 1 on screen, and until the
+// page count stands while the window runs its events.
 void SummaryWindow(benchmark::State &state)
 {
     Database &db = *books(state.range(0)).set.db;
@@ -95,11 +101,21 @@ void SummaryWindow(benchmark::State &state)
     QCoreApplication::processEvents();
     w.dtFrom->setDate(kFrom);
     w.dtTo->setDate(kTo);
+    double first = 0, counted = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         if (!w.BtnStatClick())
             state.SkipWithError("nothing shown");
-        w.preview()->grab();
+        benchmark::DoNotOptimize(w.preview()->viewport()->grab().size());
+        first += ms(t);
+        while (!w.preview()->pageCountFinal())
+            QCoreApplication::processEvents();
+        counted += ms(t);
     }
+    using C = benchmark::Counter;
+    state.counters["first_page_ms"] = C(first, C::kAvgIterations);
+    state.counters["count_final_ms"] = C(counted, C::kAvgIterations);
     state.counters["pages"] = w.pageCount();
     state.SetLabel(BenchSet::engineName(state.range(0)));
 }

@@ -4,6 +4,7 @@
 #include "framework/ui/ListGrid.h"
 #include "print/PrintJob.h"
 #include "print/SystemTemplates.h"
+#include "print/ui/ReportPageView.h"
 #include "stats/ChartScale.h"
 #include "stats/ui/CategorySummaryWindows.h"
 #include "stats/ui/FundsReportWindow.h"
@@ -18,10 +19,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QCategoryAxis>
-#include <QGraphicsView>
 #include <QLineSeries>
 #include <QScrollBar>
-#include <QPrintPreviewWidget>
 #include <QSet>
 #include <QValueAxis>
 #include <QAction>
@@ -411,9 +410,7 @@ TEST_P(StatWindowsTest, FundReportOpensAtItsFirstColumn)
     w.dtFrom->setDate(day);
     ASSERT_TRUE(w.BtnStatClick()) << notices.join(u'|').toStdString();
     QTest::qWait(50);
-    auto *preview = w.findChild<QPrintPreviewWidget *>();
-    ASSERT_TRUE(preview);
-    auto *view = preview->findChild<QGraphicsView *>();
+    ReportPageView *view = w.preview();
     ASSERT_TRUE(view);
     QScrollBar *bar = view->horizontalScrollBar();
     ASSERT_GT(bar->maximum(), bar->minimum()) << "the page is wider than its pane";

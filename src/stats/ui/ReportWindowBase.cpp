@@ -4,23 +4,23 @@
 #include "framework/ExcelExport.h"
 #include "framework/ui/BackgroundTaskDialog.h"
 #include "framework/ui/Notice.h"
+#include "framework/ui/OutputFile.h"
 #include "framework/ui/XlsxFile.h"
 #include "print/PrintJob.h"
 #include "print/ReportEngine.h"
 #include "print/ui/PrintPreview.h"
+#include "print/ui/ReportPageView.h"
 #include "print/ui/TemplateManagerDialog.h"
 #include "stats/StatSheet.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QGraphicsView>
-#include <QScrollBar>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 ReportWindowBase::ReportWindowBase(Database &db, QWidget *parent)
-    : QWidget(parent), db_(db), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QWidget(parent), db_(db)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     toolBar_ = new QToolBar(this);
@@ -39,6 +39,8 @@ ReportWindowBase::ReportWindowBase(Database &db, QWidget *parent)
     tbPrior = toolBar_->addAction(QStringLiteral("上一页"));
     tbNext = toolBar_->addAction(QStringLiteral("下一页"));
     tbLast = toolBar_->addAction(QStringLiteral("最后一页"));
+    lblPage_ = new QLabel(toolBar_);
+    toolBar_->addWidget(lblPage_);
     tbZoom = toolBar_->addAction(QStringLiteral("显示比例"));
     auto *zoomMenu = new QMenu(this);
     for (const char *z : {"200%", "150%", "100%", "75%", "50%", "适应页宽", "显示整页", "显示两页"}) {
@@ -52,6 +54,7 @@ ReportWindowBase::ReportWindowBase(Database &db, QWidget *parent)
     tbPrint = toolBar_->addAction(QStringLiteral("打印(&P)"));
     tbDesign = toolBar_->addAction(QStringLiteral("打印设置"));
     tbExport = toolBar_->addAction(QStringLiteral("导出为(&E)"));
+    tbPdf = toolBar_->addAction(QStringLiteral("导出PDF"));
     toolBar_->addSeparator();
     tbChartPng = toolBar_->addAction(QStringLiteral("导出图表"));
     tbChartPrint = toolBar_->addAction(QStringLiteral("打印图表"));
@@ -59,15 +62,12 @@ ReportWindowBase::ReportWindowBase(Database &db, QWidget *parent)
     tbClose = toolBar_->addAction(QStringLiteral("关 闭"));
 
     panel_ = new QWidget(this);
-    printer_->setPageOrientation(QPageLayout::Portrait);
-    preview_ = new QPrintPreviewWidget(printer_.get(), this);
+    preview_ = new ReportPageView(this);
     preview_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(preview_, &QWidget::customContextMenuRequested, this,
             [this, zoomMenu](const QPoint &at) { zoomMenu->exec(preview_->mapToGlobal(at)); });
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) {
-        if (report_)
-            report_->paint(*p);
-    });
+    connect(preview_, &ReportPageView::pagesChanged, this, &ReportWindowBase::updatePageLabel);
+    connect(preview_, &ReportPageView::currentPageChanged, this, &ReportWindowBase::updatePageLabel);
     chart_ = new StatChart(this);
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(preview_);
@@ -84,13 +84,15 @@ ReportWindowBase::ReportWindowBase(Database &db, QWidget *parent)
 
     connect(tbStat, &QAction::triggered, this, [this] { BtnStatClick(); });
     connect(tbFirst, &QAction::triggered, this, [this] { preview_->setCurrentPage(1); });
-    connect(tbPrior, &QAction::triggered, this, [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    connect(tbPrior, &QAction::triggered, this,
+            [this] { preview_->setCurrentPage(std::max(1, preview_->currentPage() - 1)); });
     connect(tbNext, &QAction::triggered, this, [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
-    connect(tbLast, &QAction::triggered, this, [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    connect(tbLast, &QAction::triggered, preview_, &ReportPageView::showLastPage);
     connect(tbZoom, &QAction::triggered, this, [this] { zoomTo(QStringLiteral("100%")); });
     connect(tbPrint, &QAction::triggered, this, &ReportWindowBase::BtnPrintClick);
     connect(tbDesign, &QAction::triggered, this, &ReportWindowBase::BtnDesignClick);
     connect(tbExport, &QAction::triggered, this, [this] { BtnExportClick(); });
+    connect(tbPdf, &QAction::triggered, this, [this] { BtnPdfClick(); });
     connect(tbChartPng, &QAction::triggered, this, [this] { chart_->savePng(); });
     connect(tbChartPrint, &QAction::triggered, this, [this] { chart_->print(); });
     connect(tbClose, &QAction::triggered, this, &ReportWindowBase::closeWindow);
@@ -100,7 +102,12 @@ ReportWindowBase::~ReportWindowBase() = default;
 
 int ReportWindowBase::pageCount() const
 {
-    return report_ ? preview_->pageCount() : 0;
+    return report_ ? report_->pageCount() : 0;
+}
+
+void ReportWindowBase::updatePageLabel()
+{
+    lblPage_->setText(PageLabelText(*preview_));
 }
 
 QString ReportWindowBase::reportHtml() const
@@ -110,19 +117,13 @@ QString ReportWindowBase::reportHtml() const
 
 void ReportWindowBase::zoomTo(const QString &choice)
 {
-    if (choice == u"适应页宽") {
-        preview_->fitToWidth();
-    } else if (choice == u"显示整页") {
-        preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
-        preview_->fitInView();
-    } else if (choice == u"显示两页") {
-        preview_->setViewMode(QPrintPreviewWidget::FacingPagesView);
-        preview_->fitInView();
-    } else {
-        preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
-        preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    preview_->setTwoPages(choice == u"显示两页");
+    if (choice == u"适应页宽")
+        preview_->setZoom(ReportPageView::Zoom::FitWidth);
+    else if (choice == u"显示整页" || choice == u"显示两页")
+        preview_->setZoom(ReportPageView::Zoom::FitPage);
+    else
         preview_->setZoomFactor(QString(choice).remove(u'%').toDouble() / 100.0);
-    }
 }
 
 bool ReportWindowBase::BtnStatClick()
@@ -139,7 +140,7 @@ bool ReportWindowBase::BtnStatClick()
             return false; // cancelled: the last report stays
         if (!computed()) {
             report_.reset();
-            preview_->updatePreview();
+            preview_->setReport(nullptr);
             return false;
         }
     } catch (const DbError &e) {
@@ -156,21 +157,17 @@ bool ReportWindowBase::BtnStatClick()
     PrintJob job = PrepareByTemplate(db_, templateGroup(), std::move(sources));
     if (job.status != PrintJob::Status::Ready) {
         report_.reset();
-        preview_->updatePreview();
+        preview_->setReport(nullptr);
         Notice(job.message(), 1);
         return false;
     }
     report_ = std::shared_ptr<const PreparedReport>(std::move(job.report));
-    printer_->setPageLayout(report_->pageLayout());
-    printer_->setDocName(report_->title());
-    preview_->updatePreview();
+    preview_->setReport(report_);
     zoomTo(QStringLiteral("100%"));
-    // The preview centres a page; a report is read from its top left, where
+    // The view centres a page; a report is read from its top left, where
     // its first column (the account's name) stands.
-    if (auto *view = preview_->findChild<QGraphicsView *>()) {
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
-        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
-    }
+    preview_->setCurrentPage(1);
+    preview_->horizontalScrollBar()->setValue(preview_->horizontalScrollBar()->minimum());
     return true;
 }
 
@@ -181,6 +178,18 @@ void ReportWindowBase::BtnPrintClick()
         return;
     }
     PrintReport(*report_, true, this);
+}
+
+bool ReportWindowBase::BtnPdfClick(const QString &file)
+{
+    if (!report_) {
+        Notice(QStringLiteral("请先汇总数据然后再打印输出！"), 1);
+        return false;
+    }
+    const QString path = file.isEmpty() ? AskOutputFile(this, QStringLiteral("导出PDF文件"), report_->title() + QStringLiteral(".pdf"),
+                                                        QStringLiteral("PDF文件(*.pdf)"), QStringLiteral(".pdf"))
+                                        : file;
+    return !path.isEmpty() && ExportPdf(*report_, path, this);
 }
 
 void ReportWindowBase::BtnDesignClick()

@@ -11,15 +11,16 @@
 class Database;
 class PreparedReport;
 class QAction;
-class QPrinter;
-class QPrintPreviewWidget;
+class QLabel;
 class QToolBar;
+class ReportPageView;
 class StatChart;
 
 // Base of the statistics windows shown as a paged report: a filter panel,
 // the report prepared from the group's default template in a preview pane
 // with a chart beside it, and the report commands (pages, zoom, print,
-// template maintenance, export, chart picture).
+// template maintenance, export, chart picture). The pane shows page 1 at
+// once and counts the rest between events.
 class ReportWindowBase : public QWidget {
     Q_OBJECT
 public:
@@ -28,9 +29,10 @@ public:
 
     Database &database() const { return db_; }
     QToolBar *toolBar() const { return toolBar_; }
-    QPrintPreviewWidget *preview() const { return preview_; }
+    ReportPageView *preview() const { return preview_; }
     StatChart *chart() const { return chart_; }
     bool hasReport() const { return report_ != nullptr; }
+    // Every page of the report (lays out those not yet laid out).
     int pageCount() const;
     // The filled report body (empty when none is shown).
     QString reportHtml() const;
@@ -41,6 +43,7 @@ public:
     QAction *tbPrint;
     QAction *tbDesign;
     QAction *tbExport;
+    QAction *tbPdf;
     QAction *tbChartPng;
     QAction *tbChartPrint;
     QAction *tbClose;
@@ -51,6 +54,8 @@ public:
     void BtnDesignClick();
     // Asks for the file unless one is given; empty text on success.
     QString BtnExportClick(const QString &file = QString());
+    // "导出PDF": asks for the file unless one is given; false unless written.
+    bool BtnPdfClick(const QString &file = QString());
     void zoomTo(const QString &choice);
 
 protected:
@@ -71,11 +76,13 @@ protected:
     void closeWindow();
 
 private:
+    void updatePageLabel();
+
     Database &db_;
     QToolBar *toolBar_;
     QWidget *panel_;
-    QPrintPreviewWidget *preview_;
-    std::unique_ptr<QPrinter> printer_;
+    ReportPageView *preview_;
+    QLabel *lblPage_;
     std::shared_ptr<const PreparedReport> report_;
     StatChart *chart_;
     bool computing_ = false;
