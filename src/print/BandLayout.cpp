@@ -3,6 +3,7 @@
 #include "LongTable.h"
 #include "PageBreaks.h"
 #include "ReportEngine.h"
+#include "WidthRows.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -21,7 +22,7 @@ std::unique_ptr<BandLayout> BandLayout::make(const QString &bodyHtml, double wid
         return b;
     }
     // One table and nothing around it but style sheets: its rows are bands.
-    std::optional<LongTable> t = SplitLongTable(bodyHtml, 2);
+    std::optional<LongTable> t = SplitLongTable(bodyHtml, 2, true);
     auto blank = [](QString html) {
         static const QRegularExpression style(QStringLiteral("<style\\b[^>]*>.*?</style\\s*>"),
                                               QRegularExpression::CaseInsensitiveOption
@@ -34,23 +35,31 @@ std::unique_ptr<BandLayout> BandLayout::make(const QString &bodyHtml, double wid
     b->tableHead_ = t->head;
     b->styles_ = t->styles;
     b->rows_ = t->rows;
+    b->fixedWidths_ = t->fixedWidths;
+    if (!t->fixedWidths) {
+        const QStringList setting = WidthSettingRows(t->rows);
+        b->widthRows_ = setting.join(QString());
+        b->widthRowCount_ = int(setting.size());
+    }
     if (!b->rowStencil(b->rows_.front(), ShapeOf(b->rows_.front())))
         return nullptr;
     return b;
 }
 
 // The row laid out twice under the heads: the first copy is the row's band,
-// the distance to the second its pitch.
+// the distance to the second its pitch. Rows setting free widths go after.
 std::shared_ptr<BandLayout::RowStencil> BandLayout::measureRow(const QString &rowHtml, const HtmlShape &shape)
 {
-    const auto st = Stencil::make(styles_ + tableOpen_ + tableHead_ + rowHtml + rowHtml + QStringLiteral("</table>"), width_);
+    const auto st = Stencil::make(styles_ + tableOpen_ + tableHead_ + rowHtml + rowHtml + widthRows_
+                                      + QStringLiteral("</table>"),
+                                  width_);
     if (!st)
         return nullptr;
     const QList<Stencil::Slot> &cells = st->textSlots();
     int rows = 0;
     for (const Stencil::Slot &s : cells)
         rows = std::max(rows, s.row + 1);
-    const int headRows = rows - 2;
+    const int headRows = rows - 2 - widthRowCount_;
     auto rs = std::make_shared<RowStencil>();
     rs->stencil = st;
     rs->slotFrom = rs->slotTo = -1;
@@ -70,7 +79,7 @@ std::shared_ptr<BandLayout::RowStencil> BandLayout::measureRow(const QString &ro
             top1 = std::min(top1, s.top());
             bottom1 = std::max(bottom1, s.top() + s.height);
             rs->lines.append(int(s.lineY.size()));
-        } else {
+        } else if (s.row == headRows + 1) {
             top2 = std::min(top2, s.top());
         }
     }
@@ -158,11 +167,11 @@ bool BandLayout::layOutRows(int count)
     return true;
 }
 
-void BandLayout::addRichPages(const QString &html)
+void BandLayout::addRichPages(const QString &html, int skip)
 {
     richDocs_.push_back(NewReportDocument(html, width_, pageHeight_));
     const QTextDocument *doc = richDocs_.back().get();
-    for (int p = 0; p < std::max(1, doc->pageCount()); ++p) {
+    for (int p = skip; p < std::max(1, doc->pageCount()); ++p) {
         Page page;
         page.rich = doc;
         page.richIndex = p;
@@ -208,13 +217,16 @@ void BandLayout::layOutTo(int count)
     }
     if (!layOutRows(count)) {
         // A row no stencil can follow: the rest as rich text, like the table
-        // itself would have been.
+        // itself would have been. Free columns take their widths from every
+        // row, so then the whole table is laid out and its pages taken from
+        // where the bands stopped.
+        const int from = fixedWidths_ ? nextRow_ : 0;
         QString rest = styles_ + tableOpen_ + tableHead_;
-        for (int r = nextRow_; r < rows_.size(); ++r)
+        for (int r = from; r < rows_.size(); ++r)
             rest += rows_[r];
         rest += QStringLiteral("</table>");
         nextRow_ = int(rows_.size());
-        addRichPages(rest);
+        addRichPages(rest, fixedWidths_ ? 0 : int(pages_.size()));
         done_ = true;
     }
 }

@@ -22,6 +22,9 @@ class QTextDocument;
 // cut by page breaks into pieces of one page each (the books), each piece
 // painted from the stencil of its shape. Anything a stencil cannot follow
 // is laid out as rich text, a piece at a time. Pages are made on demand.
+// A table whose columns take their widths from its texts is measured with
+// the rows that set those widths beneath (see WidthSettingRows), so its
+// bands stand where the whole table laid out at once puts them.
 class BandLayout {
 public:
     struct Band {
@@ -63,7 +66,7 @@ private:
     const RowStencil *rowStencil(const QString &rowHtml, const HtmlShape &shape);
     bool layOutRows(int count);
     void layOutPieces(int count);
-    void addRichPages(const QString &html);
+    void addRichPages(const QString &html, int skip = 0);
 
     double width_ = 0, pageHeight_ = 0;
     bool done_ = false;
@@ -73,6 +76,9 @@ private:
     // A long table.
     QString tableOpen_, tableHead_, styles_;
     QStringList rows_;
+    QString widthRows_; // rows setting free columns' widths; empty when fixed
+    int widthRowCount_ = 0;
+    bool fixedWidths_ = true;
     std::shared_ptr<const Stencil> head_;
     int headSlots_ = 0;
     double headFromY_ = 0, headToY_ = 0, firstTop_ = 0, bottomMargin_ = 0;

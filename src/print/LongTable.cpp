@@ -121,7 +121,7 @@ QString LongTable::piece(int from, int to) const
     return html;
 }
 
-std::optional<LongTable> SplitLongTable(const QString &html, int minRows)
+std::optional<LongTable> SplitLongTable(const QString &html, int minRows, bool freeWidths)
 {
     if (html.contains(QStringLiteral("<!--")))
         return std::nullopt;
@@ -166,7 +166,10 @@ std::optional<LongTable> SplitLongTable(const QString &html, int minRows)
     // Pieces laid out apart keep one column layout only when the widths are
     // the template's, not taken from the rows' text: the table's own and its
     // columns' in the head, which goes into every piece.
-    if (t.head.isEmpty() || !widthsFixed(t.head) || !t.open.contains(QStringLiteral("width"), Qt::CaseInsensitive))
+    if (t.head.isEmpty())
+        return std::nullopt;
+    t.fixedWidths = widthsFixed(t.head) && t.open.contains(QStringLiteral("width"), Qt::CaseInsensitive);
+    if (!t.fixedWidths && !freeWidths)
         return std::nullopt;
     t.after = html.mid(best->end);
     t.styles = StyleElementsOf(t.before) + StyleElementsOf(t.after);

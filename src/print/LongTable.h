@@ -15,6 +15,7 @@ struct LongTable {
     QStringList rows;  // each <tr>…</tr> of the body, in order
     QString after;     // everything behind the table
     QString styles;    // <style> elements outside the table, for pieces without `before`
+    bool fixedWidths = true; // the table's and its columns' widths are the template's
 
     // The table with rows [from, to): `before` when it starts at the first
     // row, `after` when it ends at the last.
@@ -25,5 +26,7 @@ struct LongTable {
 // Nothing when the body is of a shape that cutting could change: the table
 // inside another element, no head, a table or columns without a width of
 // the template's (they would follow each piece's text), rows spanning rows,
-// a footer or caption, comments.
-std::optional<LongTable> SplitLongTable(const QString &html, int minRows);
+// a footer or caption, comments. With freeWidths a table whose columns take
+// their widths from the texts is cut too (see fixedWidths): its pieces are
+// then not laid out alone.
+std::optional<LongTable> SplitLongTable(const QString &html, int minRows, bool freeWidths = false);

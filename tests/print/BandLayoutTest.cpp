@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -35,10 +36,85 @@ PrintTable HardRows(int n, bool wrap = true)
     return t;
 }
 
+// A day's sums per row, as the journal summary lists them: its columns take
+// their widths from the texts, and the widest ones come late, past the first
+// pages.
+PrintTable DayRows(int n, bool)
+{
+    PrintTable t;
+    t.addField(QStringLiteral("inout_date"), PrintFieldKind::Date);
+    for (const char *f : {"begin_money", "in_money", "out_money", "end_money"})
+        t.addField(QString::fromLatin1(f), PrintFieldKind::Money);
+    t.addField(QStringLiteral("io_type"));
+    t.addField(QStringLiteral("in_num"), PrintFieldKind::Number);
+    t.addField(QStringLiteral("out_num"), PrintFieldKind::Number);
+    qint64 balance = 0;
+    for (int r = 0; r < n; ++r) {
+        const qint64 in = r == n * 2 / 3 ? 987654321000LL : (r % 5) * 10000LL, out = r % 3 ? 10000LL : 0;
+        QVariantList row(t.fields.size());
+        row[0] = QDate(2024, 1, 1).addDays(r);
+        row[1] = balance;
+        balance += in - out;
+        row[2] = in;
+        row[3] = out;
+        row[4] = balance;
+        row[5] = balance > 0 ? QStringLiteral("借") : QStringLiteral("平");
+        row[6] = r == n - 3 ? 123456 : r % 5;
+        row[7] = r % 3 ? 1 : 0;
+        t.rows.append(row);
+    }
+    return t;
+}
+
+// Acceptance drafts: free columns again, the longest bank and remark late.
+PrintTable DraftRows(int n, bool)
+{
+    PrintTable t;
+    for (const char *f : {"state", "bill_no", "hold_user", "create_user", "accept_bank", "receive_user",
+                          "register_user", "summary"})
+        t.addField(QString::fromLatin1(f));
+    for (const char *f : {"create_date", "expire_date", "register_date"})
+        t.addField(QString::fromLatin1(f), PrintFieldKind::DateTime);
+    t.addField(QStringLiteral("create_money"), PrintFieldKind::Money);
+    for (int r = 0; r < n; ++r) {
+        QVariantList row(t.fields.size());
+        row[t.fieldIndex("state")] = r % 4 ? QStringLiteral("在手") : QStringLiteral("已贴现");
+        row[t.fieldIndex("bill_no")] = QStringLiteral("3130%1").arg(r, 4, 10, QLatin1Char('0'));
+        row[t.fieldIndex("hold_user")] = QStringLiteral("华东商贸");
+        row[t.fieldIndex("create_user")] = QStringLiteral("出票单位%1").arg(r);
+        row[t.fieldIndex("accept_bank")] = r == n - 5 ? QStringLiteral("工商银行上海分行营业部") : QStringLiteral("工商银行");
+        row[t.fieldIndex("receive_user")] = QStringLiteral("本公司");
+        row[t.fieldIndex("register_user")] = QStringLiteral("张三");
+        row[t.fieldIndex("summary")] = r == n - 7 ? QStringLiteral("背书转让给供应商抵付货款") : QStringLiteral("货款");
+        row[t.fieldIndex("create_date")] = QStringLiteral("2024-03-01 00:00:00");
+        row[t.fieldIndex("expire_date")] = QStringLiteral("2024-09-01 00:00:00");
+        row[t.fieldIndex("register_date")] = QStringLiteral("2024-03-05 00:00:00");
+        row[t.fieldIndex("create_money")] = (r + 1) * 1000000LL;
+        t.rows.append(row);
+    }
+    return t;
+}
+
+// The share of pixels that differ plainly between two pictures of a page.
+double DifferingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differ += std::abs(qGray(p) - qGray(q)) > 96;
+        }
+    return double(differ) / (double(a.width()) * a.height());
+}
+
 struct Case {
     const char *group;
     int rows;
     bool wrap;
+    PrintTable (*make)(int, bool) = HardRows;
+    bool freeColumns = false;
 };
 
 class BandsTest : public ::testing::TestWithParam<Case> {};
@@ -52,13 +128,15 @@ TEST_P(BandsTest, EveryPageReadsAsTheRichTextLayoutReadsIt)
 {
     QTemporaryDir dir;
     PrintSources src;
-    src.main = HardRows(GetParam().rows, GetParam().wrap);
-    src.params = PrintTable::record({{"bank_name"}, {"beginDate"}, {"endDate"}, {"sParam1"}, {"sParam2"}},
+    src.main = GetParam().make(GetParam().rows, GetParam().wrap);
+    src.params = PrintTable::record({{"bank_name"}, {"beginDate"}, {"endDate"}, {"sParam1"}, {"sParam2"}, {"state"}},
                                     {QStringLiteral("基本户"), QStringLiteral("2024-03-01 00:00:00"),
-                                     QStringLiteral("2024-03-31 00:00:00"), QStringLiteral("全部"), QString()});
+                                     QStringLiteral("2024-03-31 00:00:00"), QStringLiteral("全部"), QString(),
+                                     QStringLiteral("全部")});
     src.company = PrintTable::record({{"licence_name"}}, {QStringLiteral("测试单位")});
     const ReportTemplate tmpl = SystemTemplateOf(QString::fromLatin1(GetParam().group));
     QList<QStringList> texts;
+    QList<QList<QImage>> pictures;
     for (bool bands : {true, false}) {
         const auto report = PreparedReport::prepare(tmpl, src);
         ASSERT_TRUE(report);
@@ -69,16 +147,29 @@ TEST_P(BandsTest, EveryPageReadsAsTheRichTextLayoutReadsIt)
         ASSERT_TRUE(report->writePdf(pdf));
         texts.append(PdfPages(pdf));
         EXPECT_EQ(report->pageCount(), texts.last().size());
+        if (GetParam().freeColumns)
+            pictures.append(report->images(48));
     }
     ASSERT_GT(texts[1].size(), 3);
     ASSERT_EQ(texts[0].size(), texts[1].size());
     for (int p = 0; p < texts[0].size(); ++p)
         EXPECT_EQ(texts[0][p].toStdString(), texts[1][p].toStdString()) << "page " << p + 1;
+    // Columns that take their widths from the texts must come out as wide
+    // as the whole table laid out at once makes them: a column of the wrong
+    // width moves the texts of the columns after it (several in a hundred
+    // pixels differ then; under one when the widths agree).
+    if (GetParam().freeColumns) {
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        for (int p = 0; p < pictures[0].size(); ++p)
+            EXPECT_LT(DifferingShare(pictures[0][p], pictures[1][p]), 0.01) << "page " << p + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, BandsTest,
                          ::testing::Values(Case{"TFrm_CashList", 150, false}, Case{"TFrm_BankList", 150, false},
-                                           Case{"TFrm_Book_Bank3", 120, true}, Case{"TFrm_Book_Cash3", 120, true}),
+                                           Case{"TFrm_Book_Bank3", 120, true}, Case{"TFrm_Book_Cash3", 120, true},
+                                           Case{"TFrm_Stat_DayList", 200, false, DayRows, true},
+                                           Case{"TFrm_DraftList", 150, false, DraftRows, true}),
                          [](const auto &info) { return std::string(info.param.group); });
 
 // A journal row that wraps stays whole on one page: every row once, in
