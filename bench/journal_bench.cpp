@@ -11,7 +11,6 @@
 #include "funds/ui/BankBookWindow.h"
 #include "funds/ui/BankJournalWindow.h"
 #include "print/PrintJob.h"
-#include "setup/AccountSetSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,17 +210,3 @@ BENCHMARK(BookMonth)->Apply(Engines)->Iterations(1);
 BENCHMARK(PrintMonth)->Apply(Engines)->Iterations(1);
 
 } // namespace
-
-// Widgets need an application of their own; the window runs offscreen.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallAccountSetContents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndBenchRun(); // before the application object goes
-    return 0;
-}

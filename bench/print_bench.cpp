@@ -12,7 +12,6 @@
 #include "funds/ui/BankJournalWindow.h"
 #include "print/ui/ReportPageView.h"
 #include "print/PrintJob.h"
-#include "setup/AccountSetSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -258,17 +257,3 @@ BENCHMARK(BookMonthPdf)->Apply(Engines)->Iterations(2);
 BENCHMARK(DemoBookMonth)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
-
-// Fonts and paint devices need a GUI application; it runs offscreen.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallAccountSetContents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndBenchRun(); // before the application object goes
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "print/PrintJob.h"
 #include "print/ReportEngine.h"
 #include "print/ui/ReportPageView.h"
-#include "setup/AccountSetSetup.h"
 #include "stats/JournalSummary.h"
 #include "stats/ui/JournalSummaryWindow.h"
 #include "stats/ui/StatChart.h"
@@ -134,16 +133,3 @@ BENCHMARK(SummaryReportLayout)->Apply(Engines)->Iterations(1);
 BENCHMARK(SummaryWindow)->Apply(Engines)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallAccountSetContents();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    EndBenchRun();
-    return 0;
-}
