@@ -1,13 +1,17 @@
 #include "AccountSetOptionsDialog.h"
 
+#include "DialogRows.h"
 #include "MaintenanceMessages.h"
+#include "data/AutomaticBackup.h"
 #include "data/AccountSetManager.h"
 #include "data/Session.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -92,6 +97,24 @@ AccountSetOptionsDialog::AccountSetOptionsDialog(Database &db, QWidget *parent) 
     ov->addLayout(interval);
     lblLastBackup = new QLabel;
     ov->addWidget(lblLastBackup);
+    auto *automatic = new QGroupBox(QStringLiteral(" 自动备份（只影响本机） "));
+    auto *av = new QVBoxLayout(automatic);
+    auto *whenRow = new QHBoxLayout;
+    whenRow->addWidget(new QLabel(QStringLiteral("自动备份：")));
+    cbAutoBackup = new QComboBox;
+    cbAutoBackup->addItems({QStringLiteral("不自动备份"), QStringLiteral("退出系统时备份"), QStringLiteral("每天备份一次")});
+    whenRow->addWidget(cbAutoBackup);
+    whenRow->addWidget(new QLabel(QStringLiteral("保留最近")));
+    spnAutoBackupKeep = new QSpinBox;
+    spnAutoBackupKeep->setRange(1, 999);
+    whenRow->addWidget(spnAutoBackupKeep);
+    whenRow->addWidget(new QLabel(QStringLiteral("份")));
+    whenRow->addStretch();
+    av->addLayout(whenRow);
+    const PathRow folder = AddPathRow(av, QStringLiteral("备份到："));
+    edtAutoBackupFolder = folder.edit;
+    BrowseForFolder(this, folder, QStringLiteral("请设置自动备份文件保存路径"));
+    ov->addWidget(automatic);
     auto *period = new QHBoxLayout;
     period->addWidget(new QLabel(QStringLiteral("每期结帐日期：")));
     rbMonth = new QRadioButton(QStringLiteral("按自然月结算（即每月最后一天结帐）"));
@@ -137,6 +160,10 @@ AccountSetOptionsDialog::AccountSetOptionsDialog(Database &db, QWidget *parent) 
 
     connect(chkRemindBackup, &QCheckBox::toggled, edtInterval, &QWidget::setEnabled);
     connect(rbDay, &QRadioButton::toggled, cbDay, &QWidget::setEnabled);
+    connect(cbAutoBackup, &QComboBox::currentIndexChanged, this, [this](int i) {
+        edtAutoBackupFolder->setEnabled(i != 0);
+        spnAutoBackupKeep->setEnabled(i != 0);
+    });
     connect(example, &QPushButton::clicked, this, &AccountSetOptionsDialog::showExample);
     connect(btnSave, &QPushButton::clicked, this, &AccountSetOptionsDialog::BtnSaveClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -167,6 +194,12 @@ void AccountSetOptionsDialog::load()
     chkRemindOverdue->setChecked(o.remindOverdue);
     chkOpenOverdue->setChecked(o.openOverdue);
     cbLoan->setCurrentText(o.loanBooking);
+    const AutomaticBackupSettings automatic = AutomaticBackupSettings::read();
+    cbAutoBackup->setCurrentIndex(int(automatic.when));
+    edtAutoBackupFolder->setText(QDir::toNativeSeparators(automatic.folder));
+    spnAutoBackupKeep->setValue(automatic.keep);
+    edtAutoBackupFolder->setEnabled(automatic.when != AutomaticBackupSettings::When::Never);
+    spnAutoBackupKeep->setEnabled(automatic.when != AutomaticBackupSettings::When::Never);
 
     const ConnectionSettings settings = ConnectionSettings::read();
     const QString name = CurrentSession().DbName.isEmpty() ? settings.dbName : CurrentSession().DbName;
@@ -216,6 +249,16 @@ void AccountSetOptionsDialog::BtnSaveClick()
     o.remindOverdue = chkRemindOverdue->isChecked();
     o.openOverdue = chkOpenOverdue->isChecked();
     o.loanBooking = cbLoan->currentText();
+    AutomaticBackupSettings automatic;
+    automatic.when = AutomaticBackupSettings::When(cbAutoBackup->currentIndex());
+    automatic.folder = QDir::fromNativeSeparators(edtAutoBackupFolder->text().trimmed());
+    automatic.keep = spnAutoBackupKeep->value();
+    if (automatic.when != AutomaticBackupSettings::When::Never && automatic.folder.isEmpty()) {
+        Warn(this, QStringLiteral("请设置自动备份的目录！"));
+        tabs->setCurrentIndex(2);
+        edtAutoBackupFolder->setFocus();
+        return;
+    }
     QString refusal;
     try {
         refusal = SaveAccountSetOptions(db_, c, o);
@@ -234,6 +277,7 @@ void AccountSetOptionsDialog::BtnSaveClick()
         }
         return;
     }
+    automatic.write();
     Session &s = CurrentSession();
     const QString description = edtDesc->text().trimmed();
     AccountSetManager manager(ConnectionSettings::read());

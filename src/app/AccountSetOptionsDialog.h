@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 
 // "帐套选项设置": company data, options and what the set is.
@@ -31,6 +32,10 @@ public:
     QLineEdit *edtInterval = nullptr;
     QRadioButton *rbMonth = nullptr, *rbDay = nullptr;
     QComboBox *cbDay = nullptr, *cbLoan = nullptr;
+    // Automatic backups, per computer (not stored with the set).
+    QComboBox *cbAutoBackup = nullptr;
+    QLineEdit *edtAutoBackupFolder = nullptr;
+    QSpinBox *spnAutoBackupKeep = nullptr;
     QPushButton *btnSave = nullptr, *btnClose = nullptr;
 
     void BtnSaveClick();

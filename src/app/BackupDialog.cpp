@@ -44,7 +44,6 @@ BackupDialog::BackupDialog(Database &db, QWidget *parent) : QDialog(parent), db_
     const PathRow path = AddPathRow(root, QStringLiteral("备份到："));
     edtPath = path.edit;
     edtPath->setText(QDir::toNativeSeparators(defaultFolder()));
-    QPushButton *browse = path.browse;
     lblLastBackup = new QLabel;
     root->addWidget(lblLastBackup);
     pnlWait = AddWaitPanel(root, QStringLiteral("请稍候...，系统正在备份帐套数据库"));
@@ -53,11 +52,7 @@ BackupDialog::BackupDialog(Database &db, QWidget *parent) : QDialog(parent), db_
     AddButtonRow(root, {btnBackup, btnClose});
 
     lblLastBackup->setText(QStringLiteral("上次备份时间：") + GetOption(db_, OptionNames::LastBackup));
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString d = QFileDialog::getExistingDirectory(this, QStringLiteral("请设置数据库备份文件保存路径"), edtPath->text());
-        if (!d.isEmpty())
-            edtPath->setText(QDir::toNativeSeparators(d) + QDir::separator());
-    });
+    BrowseForFolder(this, path, QStringLiteral("请设置数据库备份文件保存路径"));
     connect(btnBackup, &QPushButton::clicked, this, &BackupDialog::BtnBackupClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     resize(480, sizeHint().height());

@@ -1,6 +1,8 @@
 #include "DialogRows.h"
 
 #include <QBoxLayout>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,15 @@ PathRow AddPathRow(QBoxLayout *root, const QString &caption, const QString &brow
     row->addWidget(r.browse);
     root->addLayout(row);
     return r;
+}
+
+void BrowseForFolder(QWidget *owner, const PathRow &row, const QString &title)
+{
+    QObject::connect(row.browse, &QPushButton::clicked, owner, [owner, edit = row.edit, title] {
+        const QString d = QFileDialog::getExistingDirectory(owner, title, edit->text());
+        if (!d.isEmpty())
+            edit->setText(QDir::toNativeSeparators(d) + QDir::separator());
+    });
 }
 
 QLabel *AddWaitPanel(QBoxLayout *root, const QString &text)

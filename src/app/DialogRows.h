@@ -20,6 +20,9 @@ struct PathRow {
 };
 PathRow AddPathRow(QBoxLayout *root, const QString &caption, const QString &browseText = QStringLiteral("..."));
 
+// The row's "..." asks for a folder and puts it in the field.
+void BrowseForFolder(QWidget *owner, const PathRow &row, const QString &title);
+
 // The framed "please wait" line shown while a long job runs; hidden at first.
 QLabel *AddWaitPanel(QBoxLayout *root, const QString &text);
 

@@ -12,6 +12,7 @@
 #include "UpdateCheckDialog.h"
 
 #include "data/AppSettings.h"
+#include "data/AutomaticBackup.h"
 #include "data/Balances.h"
 #include "data/LoginService.h"
 #include "data/MenuCatalogue.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -219,6 +221,43 @@ void MainWindow::buildStatusBar()
         statusBar()->addWidget(panels_[i]);
     }
     panels_[0]->setText(QStringLiteral(" 欢迎使用Kovrel财务出纳记账系统"));
+    backupPanel_ = new QLabel(this);
+    backupPanel_->setObjectName(QStringLiteral("AutoBackupPanel"));
+    statusBar()->addPermanentWidget(backupPanel_);
+}
+
+QString MainWindow::automaticBackupStatus() const
+{
+    return backupPanel_->text();
+}
+
+void MainWindow::runAutomaticBackup(bool exiting)
+{
+    const AutomaticBackupSettings s = AutomaticBackupSettings::read();
+    if (s.when == AutomaticBackupSettings::When::Never)
+        return;
+    AutomaticBackupResult r;
+    try {
+        const QDateTime now = db_.ServerNow();
+        if (!AutomaticBackupDue(s, exiting, Database::toDateTime(GetOption(db_, OptionNames::LastBackup).trimmed()), now))
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        r = RunAutomaticBackup(db_, s, CurrentSession().DbName);
+        QApplication::restoreOverrideCursor();
+    } catch (const DbError &e) {
+        r.message = QStringLiteral("自动备份失败：%1").arg(e.message());
+    }
+    if (r.ok) {
+        backupPanel_->setText(QStringLiteral(" 自动备份：%1（%2） ")
+                                  .arg(QFileInfo(r.file).fileName(),
+                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        backupPanel_->setToolTip(r.message);
+        return;
+    }
+    // Never silent: the books may be relied on to be backed up.
+    backupPanel_->setText(QStringLiteral(" 自动备份失败 "));
+    backupPanel_->setToolTip(r.message);
+    QMessageBox::warning(this, QStringLiteral("自动备份"), r.message);
 }
 
 void MainWindow::buildTabMenu()
@@ -307,6 +346,7 @@ bool MainWindow::startUp()
         && UpdateCheckDue(AppParm::read(QStringLiteral("OtherParam"), QStringLiteral("LastUpdateDate")),
                           QDateTime::currentDateTime()))
         checkForUpdate(AppInfo::updateUrl());
+    runAutomaticBackup(false);
     if (GetOption(db_, OptionNames::OpenOverdue) == u"True" && isItemVisible(QStringLiteral("N78")))
         dispatch(309);
     timeTips_.start();
@@ -529,6 +569,8 @@ void MainWindow::restartProgram()
 
 void MainWindow::endSession()
 {
+    // First, and apart from the log: a backup made now leaves nothing to remind of.
+    runAutomaticBackup(true);
     try {
         StampLogout(db_, CurrentSession().LoginLogId);
         QString last;

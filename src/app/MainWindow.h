@@ -43,6 +43,8 @@ public:
     bool isItemVisible(const QString &name) const { return visible_.contains(name); }
     QAction *menuItem(const QString &name) const { return items_.value(name); }
     QString statusPanel(int index) const;
+    // What the last automatic backup did (status bar), empty before any.
+    QString automaticBackupStatus() const;
     void refreshStatusPanels();
 
     // The dispatcher; a command the operator lacks shows the no-right notice.
@@ -85,6 +87,7 @@ private:
     void applyFaceSettings();
     void menuItemClick(const QString &name);
     void endSession();
+    void runAutomaticBackup(bool exiting);
     void showUpdate(const UpdateInfo &info);
 
     Database &db_;
@@ -93,6 +96,7 @@ private:
     ChildWindows *children_ = nullptr;
     QToolBar *toolBar_ = nullptr;
     QLabel *panels_[4] = {};
+    QLabel *backupPanel_ = nullptr;
     QHash<QString, QAction *> items_;
     QHash<QString, QMenu *> menus_;
     QSet<QString> visible_;

@@ -5,11 +5,13 @@
 #include "app/NavigationPage.h"
 #include "app/NoticePopup.h"
 #include "core/PasswordHash.h"
+#include "data/AutomaticBackup.h"
 #include "data/MenuCatalogue.h"
 #include "data/Options.h"
 
 #include "app/DesktopTools.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QMdiArea>
@@ -225,4 +227,111 @@ TEST_P(MainWindowTest, ExitAsksStampsTheLogoutAndNoKeepsRunning)
     AnswerNextModal(QMessageBox::Yes);
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(Database::toDateTime(db->scalar(QStringLiteral("SELECT logout_time FROM loginfo WHERE id = ?"), {logId})).isValid());
+}
+
+namespace {
+// Answers every box that shows (Yes where asked, else OK) and keeps their texts.
+class ModalAnswerer {
+public:
+    ModalAnswerer()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || answered_.contains(box))
+                return;
+            answered_.insert(box);
+            texts << box->text();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->done(QMessageBox::Ok);
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+    QSet<QMessageBox *> answered_;
+};
+} // namespace
+
+class AutomaticBackupWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(backups.isValid());
+        CurrentSession().DbName = QStringLiteral("books");
+        // Only the automatic backup is looked at here.
+        SetOption(*db, OptionNames::RemindBackup, QStringLiteral("False"));
+    }
+    void configure(AutomaticBackupSettings::When when, const QString &folder, int keep = 7)
+    {
+        AutomaticBackupSettings s;
+        s.when = when;
+        s.folder = folder;
+        s.keep = keep;
+        s.write();
+    }
+    QStringList autoBackups() const
+    {
+        QStringList names = QDir(backups.path()).entryList({QStringLiteral("*-auto.zbk")}, QDir::Files);
+        names.sort();
+        return names;
+    }
+    void touch(const QString &name)
+    {
+        QFile f(backups.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir backups;
+};
+KOVREL_ENGINES(AutomaticBackupWindowTest);
+
+TEST_P(AutomaticBackupWindowTest, ExitBacksUpOnceKeepsTheNewestAndSaysSoInTheStatusBar)
+{
+    configure(AutomaticBackupSettings::When::OnExit, backups.path(), 2);
+    touch(QStringLiteral("20200101090000books-auto.zbk"));
+    touch(QStringLiteral("20200102090000books-auto.zbk"));
+    touch(QStringLiteral("20200101080000books.zbk")); // made by hand: stays
+    auto w = makeMain(adminId());
+    ASSERT_TRUE(w->startUp());
+    EXPECT_EQ(autoBackups().size(), 2) << "on exit only, not at the start";
+
+    ModalAnswerer answers;
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(answers.texts, QStringList{QStringLiteral("您真的要退出财务出纳记账系统吗？")}) << "no failure box";
+    const QStringList kept = autoBackups();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0], QStringLiteral("20200102090000books-auto.zbk"));
+    EXPECT_TRUE(w->automaticBackupStatus().contains(kept[1])) << w->automaticBackupStatus().toStdString();
+    EXPECT_TRUE(QFile::exists(backups.filePath(QStringLiteral("20200101080000books.zbk"))));
+}
+
+TEST_P(AutomaticBackupWindowTest, DailyBacksUpAtTheFirstStartOfTheDayOnly)
+{
+    configure(AutomaticBackupSettings::When::Daily, backups.path());
+    for (int run = 0; run < 2; ++run) {
+        auto w = makeMain(adminId());
+        ASSERT_TRUE(w->startUp());
+        EXPECT_EQ(autoBackups().size(), 1) << "run " << run;
+        EXPECT_EQ(w->automaticBackupStatus().isEmpty(), run == 1);
+    }
+}
+
+TEST_P(AutomaticBackupWindowTest, AFailedBackupOnExitIsToldAndTheProgramStillEnds)
+{
+    touch(QStringLiteral("blocker")); // a file where the folder should be
+    configure(AutomaticBackupSettings::When::OnExit, backups.filePath(QStringLiteral("blocker/sub")));
+    auto w = makeMain(adminId());
+    ASSERT_TRUE(w->startUp());
+
+    ModalAnswerer answers;
+    EXPECT_TRUE(w->close());
+    ASSERT_EQ(answers.texts.size(), 2);
+    EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("自动备份失败："))) << answers.texts[1].toStdString();
+    EXPECT_TRUE(answers.texts[1].contains(QStringLiteral("无法创建备份目录")));
+    EXPECT_TRUE(autoBackups().isEmpty());
 }
