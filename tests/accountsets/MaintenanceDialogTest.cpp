@@ -8,6 +8,7 @@
 #include "app/DataClearingDialog.h"
 #include "app/RestoreDialog.h"
 #include "data/AppSettings.h"
+#include "data/AutomaticBackup.h"
 #include "data/Options.h"
 #include "data/Session.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 class MaintenanceDialogTest : public DbTest {};
@@ -120,4 +122,37 @@ TEST_P(MaintenanceDialogTest, OptionsDialogRefusesABlankCompanyAndSavesTheRest)
     EXPECT_EQ(GetOption(*db, OptionNames::PeriodEndDay), QStringLiteral("20"));
     EXPECT_EQ(CurrentSession().CompanyName, QStringLiteral("新单位"));
     EXPECT_EQ(CurrentSession().AccountSetName, QStringLiteral("新描述"));
+}
+
+TEST_P(MaintenanceDialogTest, OptionsDialogSetsTheAutomaticBackupForThisComputer)
+{
+    BoxAnswerer boxes;
+    AutomaticBackupSettings before;
+    before.when = AutomaticBackupSettings::When::OnExit;
+    before.folder = dir.filePath(QStringLiteral("auto"));
+    before.keep = 4;
+    before.write();
+    {
+        AccountSetOptionsDialog dlg(*db);
+        EXPECT_EQ(dlg.cbAutoBackup->currentText(), QStringLiteral("退出系统时备份"));
+        EXPECT_EQ(QDir::fromNativeSeparators(dlg.edtAutoBackupFolder->text()), before.folder);
+        EXPECT_EQ(dlg.spnAutoBackupKeep->value(), 4);
+
+        // Automatic backups without a folder would only fail later, at every exit.
+        dlg.cbAutoBackup->setCurrentText(QStringLiteral("每天备份一次"));
+        dlg.edtAutoBackupFolder->clear();
+        dlg.btnSave->click();
+        EXPECT_TRUE(boxes.saw(QStringLiteral("请设置自动备份的目录！")));
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+
+        dlg.edtAutoBackupFolder->setText(QDir::toNativeSeparators(dir.filePath(QStringLiteral("daily"))));
+        dlg.spnAutoBackupKeep->setValue(9);
+        dlg.btnSave->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    const AutomaticBackupSettings saved = AutomaticBackupSettings::read();
+    EXPECT_EQ(saved.when, AutomaticBackupSettings::When::Daily);
+    EXPECT_EQ(saved.folder, dir.filePath(QStringLiteral("daily")));
+    EXPECT_EQ(saved.keep, 9);
+    AutomaticBackupSettings().write(); // later tests of the run back up nothing
 }
