@@ -19,6 +19,7 @@
 #include "data/Options.h"
 #include "data/Rights.h"
 #include "data/Session.h"
+#include "framework/ui/BackgroundTaskDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -241,9 +242,16 @@ void MainWindow::runAutomaticBackup(bool exiting)
         const QDateTime now = db_.ServerNow();
         if (!AutomaticBackupDue(s, exiting, Database::toDateTime(GetOption(db_, OptionNames::LastBackup).trimmed()), now))
             return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        r = RunAutomaticBackup(db_, s, CurrentSession().DbName);
-        QApplication::restoreOverrideCursor();
+        // Off the screen's thread on a connection of its own, as the manual backup.
+        const std::optional<AutomaticBackupResult> done = ComputeInBackground<AutomaticBackupResult>(
+            this, db_, QStringLiteral("请稍候...，系统正在自动备份帐套数据库"),
+            [set = CurrentSession().DbName, &s](Database &own, TaskProgress &) { return RunAutomaticBackup(own, s, set); });
+        if (!done) {
+            // Cancelled by the user, who therefore knows; a cancel leaves no file.
+            backupPanel_->setText(QStringLiteral(" 自动备份已取消 "));
+            return;
+        }
+        r = *done;
     } catch (const DbError &e) {
         r.message = QStringLiteral("自动备份失败：%1").arg(e.message());
     }
