@@ -1,6 +1,7 @@
 #include "BenchSet.h"
 
 #include "data/AccountSetInit.h"
+#include "funds/DemoBooks.h"
 #include "data/Schema.h"
 
 #include <QAtomicInt>
@@ -54,4 +55,25 @@ void EndBenchRun()
     for (auto &release : runEndHooks())
         release();
     runEndHooks().clear();
+}
+
+QString FillOneBankAccount(Database &db, int vouchers)
+{
+    DemoOptions o;
+    o.accounts = 1;
+    o.vouchers = vouchers;
+    o.from = QDate(2023, 1, 1);
+    BuildDemoBooks(db, o);
+    const QString account = db.scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
+    // The demo's single account is the cash box; make it a bank account.
+    db.exec(QStringLiteral("UPDATE bankinfo SET is_bank = '1', bank_name = '工商银行基本户' WHERE id = ?"), {account});
+    return account;
+}
+
+void OnEachEngine(benchmark::internal::Benchmark *b)
+{
+    b->Arg(0);
+    if (BenchSet::postgresAvailable())
+        b->Arg(1);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -20,6 +22,14 @@ struct BenchSet {
     static bool postgresAvailable();
     static const char *engineName(bool postgres) { return postgres ? "postgres" : "sqlite"; }
 };
+
+// Fills the set with demo books of one account from 2023 on and makes that
+// account the bank account "工商银行基本户"; its id.
+QString FillOneBankAccount(Database &db, int vouchers);
+
+// Runs a benchmark on SQLite (arg 0), and on PostgreSQL (arg 1) when a
+// server is named, in milliseconds of real time.
+void OnEachEngine(benchmark::internal::Benchmark *b);
 
 // Called by each benchmark program's main once the run is over, while the
 // application object still lives: sets kept for the whole run are closed

@@ -5,6 +5,7 @@
 // the account book of a month, and the resident memory of the process.
 #include "BenchSet.h"
 
+#include "data/FormNames.h"
 #include "framework/ui/ListGrid.h"
 #include "funds/DemoBooks.h"
 #include "funds/ui/AccountTree.h"
@@ -30,14 +31,7 @@ struct BankOf200k {
     QString account;
     explicit BankOf200k(bool pg) : set(pg)
     {
-        DemoOptions o;
-        o.accounts = 1;
-        o.vouchers = kVouchers;
-        o.from = QDate(2023, 1, 1);
-        BuildDemoBooks(*set.db, o);
-        account = set.db->scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
-        // The demo's single account is the cash box; make it a bank account.
-        set.db->exec(QStringLiteral("UPDATE bankinfo SET is_bank = '1', bank_name = '工商银行基本户' WHERE id = ?"), {account});
+        account = FillOneBankAccount(*set.db, kVouchers);
         set.settle();
     }
 };
@@ -181,7 +175,7 @@ void PrintMonth(benchmark::State &state)
         PrintSources src;
         src.main = PrintTable::fromList(*w.model());
         src.params = w.printParams();
-        PrintJob job = PrepareByTemplate(*b.set.db, QStringLiteral("TFrm_BankList"), src);
+        PrintJob job = PrepareByTemplate(*b.set.db, FormName::BankJournal, src);
         if (job.status != PrintJob::Status::Ready) {
             state.SkipWithError("no template");
             return;
@@ -193,20 +187,12 @@ void PrintMonth(benchmark::State &state)
     state.SetLabel(BenchSet::engineName(state.range(0)));
 }
 
-void Engines(benchmark::internal::Benchmark *b)
-{
-    b->Arg(0);
-    if (BenchSet::postgresAvailable())
-        b->Arg(1);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-BENCHMARK(OpenBankJournal)->Apply(Engines)->Iterations(5);
-BENCHMARK(MonthNode)->Apply(Engines)->Iterations(10);
-BENCHMARK(YearNode)->Apply(Engines)->Iterations(5);
-BENCHMARK(WholeAccount)->Apply(Engines)->Iterations(3);
-BENCHMARK(WholeAccountBareSql)->Apply(Engines)->Iterations(3);
-BENCHMARK(BookMonth)->Apply(Engines)->Iterations(1);
-BENCHMARK(PrintMonth)->Apply(Engines)->Iterations(1);
+BENCHMARK(OpenBankJournal)->Apply(OnEachEngine)->Iterations(5);
+BENCHMARK(MonthNode)->Apply(OnEachEngine)->Iterations(10);
+BENCHMARK(YearNode)->Apply(OnEachEngine)->Iterations(5);
+BENCHMARK(WholeAccount)->Apply(OnEachEngine)->Iterations(3);
+BENCHMARK(WholeAccountBareSql)->Apply(OnEachEngine)->Iterations(3);
+BENCHMARK(BookMonth)->Apply(OnEachEngine)->Iterations(1);
+BENCHMARK(PrintMonth)->Apply(OnEachEngine)->Iterations(1);
 
 } // namespace

@@ -5,6 +5,7 @@
 // the first page's time.
 #include "BenchSet.h"
 
+#include "data/FormNames.h"
 #include "funds/BookService.h"
 #include "funds/DemoBooks.h"
 #include "funds/ui/AccountTree.h"
@@ -33,13 +34,7 @@ struct PrintSet {
     PrintSources book;
     explicit PrintSet(bool pg) : set(pg)
     {
-        DemoOptions o;
-        o.accounts = 1;
-        o.vouchers = kVouchers;
-        o.from = QDate(2023, 1, 1);
-        BuildDemoBooks(*set.db, o);
-        account = set.db->scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
-        set.db->exec(QStringLiteral("UPDATE bankinfo SET is_bank = '1', bank_name = '工商银行基本户' WHERE id = ?"), {account});
+        account = FillOneBankAccount(*set.db, kVouchers);
 
         BankJournalWindow w(*set.db);
         w.tvAccount->setCurrentItem(FindAccountNode(w.tvAccount, account, MonthRange(2024, 6)));
@@ -58,8 +53,8 @@ PrintSet &printSet(bool pg)
     return SharedBenchSet<PrintSet>(pg);
 }
 
-const char *kJournalGroup = "TFrm_BankList";
-const char *kBookGroup = "TFrm_Book_Bank3";
+const QString kJournalGroup = FormName::BankJournal;
+const QString kBookGroup = BookKind{true}.pagesGroup();
 
 double ms(const QElapsedTimer &t)
 {
@@ -68,9 +63,9 @@ double ms(const QElapsedTimer &t)
 
 // range(1): 1 lays long tables out as bands, 0 as one rich-text document
 // a few pages at a time (the way before bands).
-std::unique_ptr<PreparedReport> prepare(PrintSet &s, const char *group, const PrintSources &src, bool bands)
+std::unique_ptr<PreparedReport> prepare(PrintSet &s, const QString &group, const PrintSources &src, bool bands)
 {
-    PrintJob job = PrepareByTemplate(*s.set.db, QString::fromLatin1(group), src);
+    PrintJob job = PrepareByTemplate(*s.set.db, group, src);
     if (job.status != PrintJob::Status::Ready)
         return nullptr;
     job.report->setBands(bands);
@@ -83,7 +78,7 @@ const char *modeName(const benchmark::State &state)
 }
 
 // The whole month to a PDF file, from the rows to the last page.
-void WritePdf(benchmark::State &state, const char *group, PrintSources PrintSet::*which)
+void WritePdf(benchmark::State &state, const QString &group, PrintSources PrintSet::*which)
 {
     PrintSet &s = printSet(state.range(0));
     int pages = 0;
@@ -95,7 +90,7 @@ void WritePdf(benchmark::State &state, const char *group, PrintSources PrintSet:
         // PRINT_BENCH_OUT keeps the PDFs to look at.
         const QString out = qEnvironmentVariable("PRINT_BENCH_OUT");
         const QString file = out.isEmpty() ? s.set.dir.filePath(QStringLiteral("month.pdf"))
-                                           : QStringLiteral("%1/%2-%3.pdf").arg(out, QString::fromLatin1(group),
+                                           : QStringLiteral("%1/%2-%3.pdf").arg(out, group,
                                                                                 state.range(1) ? QStringLiteral("bands") : QStringLiteral("rich"));
         if (!report || !report->writePdf(file)) {
             state.SkipWithError("not printed");
@@ -114,7 +109,7 @@ void WritePdf(benchmark::State &state, const char *group, PrintSources PrintSet:
 // From the rows to the first page painted as the preview paints it: the
 // template filled, page 1 laid out and painted. How that splits, and what
 // paging every page first (as before the preview paged lazily) would add.
-void FirstPage(benchmark::State &state, const char *group, PrintSources PrintSet::*which)
+void FirstPage(benchmark::State &state, const QString &group, PrintSources PrintSet::*which)
 {
     PrintSet &s = printSet(state.range(0));
     double fill = 0, first = 0, paint = 0, rest = 0;

@@ -199,20 +199,12 @@ void TiesOut(benchmark::State &state)
     }
 }
 
-void Engines(benchmark::internal::Benchmark *b)
-{
-    b->Arg(0);
-    if (BenchSet::postgresAvailable())
-        b->Arg(1);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-BENCHMARK(JournalSummaryYear)->Apply(Engines);
-BENCHMARK(JournalSummaryChartYear)->Apply(Engines);
-BENCHMARK(SubjectSummaryYear)->Apply(Engines);
-BENCHMARK(ReceivableByPartner)->Apply(Engines);
-BENCHMARK(ReceivableByPartnerInGrid)->Apply(Engines);
-BENCHMARK(FundsMonthly)->Apply(Engines);
-BENCHMARK(TiesOut)->Apply(Engines)->Iterations(1);
+BENCHMARK(JournalSummaryYear)->Apply(OnEachEngine);
+BENCHMARK(JournalSummaryChartYear)->Apply(OnEachEngine);
+BENCHMARK(SubjectSummaryYear)->Apply(OnEachEngine);
+BENCHMARK(ReceivableByPartner)->Apply(OnEachEngine);
+BENCHMARK(ReceivableByPartnerInGrid)->Apply(OnEachEngine);
+BENCHMARK(FundsMonthly)->Apply(OnEachEngine);
+BENCHMARK(TiesOut)->Apply(OnEachEngine)->Iterations(1);
 
 } // namespace

@@ -119,17 +119,9 @@ void SummaryWindow(benchmark::State &state)
     state.SetLabel(BenchSet::engineName(state.range(0)));
 }
 
-void Engines(benchmark::internal::Benchmark *b)
-{
-    b->Arg(0);
-    if (BenchSet::postgresAvailable())
-        b->Arg(1);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-BENCHMARK(SummaryRows)->Apply(Engines)->Iterations(3);
-BENCHMARK(SummaryChart)->Apply(Engines)->Iterations(1);
-BENCHMARK(SummaryReportLayout)->Apply(Engines)->Iterations(1);
-BENCHMARK(SummaryWindow)->Apply(Engines)->Iterations(1);
+BENCHMARK(SummaryRows)->Apply(OnEachEngine)->Iterations(3);
+BENCHMARK(SummaryChart)->Apply(OnEachEngine)->Iterations(1);
+BENCHMARK(SummaryReportLayout)->Apply(OnEachEngine)->Iterations(1);
+BENCHMARK(SummaryWindow)->Apply(OnEachEngine)->Iterations(1);
 
 } // namespace
