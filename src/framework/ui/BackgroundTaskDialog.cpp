@@ -1,5 +1,7 @@
 #include "BackgroundTaskDialog.h"
 
+#include "framework/BusyCursor.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -21,10 +23,7 @@ int barValue(const TaskProgress &p)
 bool RunInBackground(QWidget *parent, Database &db, const QString &label, const BackgroundTask::Work &work)
 {
     BackgroundTask task(db, work);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    const BusyCursor busy(Qt::WaitCursor);
 
     QEventLoop loop;
     QObject::connect(&task, &BackgroundTask::finished, &loop, &QEventLoop::quit);

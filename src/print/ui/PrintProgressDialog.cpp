@@ -15,13 +15,9 @@ PrintProgressDialog::PrintProgressDialog(const QString &doing, QWidget *parent)
     setAutoReset(false);
     setRange(0, 0);
     setValue(0);
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
-PrintProgressDialog::~PrintProgressDialog()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
+PrintProgressDialog::~PrintProgressDialog() = default;
 
 PageProgress PrintProgressDialog::progress()
 {

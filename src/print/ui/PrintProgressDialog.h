@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/BusyCursor.h"
 #include "print/ReportEngine.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@ public:
 private:
     bool step(int done, int total);
 
+    BusyCursor busy_;
     QString doing_;
     QElapsedTimer sinceEvents_;
 };

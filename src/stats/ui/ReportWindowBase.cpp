@@ -1,6 +1,7 @@
 #include "ReportWindowBase.h"
 
 #include "StatChart.h"
+#include "framework/BusyCursor.h"
 #include "framework/ExcelExport.h"
 #include "framework/ui/BackgroundTaskDialog.h"
 #include "framework/ui/Notice.h"
@@ -147,10 +148,7 @@ bool ReportWindowBase::BtnStatClick()
         QMessageBox::critical(this, QStringLiteral("提示信息"), e.message());
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    const BusyCursor busy(Qt::WaitCursor);
     PrintSources sources;
     sources.main = mainRows();
     sources.params = paramRows();
