@@ -28,7 +28,6 @@ public:
 protected:
     SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按摘要汇总应收款打印"); }
 };
 
@@ -50,7 +49,6 @@ public:
 protected:
     SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按收支科目汇总表打印"); }
 };
 
@@ -69,7 +67,6 @@ public:
 protected:
     SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按往来单位汇总应收款打印"); }
 };
 
@@ -99,7 +96,6 @@ public:
 
 protected:
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按辅助科目应收款打印"); }
 };
 
@@ -112,6 +108,5 @@ public:
 
 protected:
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("按辅助科目应收款打印"); }
 };

@@ -23,7 +23,6 @@ public:
 protected:
     SummaryWork summarise() override;
     QList<ListColumn> pageColumns() const override;
-    QString templateGroup() const override { return kFormName; }
     QString newTemplateName() const override { return QStringLiteral("个人借款汇总打印"); }
     void summarised() override;
 

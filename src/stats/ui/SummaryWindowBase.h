@@ -42,9 +42,10 @@ protected:
     virtual SummaryWork summarise() = 0;
     // The columns of the active page.
     virtual QList<ListColumn> pageColumns() const = 0;
-    virtual QString templateGroup() const = 0;
-    // The stored name its grid layouts are kept under.
+    // The stored name its grid layouts and, unless it says otherwise, its
+    // print templates are kept under.
     virtual QLatin1StringView formName() const = 0;
+    virtual QString templateGroup() const { return formName(); }
     virtual QString newTemplateName() const = 0;
     // Grid layouts are kept per page.
     virtual QString layoutKey() const;
