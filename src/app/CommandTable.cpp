@@ -1,8 +1,10 @@
 // Every command of the program, by tag. A subsystem adds one line per window
 // here when the window exists; a tag that is not listed is not offered.
 #include "AccountSetDialogs.h"
+#include "ChangeLogCommands.h"
 #include "CommandRegistry.h"
 #include "MainWindow.h"
+#include "audit/ui/ChangeLogWindow.h"
 #include "bills/ui/ChequeListWindow.h"
 #include "bills/ui/DraftListWindow.h"
 #include "bills/ui/PurchaseInvoiceListWindow.h"
@@ -86,6 +88,15 @@ void RegisterCommands(CommandRegistry &r)
     });
     r.add(107, [](M &m) {
         m.children().open(LoginLogWindow::kFormName, [&m] { return new LoginLogWindow(m.db()); });
+    });
+    r.add(114, [](M &m) {
+        m.children().open(ChangeLogWindow::kFormName, [&m] { return new ChangeLogWindow(m.db()); });
+    });
+    r.add(115, [](M &m) { VerifyChangeLogCommand(&m, m.db()); });
+    r.add(116, [](M &m) {
+        if (ClearChangeLogCommand(&m, m.db()))
+            if (auto *log = qobject_cast<ChangeLogWindow *>(m.children().find(ChangeLogWindow::kFormName)))
+                log->requery();
     });
     r.add(16, [](M &m) { ChangeOwnPassword(&m, m.db()); });
     r.add(17, [](M &m) { m.changeOperator(); });

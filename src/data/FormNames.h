@@ -47,6 +47,7 @@ inline constexpr QLatin1StringView Staff{"TFrm_User"};
 inline constexpr QLatin1StringView StaffPicker{"TFrm_SelectUser"};
 inline constexpr QLatin1StringView OperatorRights{"TFrm_Right"};
 inline constexpr QLatin1StringView LoginLog{"TFrm_LogInfo"};
+inline constexpr QLatin1StringView ChangeLog{"ChangeLogWindow"};
 
 // Bills.
 inline constexpr QLatin1StringView Cheque{"TFrm_ChequeInfo"};

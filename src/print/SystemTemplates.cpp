@@ -66,6 +66,7 @@ const Entry kTemplates[] = {
     {FormName::OverdueAlarm, "1", "超期应收款打印", "stat_overdue_1.rmf"},
     {FormName::OverdueAlarm, "2", "超期应付款打印", "stat_overdue_2.rmf"},
     {FormName::ReconciliationStatement, "", "银行存款余额调节表", "reconciliation_statement.rmf"},
+    {FormName::ChangeLog, "", "数据修改记录打印", "change_log.rmf"},
 };
 } // namespace
 

@@ -1,0 +1,286 @@
+#include "ChangeLogQuery.h"
+
+#include "ChangeLogAccess.h"
+#include "data/Rights.h"
+#include "data/Session.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+// Captions of the logged tables; the data-clearing tool's rows name no table.
+const QString kClearedCode = QStringLiteral("cleared");
+
+struct TableText {
+    const char *table;
+    const char *caption;
+    // What the content text shows: pairs of a label (may be empty) and a
+    // column of the row's values.
+    std::vector<std::pair<const char *, const char *>> parts;
+};
+
+const std::vector<TableText> &tableTexts()
+{
+    static const std::vector<TableText> texts = {
+        {"charge_inout", "凭证", {{"", "summary"}, {"收 ", "in_money"}, {"支 ", "out_money"}}},
+        {"check_bank", "银行对账单", {{"", "summary"}, {"收 ", "in_money"}, {"支 ", "out_money"}}},
+        {"check_cash", "现金点验", {{"点验 ", "check_endmoney"}, {"", "note"}}},
+        {"checkout", "期末结帐", {{"", "account_date"}, {"", "checkout_user"}}},
+        {"account_money", "应收应付及借款", {{"", "client_name"}, {"", "summary"}, {"金额 ", "ought_money"}}},
+        {"account_money_rel", "核销及还款", {{"", "pay_type"}, {"金额 ", "pay_money"}}},
+        {"account_period", "定期应收应付", {{"", "client_name"}, {"", "summary"}, {"金额 ", "inout_money"}}},
+        {"cheque", "支票", {{"", "cheque_no"}, {"", "client_name"}, {"限额 ", "limit_money"}}},
+        {"draft", "承兑汇票", {{"", "bill_no"}, {"", "summary"}, {"金额 ", "create_money"}}},
+        {"invoiceinfo", "发票", {{"", "invoice_no"}, {"", "client_name"}, {"金额 ", "bill_money"}}},
+        {"bankinfo", "资金账户", {{"", "bank_name"}, {"", "bank_no"}}},
+        {"userinfo", "操作员", {{"", "user_no"}, {"", "user_name"}}},
+        {"secuuser", "操作员权限", {}},
+        {"change_log", "修改记录", {{"清除 ", "rows"}}},
+    };
+    return texts;
+}
+
+// A value of the row's JSON as text; a column the row does not hold is null.
+// Each key is one of the constants above, never outside input.
+QString jsonText(Database &db, const QString &column, const char *key)
+{
+    if (db.isPostgres())
+        return QStringLiteral("(CAST(NULLIF(%1, '') AS json) ->> '%2')").arg(column, QLatin1String(key));
+    // A value edited by hand into broken JSON must not stop the list.
+    return QStringLiteral("CAST(json_extract(CASE WHEN json_valid(%1) THEN %1 END, '$.%2') AS TEXT)")
+        .arg(column, QLatin1String(key));
+}
+
+// The short text of a row: the parts its table names, from the values after
+// the change, or before it where the change did not touch them (a delete).
+QString contentSql(Database &db)
+{
+    QString cases;
+    for (const TableText &t : tableTexts()) {
+        if (t.parts.empty())
+            continue;
+        QStringList pieces;
+        for (const auto &[label, key] : t.parts) {
+            const QString value = QStringLiteral("COALESCE(NULLIF(%1, ''), NULLIF(%2, ''))")
+                                      .arg(jsonText(db, QStringLiteral("after_values"), key),
+                                           jsonText(db, QStringLiteral("before_values"), key));
+            pieces << QStringLiteral("COALESCE('%1' || %2 || ' ', '')").arg(QString::fromUtf8(label), value);
+        }
+        cases += QStringLiteral(" WHEN '%1' THEN %2").arg(QLatin1String(t.table), pieces.join(QStringLiteral(" || ")));
+    }
+    // Ticks touch only the tick columns of a voucher or statement line.
+    const QString tick = jsonText(db, QStringLiteral("after_values"), "check_state");
+    const QString ticked = QStringLiteral("CASE WHEN change_kind = 'update' AND table_name IN ('charge_inout', 'check_bank') "
+                                          "AND %1 IS NOT NULL THEN CASE WHEN %1 = '1' THEN '对帐勾对 ' ELSE '取消勾对 ' END "
+                                          "ELSE '' END")
+                               .arg(tick);
+    const QString group = jsonText(db, QStringLiteral("after_values"), "group");
+    return QStringLiteral("TRIM(CASE WHEN change_kind = 'cleared' THEN COALESCE(%1, '') ELSE %2 || CASE table_name%3 ELSE '' END END)")
+        .arg(group, ticked, cases);
+}
+
+QString kindSql()
+{
+    QString cases;
+    for (ChangeKind k : {ChangeKind::Insert, ChangeKind::Update, ChangeKind::Delete, ChangeKind::Cleared, ChangeKind::LogCleared,
+                         ChangeKind::Imported})
+        cases += QStringLiteral(" WHEN '%1' THEN '%2'").arg(ChangeKindCode(k), ChangeKindCaption(k));
+    return QStringLiteral("CASE change_kind%1 ELSE change_kind END").arg(cases);
+}
+
+QString recordKindSql()
+{
+    QString cases = QStringLiteral(" WHEN change_kind = '%1' THEN '数据清除'").arg(kClearedCode);
+    for (const TableText &t : tableTexts())
+        cases += QStringLiteral(" WHEN table_name = '%1' THEN '%2'").arg(QLatin1String(t.table), QString::fromUtf8(t.caption));
+    return QStringLiteral("CASE%1 ELSE table_name END").arg(cases);
+}
+
+QJsonObject parsed(const QString &text)
+{
+    return text.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QString shown(const QJsonValue &v)
+{
+    if (v.isUndefined() || v.isNull())
+        return QStringLiteral("（空）");
+    if (v.isString())
+        return v.toString().isEmpty() ? QStringLiteral("（空）") : v.toString();
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 17);
+    return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+const QList<ChangeLogRecordKind> &ChangeLogRecordKinds()
+{
+    static const QList<ChangeLogRecordKind> kinds = [] {
+        QList<ChangeLogRecordKind> out;
+        for (const TableText &t : tableTexts())
+            out.append({QString::fromLatin1(t.table), QString::fromUtf8(t.caption)});
+        out.append({kClearedCode, QStringLiteral("数据清除")});
+        return out;
+    }();
+    return kinds;
+}
+
+QString ChangeLogRecordCaption(const QString &table, ChangeKind kind)
+{
+    if (kind == ChangeKind::Cleared)
+        return QStringLiteral("数据清除");
+    for (const TableText &t : tableTexts())
+        if (table == QLatin1String(t.table))
+            return QString::fromUtf8(t.caption);
+    return table;
+}
+
+ChangeLogQuery::ChangeLogQuery(Database &db) : ChangeLogQuery(db, CurrentSession().OperatorId) {}
+
+ChangeLogQuery::ChangeLogQuery(Database &db, QString operatorId) : db_(db), operatorId_(std::move(operatorId)) {}
+
+void ChangeLogQuery::requireRight() const
+{
+    if (!MaySeeChangeLog(db_, operatorId_))
+        throw ChangeLogRefused();
+}
+
+SqlCondition ChangeLogQuery::conditionOf(Database &db, const ChangeLogFilter &f)
+{
+    SqlCondition c;
+    if (f.from.isValid())
+        c = c && SqlCondition{QStringLiteral("changed_at >= ?"), {f.from.startOfDay()}};
+    if (f.to.isValid())
+        c = c && SqlCondition{QStringLiteral("changed_at < ?"), {f.to.addDays(1).startOfDay()}};
+    if (!f.operatorId.isEmpty())
+        c = c && SqlCondition{QStringLiteral("operator_id = ?"), {f.operatorId}};
+    if (f.kind)
+        c = c && SqlCondition{QStringLiteral("change_kind = ?"), {ChangeKindCode(*f.kind)}};
+    if (f.recordKind == kClearedCode)
+        c = c && SqlCondition{QStringLiteral("change_kind = ?"), {kClearedCode}};
+    else if (!f.recordKind.isEmpty())
+        c = c && SqlCondition{QStringLiteral("table_name = ?"), {f.recordKind}};
+    if (!f.accountId.isEmpty())
+        c = c && SqlCondition{QStringLiteral("bank_id = ?"), {f.accountId}};
+    Q_UNUSED(db);
+    return c;
+}
+
+ListQuery ChangeLogQuery::list(const ChangeLogFilter &filter) const
+{
+    requireRight();
+    const SqlCondition c = conditionOf(db_, filter);
+    ListQuery q;
+    // The account's name from the accounts; one deleted since keeps its id.
+    q.sql = QStringLiteral("SELECT l.seq AS seq, l.changed_at AS changed_at, l.operator_no AS operator_no, "
+                           "l.operator_name AS operator_name, "
+                           "TRIM(COALESCE(l.operator_no, '') || ' ' || COALESCE(l.operator_name, '')) AS operator_text, "
+                           "l.workstation AS workstation, l.change_kind AS change_kind, %1 AS kind_text, "
+                           "l.table_name AS table_name, %2 AS record_kind, l.record_id AS record_id, l.bank_id AS bank_id, "
+                           "COALESCE(b.bank_name, l.bank_id) AS bank_name, "
+                           "TRIM(COALESCE(l.doc_word, '') || ' ' || COALESCE(l.doc_no, '')) AS doc_text, %3 AS content "
+                           "FROM (SELECT * FROM change_log%4) l LEFT JOIN bankinfo b ON b.id = l.bank_id")
+                .arg(kindSql(), recordKindSql(), contentSql(db_), c.where());
+    q.params = c.params;
+    q.orderBy = QStringLiteral("seq DESC");
+    q.keyField = QStringLiteral("seq");
+    return q;
+}
+
+QList<ChangeLogOperator> ChangeLogQuery::operators() const
+{
+    requireRight();
+    QList<ChangeLogOperator> out;
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT operator_id, MAX(operator_no), MAX(operator_name) FROM change_log "
+                                          "WHERE operator_id IS NOT NULL AND operator_id <> '' GROUP BY operator_id "
+                                          "ORDER BY MAX(operator_no)"));
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
+std::optional<ChangeEntry> ChangeLogQuery::entry(qint64 seq) const
+{
+    requireRight();
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT seq, changed_at, operator_id, operator_no, operator_name, workstation, "
+                                          "change_kind, table_name, record_id, bank_id, doc_word, doc_no, before_values, "
+                                          "after_values FROM change_log WHERE seq = ?"),
+                           {seq});
+    if (!q.next())
+        return std::nullopt;
+    ChangeEntry e;
+    e.seq = q.value(0).toLongLong();
+    e.at = Database::toDateTime(q.value(1));
+    e.operatorId = q.value(2).toString();
+    e.operatorNo = q.value(3).toString();
+    e.operatorName = q.value(4).toString();
+    e.workstation = q.value(5).toString();
+    e.kind = ChangeKindFromCode(q.value(6).toString()).value_or(ChangeKind::Update);
+    e.table = q.value(7).toString();
+    e.recordId = q.value(8).toString();
+    e.key = {q.value(9).toString(), q.value(10).toString(), q.value(11).toString()};
+    e.before = parsed(q.value(12).toString());
+    e.after = parsed(q.value(13).toString());
+    return e;
+}
+
+QString ChangeLogQuery::changesText(const ChangeEntry &e)
+{
+    QStringList keys = e.before.keys();
+    for (const QString &k : e.after.keys())
+        if (!e.before.contains(k))
+            keys << k;
+    keys.sort();
+    QStringList lines;
+    for (const QString &k : keys) {
+        switch (e.kind) {
+        case ChangeKind::Insert:
+            lines << QStringLiteral("%1: %2").arg(k, shown(e.after.value(k)));
+            break;
+        case ChangeKind::Delete:
+            lines << QStringLiteral("%1: %2").arg(k, shown(e.before.value(k)));
+            break;
+        case ChangeKind::Update:
+            lines << QStringLiteral("%1: %2 → %3").arg(k, shown(e.before.value(k)), shown(e.after.value(k)));
+            break;
+        default: // an event: what it did
+            lines << QStringLiteral("%1: %2").arg(k, shown(e.after.contains(k) ? e.after.value(k) : e.before.value(k)));
+        }
+    }
+    return lines.join(u'\n');
+}
+
+ChangeLogCommandRefused::ChangeLogCommandRefused(const QString &command)
+    : std::runtime_error(QStringLiteral("您没有%1的权限！").arg(command).toStdString())
+{
+}
+
+QString ChangeLogCheck::message() const
+{
+    if (broken)
+        return QStringLiteral("修改记录已被改动，共 %1 条，第一处不符：\n%2").arg(rows).arg(broken->text());
+    return QStringLiteral("修改记录完整，共 %1 条，未发现改动。").arg(rows);
+}
+
+ChangeLogCheck CheckChangeLog(Database &db, const QString &operatorId)
+{
+    if (operatorId.isEmpty() || !HasRightByName(db, operatorId, ChangeLogRight::kVerify))
+        throw ChangeLogCommandRefused(QStringLiteral("校验修改记录"));
+    ChangeLogCheck out;
+    if (db.tableExists(QStringLiteral("change_log")))
+        out.rows = db.scalar(QStringLiteral("SELECT count(*) FROM change_log")).toLongLong();
+    out.broken = VerifyChangeLog(db);
+    return out;
+}
+
+void ClearChangeLogAs(Database &db, const QString &operatorId)
+{
+    // The row the clearing leaves names the session's operator: only he may ask.
+    if (operatorId.isEmpty() || operatorId != CurrentSession().OperatorId
+        || !HasRightByName(db, operatorId, ChangeLogRight::kClear))
+        throw ChangeLogCommandRefused(QStringLiteral("清除修改记录"));
+    ClearChangeLog(db);
+}
