@@ -61,9 +61,12 @@ QString contentSql(Database &db)
             continue;
         QStringList pieces;
         for (const auto &[label, key] : t.parts) {
-            const QString value = QStringLiteral("COALESCE(NULLIF(%1, ''), NULLIF(%2, ''))")
-                                      .arg(jsonText(db, QStringLiteral("after_values"), key),
-                                           jsonText(db, QStringLiteral("before_values"), key));
+            QString value = QStringLiteral("COALESCE(NULLIF(%1, ''), NULLIF(%2, ''))")
+                                .arg(jsonText(db, QStringLiteral("after_values"), key),
+                                     jsonText(db, QStringLiteral("before_values"), key));
+            // A receipt's payment side says nothing.
+            if (QByteArrayView(key).endsWith("money"))
+                value = QStringLiteral("NULLIF(%1, '0')").arg(value);
             pieces << QStringLiteral("COALESCE('%1' || %2 || ' ', '')").arg(QString::fromUtf8(label), value);
         }
         cases += QStringLiteral(" WHEN '%1' THEN %2").arg(QLatin1String(t.table), pieces.join(QStringLiteral(" || ")));
