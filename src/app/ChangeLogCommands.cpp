@@ -19,9 +19,12 @@ void VerifyChangeLogCommand(QWidget *parent, Database &db)
             [&](Database &own, TaskProgress &) { return CheckChangeLog(own, operatorId); });
         if (!check)
             return;
-        if (check->broken)
-            QMessageBox::warning(parent, kTitle, check->message());
-        else
+        if (check->broken) {
+            // The same line as the command line's check, for whoever looks further.
+            QMessageBox box(QMessageBox::Warning, kTitle, check->message(), QMessageBox::Ok, parent);
+            box.setDetailedText(check->broken->text());
+            box.exec();
+        } else
             QMessageBox::information(parent, kTitle, check->message());
     } catch (const ChangeLogCommandRefused &e) {
         QMessageBox::warning(parent, kTitle, QString::fromStdString(e.what()));

@@ -14,9 +14,10 @@ const QString kClearedCode = QStringLiteral("cleared");
 struct TableText {
     const char *table;
     const char *caption;
-    // What the content text shows: pairs of a label (may be empty) and a
-    // column of the row's values.
+    // What the content text shows: a column of the row's values, each
+    // behind its label (may be empty).
     std::vector<std::pair<const char *, const char *>> parts;
+    const char *unit = ""; // behind the last part, e.g. "条"
 };
 
 const std::vector<TableText> &tableTexts()
@@ -35,7 +36,7 @@ const std::vector<TableText> &tableTexts()
         {"bankinfo", "资金账户", {{"", "bank_name"}, {"", "bank_no"}}},
         {"userinfo", "操作员", {{"", "user_no"}, {"", "user_name"}}},
         {"secuuser", "操作员权限", {}},
-        {"change_log", "修改记录", {{"清除 ", "rows"}}},
+        {"change_log", "修改记录", {{"清除 ", "rows"}}, " 条"},
     };
     return texts;
 }
@@ -67,7 +68,9 @@ QString contentSql(Database &db)
             // A receipt's payment side says nothing.
             if (QByteArrayView(key).endsWith("money"))
                 value = QStringLiteral("NULLIF(%1, '0')").arg(value);
-            pieces << QStringLiteral("COALESCE('%1' || %2 || ' ', '')").arg(QString::fromUtf8(label), value);
+            const bool last = key == t.parts.back().second;
+            pieces << QStringLiteral("COALESCE('%1' || %2 || '%3', '')")
+                          .arg(QString::fromUtf8(label), value, last ? QString::fromUtf8(t.unit) : QStringLiteral(" "));
         }
         cases += QStringLiteral(" WHEN '%1' THEN %2").arg(QLatin1String(t.table), pieces.join(QStringLiteral(" || ")));
     }
@@ -263,9 +266,28 @@ ChangeLogCommandRefused::ChangeLogCommandRefused(const QString &command)
 
 QString ChangeLogCheck::message() const
 {
-    if (broken)
-        return QStringLiteral("修改记录已被改动，共 %1 条，第一处不符：\n%2").arg(rows).arg(broken->text());
-    return QStringLiteral("修改记录完整，共 %1 条，未发现改动。").arg(rows);
+    if (!broken)
+        return QStringLiteral("修改记录完整，共 %1 条，未发现改动。").arg(rows);
+    const ChainBreak &b = *broken;
+    QString where;
+    switch (b.why) {
+    case ChainBreak::Why::Edited:
+        where = QStringLiteral("第 %1 条写入后被改动过（内容与校验值不符）。").arg(b.seq);
+        break;
+    case ChainBreak::Why::Missing:
+        where = QStringLiteral("第 %1 条之前的第 %2 至 %3 条不见了。").arg(b.seq).arg(b.expectedSeq).arg(b.seq - 1);
+        break;
+    case ChainBreak::Why::OutOfOrder:
+        where = QStringLiteral("第 %1 条与它前面的一条接不上（被调换或替换过）。").arg(b.seq);
+        break;
+    case ChainBreak::Why::TailMissing:
+        where = QStringLiteral("第 %1 条之后的记录不见了（原有 %2 条）。").arg(b.seq).arg(b.expectedSeq);
+        break;
+    case ChainBreak::Why::HeadMissing:
+        where = QStringLiteral("记录结尾的标记不见了或与第 %1 条不符。").arg(b.seq);
+        break;
+    }
+    return QStringLiteral("修改记录已被改动过，共 %1 条，第一处不符：\n%2").arg(rows).arg(where);
 }
 
 ChangeLogCheck CheckChangeLog(Database &db, const QString &operatorId)

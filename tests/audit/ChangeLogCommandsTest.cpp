@@ -48,8 +48,9 @@ TEST_P(ChangeLogCommandsTest, VerifyIsSilentOnASoundLogAndNamesTheFirstEditedRow
     ASSERT_TRUE(edited.broken);
     EXPECT_EQ(edited.broken->seq, seq);
     EXPECT_EQ(edited.broken->why, ChainBreak::Why::Edited);
-    EXPECT_TRUE(edited.message().contains(edited.broken->text()));
-    EXPECT_TRUE(edited.message().startsWith(QStringLiteral("修改记录已被改动")));
+    EXPECT_EQ(edited.message(), QStringLiteral("修改记录已被改动过，共 %1 条，第一处不符：\n第 %2 条写入后被改动过（内容与校验值不符）。")
+                                    .arg(rows())
+                                    .arg(seq));
 }
 
 TEST_P(ChangeLogCommandsTest, ClearLeavesOneRowNamingWhoClearedIt)
@@ -77,7 +78,7 @@ TEST_P(ChangeLogCommandsTest, ClearLeavesOneRowNamingWhoClearedIt)
     ListModel model(*db);
     model.setQuery(ChangeLogQuery(*db, clerk).list(f));
     ASSERT_EQ(model.rowCount(), 1);
-    EXPECT_EQ(model.value(0, QStringLiteral("content")).toString(), QStringLiteral("清除 %1").arg(before));
+    EXPECT_EQ(model.value(0, QStringLiteral("content")).toString(), QStringLiteral("清除 %1 条").arg(before));
 }
 
 TEST_P(ChangeLogCommandsTest, EachCommandNeedsItsOwnRight)

@@ -99,9 +99,9 @@ ChangeLogWindow::ChangeLogWindow(Database &db, QWidget *parent) : ListWindowBase
 
     const auto centred = Qt::AlignHCenter;
     QList<ListColumn> columns{ListColumn::of(ColumnKind::DateTime, QStringLiteral("changed_at"), QStringLiteral("时间"), 140, centred),
-                              ListColumn::text(QStringLiteral("operator_text"), QStringLiteral("操作员"), 110),
+                              ListColumn::text(QStringLiteral("operator_text"), QStringLiteral("操作员"), 130),
                               ListColumn::text(QStringLiteral("workstation"), QStringLiteral("工作站"), 100),
-                              ListColumn::text(QStringLiteral("kind_text"), QStringLiteral("操作"), 70, centred),
+                              ListColumn::text(QStringLiteral("kind_text"), QStringLiteral("操作"), 90, centred),
                               ListColumn::text(QStringLiteral("record_kind"), QStringLiteral("记录类别"), 90),
                               ListColumn::text(QStringLiteral("bank_name"), QStringLiteral("帐户"), 120),
                               ListColumn::text(QStringLiteral("doc_text"), QStringLiteral("凭证字号/单据号"), 120),
@@ -144,7 +144,7 @@ ChangeLogFilter ChangeLogWindow::filter() const
 
 QString ChangeLogWindow::filterText() const
 {
-    QStringList parts{QStringLiteral("%1 至 %2").arg(dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")),
+    QStringList parts{QStringLiteral("修改时间：%1 至 %2").arg(dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")),
                                                      dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd")))};
     const std::pair<const char *, QComboBox *> chosen[] = {
         {"操作员", cbOperator}, {"操作", cbKind}, {"记录类别", cbRecordKind}, {"帐户", cbAccount}};
