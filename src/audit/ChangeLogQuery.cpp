@@ -85,6 +85,14 @@ QString contentSql(Database &db)
         .arg(group, ticked, cases);
 }
 
+// The names of the columns an update touched, for a row whose own parts it left alone.
+QString changedColumnsSql(Database &db)
+{
+    if (db.isPostgres())
+        return QStringLiteral("(SELECT string_agg(k, ', ' ORDER BY k) FROM json_object_keys(CAST(NULLIF(l.after_values, '') AS json)) AS k)");
+    return QStringLiteral("(SELECT group_concat(key, ', ') FROM json_each(CASE WHEN json_valid(l.after_values) THEN l.after_values END))");
+}
+
 QString kindSql()
 {
     QString cases;
@@ -181,15 +189,21 @@ ListQuery ChangeLogQuery::list(const ChangeLogFilter &filter) const
     const SqlCondition c = conditionOf(db_, filter);
     ListQuery q;
     // The account's name from the accounts; one deleted since keeps its id.
-    q.sql = QStringLiteral("SELECT l.seq AS seq, l.changed_at AS changed_at, l.operator_no AS operator_no, "
+    q.sql = QStringLiteral("SELECT x.seq AS seq, x.changed_at AS changed_at, x.operator_no AS operator_no, "
+                           "x.operator_name AS operator_name, x.operator_text AS operator_text, x.workstation AS workstation, "
+                           "x.change_kind AS change_kind, x.kind_text AS kind_text, x.table_name AS table_name, "
+                           "x.record_kind AS record_kind, x.record_id AS record_id, x.bank_id AS bank_id, x.bank_name AS bank_name, "
+                           "x.doc_text AS doc_text, CASE WHEN x.content = '' AND x.change_kind = 'update' "
+                           "THEN COALESCE('改动 ' || x.changed_columns, '') ELSE x.content END AS content FROM (")
+            + QStringLiteral("SELECT l.seq AS seq, l.changed_at AS changed_at, l.operator_no AS operator_no, "
                            "l.operator_name AS operator_name, "
                            "TRIM(COALESCE(l.operator_no, '') || ' ' || COALESCE(l.operator_name, '')) AS operator_text, "
                            "l.workstation AS workstation, l.change_kind AS change_kind, %1 AS kind_text, "
                            "l.table_name AS table_name, %2 AS record_kind, l.record_id AS record_id, l.bank_id AS bank_id, "
                            "COALESCE(b.bank_name, l.bank_id) AS bank_name, "
-                           "TRIM(COALESCE(l.doc_word, '') || ' ' || COALESCE(l.doc_no, '')) AS doc_text, %3 AS content "
-                           "FROM (SELECT * FROM change_log%4) l LEFT JOIN bankinfo b ON b.id = l.bank_id")
-                .arg(kindSql(), recordKindSql(), contentSql(db_), c.where());
+                           "TRIM(COALESCE(l.doc_word, '') || ' ' || COALESCE(l.doc_no, '')) AS doc_text, %3 AS content, "
+                           "%4 AS changed_columns FROM (SELECT * FROM change_log%5) l LEFT JOIN bankinfo b ON b.id = l.bank_id) x")
+                  .arg(kindSql(), recordKindSql(), contentSql(db_), changedColumnsSql(db_), c.where());
     q.params = c.params;
     q.orderBy = QStringLiteral("seq DESC");
     q.keyField = QStringLiteral("seq");

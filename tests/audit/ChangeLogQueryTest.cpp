@@ -202,3 +202,18 @@ TEST_P(ChangeLogQueryTest, TheSystemTemplatePrintsTheRowsUnderTheFilter)
     EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("收到货款 收 200")));
     EXPECT_TRUE(job.report->headerHtml(1, 1).contains(QStringLiteral("记录类别：凭证")));
 }
+
+TEST_P(ChangeLogQueryTest, AnUpdateThatLeavesTheTextAloneNamesWhatItChanged)
+{
+    kept.note = QStringLiteral("补记");
+    ASSERT_TRUE(VoucherService(*db).save(kept, false).ok());
+    ChangeLogFilter f;
+    f.kind = ChangeKind::Update;
+    ListModel model(*db);
+    model.setQuery(ChangeLogQuery(*db, adminId()).list(f));
+    ASSERT_GE(model.rowCount(), 2);
+    const QString text = model.value(0, QStringLiteral("content")).toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("改动 ")) && text.contains(QStringLiteral("note"))) << text.toStdString();
+    // One that changed the text shows the new text instead.
+    EXPECT_EQ(model.value(1, QStringLiteral("content")).toString(), QStringLiteral("付办公用品及纸张"));
+}
