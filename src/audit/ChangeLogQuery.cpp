@@ -81,8 +81,12 @@ QString contentSql(Database &db)
                                           "ELSE '' END")
                                .arg(tick);
     const QString group = jsonText(db, QStringLiteral("after_values"), "group");
-    return QStringLiteral("TRIM(CASE WHEN change_kind = 'cleared' THEN COALESCE(%1, '') ELSE %2 || CASE table_name%3 ELSE '' END END)")
-        .arg(group, ticked, cases);
+    // A log cleared while its chain no longer verified says so for good.
+    const QString unverified = QStringLiteral("CASE WHEN change_kind = 'log-cleared' AND %1 IN ('0', 'false') "
+                                              "THEN ' 清除前校验未通过' ELSE '' END")
+                                   .arg(jsonText(db, QStringLiteral("after_values"), "verified"));
+    return QStringLiteral("TRIM(CASE WHEN change_kind = 'cleared' THEN COALESCE(%1, '') ELSE %2 || CASE table_name%3 ELSE '' END || %4 END)")
+        .arg(group, ticked, cases, unverified);
 }
 
 // The names of the columns an update touched, for a row whose own parts it left alone.

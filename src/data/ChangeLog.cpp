@@ -299,6 +299,14 @@ void ClearChangeLog(Database &db)
         detail.insert(QStringLiteral("last_seq"), head.value(0).toLongLong());
         detail.insert(QStringLiteral("last_hash"), head.value(1).toString());
     }
+    // Clearing destroys the evidence of a hand edit: the row left behind
+    // says whether the chain it replaced still verified, and where not.
+    const std::optional<ChainBreak> broken = VerifyChangeLog(db);
+    detail.insert(QStringLiteral("verified"), !broken.has_value());
+    if (broken) {
+        detail.insert(QStringLiteral("broken_seq"), broken->seq);
+        detail.insert(QStringLiteral("broken"), broken->text());
+    }
     db.exec(QStringLiteral("DELETE FROM change_log"));
     LogEvent(db, ChangeKind::LogCleared, QStringLiteral("change_log"), detail);
     tx.commit();

@@ -69,7 +69,8 @@ struct ChainBreak {
 std::optional<ChainBreak> VerifyChangeLog(Database &db);
 
 // Empties the log, leaving one row that says so (how many rows, the last
-// one's hash) as the start of the chain that follows.
+// one's hash, whether they still verified and else the first broken row)
+// as the start of the chain that follows.
 void ClearChangeLog(Database &db);
 
 // Called by the outermost Transaction just before it commits: appends the

@@ -79,6 +79,12 @@ TEST_P(ChangeLogCommandsTest, ClearLeavesOneRowNamingWhoClearedIt)
     model.setQuery(ChangeLogQuery(*db, clerk).list(f));
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.value(0, QStringLiteral("content")).toString(), QStringLiteral("清除 %1 条").arg(before));
+    // Clearing a log edited by hand keeps word that it no longer verified.
+    db->exec(QStringLiteral("UPDATE change_log SET operator_no = 'someone'"));
+    ClearChangeLogAs(*db, clerk);
+    model.setQuery(ChangeLogQuery(*db, clerk).list(f));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.value(0, QStringLiteral("content")).toString(), QStringLiteral("清除 1 条 清除前校验未通过"));
 }
 
 TEST_P(ChangeLogCommandsTest, EachCommandNeedsItsOwnRight)

@@ -171,13 +171,28 @@ TEST_P(ChangeLogTest, ClearingTheLogLeavesOneRowThatStartsTheChain)
     ClearChangeLog(*db);
     ASSERT_EQ(logRows(), 1);
     EXPECT_EQ(column(4, "change_kind"), QStringLiteral("log-cleared"));
-    EXPECT_EQ(QJsonDocument::fromJson(column(4, "after_values").toUtf8()).object().value(QStringLiteral("rows")).toInt(), 3);
+    const QJsonObject cleared = QJsonDocument::fromJson(column(4, "after_values").toUtf8()).object();
+    EXPECT_EQ(cleared.value(QStringLiteral("rows")).toInt(), 3);
+    EXPECT_TRUE(cleared.value(QStringLiteral("verified")).toBool());
     EXPECT_EQ(VerifyChangeLog(*db), std::nullopt);
     writeLifeOf(*db, QStringLiteral("v2"));
     EXPECT_EQ(VerifyChangeLog(*db), std::nullopt);
     // Deleting the clearing row itself is still seen.
     db->exec(QStringLiteral("DELETE FROM change_log WHERE seq = 4"));
     ASSERT_TRUE(VerifyChangeLog(*db).has_value());
+}
+
+TEST_P(ChangeLogTest, ClearingAHandEditedLogKeepsWordOfTheEdit)
+{
+    writeLifeOf(*db, QStringLiteral("v1"));
+    db->exec(QStringLiteral("UPDATE change_log SET operator_no = 'someone' WHERE seq = 2"));
+    ClearChangeLog(*db);
+    ASSERT_EQ(logRows(), 1);
+    const QJsonObject cleared = QJsonDocument::fromJson(column(4, "after_values").toUtf8()).object();
+    EXPECT_FALSE(cleared.value(QStringLiteral("verified")).toBool());
+    EXPECT_EQ(cleared.value(QStringLiteral("broken_seq")).toInt(), 2);
+    // The new chain itself is sound.
+    EXPECT_EQ(VerifyChangeLog(*db), std::nullopt);
 }
 
 TEST_P(ChangeLogTest, TwoWorkstationsAppendingAtOnceKeepOneUnbrokenChain)
