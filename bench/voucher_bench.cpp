@@ -4,6 +4,7 @@
 // the history of a voucher with 50 versions is read from a log of 200,000 rows.
 #include "BenchSet.h"
 
+#include "audit/RecordHistory.h"
 #include "data/ChangeLog.h"
 #include "funds/DemoBooks.h"
 #include "funds/JournalQuery.h"
@@ -92,7 +93,7 @@ void LatestSave(benchmark::State &state)
     SaveWithAndWithoutLog(state, QDateTime(QDate(2035, 1, 1), QTime(9, 0)));
 }
 
-// The versions of a voucher edited 49 times, among the 200,000 rows the
+// The versions of a voucher edited 49 times, read for people, among the 200,000 rows the
 // book's own vouchers left in the log.
 void HistoryOf50Versions(benchmark::State &state)
 {
@@ -117,7 +118,7 @@ void HistoryOf50Versions(benchmark::State &state)
     }
     size_t versions = 0;
     for (auto _ : state) {
-        versions = s.history(ids[pg]).size();
+        versions = RecordHistory(*b.set.db, b.set.operatorId).view(QStringLiteral("charge_inout"), ids[pg]).versions.size();
         benchmark::DoNotOptimize(versions);
     }
     state.counters["versions"] = double(versions);

@@ -431,11 +431,6 @@ QString VoucherService::remove(const QString &id, std::optional<int> shownVersio
     return {};
 }
 
-std::vector<RecordVersion> VoucherService::history(const QString &id)
-{
-    return VersionsOf(db_, kTable, id);
-}
-
 int VoucherService::audit(const QString &id)
 {
     Transaction tx(db_);

@@ -2,7 +2,6 @@
 
 #include "RunningBalance.h"
 #include "Voucher.h"
-#include "data/ChangeLogHistory.h"
 #include "data/Database.h"
 
 #include <optional>
@@ -77,10 +76,6 @@ public:
     // one was shown; a voucher changed since is not deleted.
     // Returns the refusal message, empty on success.
     QString remove(const QString &id, std::optional<int> shownVersion = std::nullopt);
-
-    // Every version of a voucher the change log holds, oldest first; a
-    // deleted voucher's last one holds what it said when it was deleted.
-    std::vector<RecordVersion> history(const QString &id);
 
     // Marks saved vouchers audited; returns how many changed.
     int audit(const QString &id);

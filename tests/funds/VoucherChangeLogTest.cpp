@@ -1,5 +1,6 @@
 #include "support/TestDb.h"
 
+#include "audit/RecordHistory.h"
 #include "data/ChangeLog.h"
 #include "data/Session.h"
 #include "funds/VoucherService.h"
@@ -167,7 +168,7 @@ TEST_P(VoucherChangeLogTest, HistoryShowsEveryVersionOfAVoucherEvenOnceDeleted)
         ASSERT_TRUE(s.save(v, false).ok());
     }
     ASSERT_EQ(s.remove(v.id), QString());
-    const std::vector<RecordVersion> versions = s.history(v.id);
+    const std::vector<RecordVersion> versions = RecordHistory(*db, operatorId).versions(QStringLiteral("charge_inout"), v.id);
     ASSERT_EQ(versions.size(), 4u);
     QStringList amounts;
     for (const RecordVersion &r : versions)
@@ -200,7 +201,7 @@ TEST_P(VoucherChangeLogTest, TwoWorkstationsEditingOneVoucherLogOnlyTheEditThatH
     a.join();
     b.join();
     ASSERT_EQ(int(outcome[0].isEmpty()) + int(outcome[1].isEmpty()), 1) << outcome[0].toStdString() << " | " << outcome[1].toStdString();
-    const std::vector<RecordVersion> versions = VoucherService(*db).history(v.id);
+    const std::vector<RecordVersion> versions = RecordHistory(*db, operatorId).versions(QStringLiteral("charge_inout"), v.id);
     ASSERT_EQ(versions.size(), 2u);
     const Money stored = Money::fromDb(db->scalar(QStringLiteral("SELECT in_money FROM charge_inout WHERE id = ?"), {v.id}));
     EXPECT_EQ(versions[1].values.value(QStringLiteral("in_money")).toString(), stored.toPlainString());
