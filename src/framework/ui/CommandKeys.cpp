@@ -140,6 +140,7 @@ const VerbIcon kVerbIcons[] = {
     {u"打印设置", "document-page-setup"},    {u"设计", "document-page-setup"},
     {u"打印", "document-print"},             {u"继续新增", "document-new"},
     {u"新增", "document-new"},               {u"增加", "document-new"},
+    {u"修改记录", "document-open-recent"},
     {u"新建", "document-new"},               {u"修改", "document-properties"},
     {u"编辑", "document-properties"},        {u"删除", "edit-delete"},
     {u"保存", "document-save"},              {u"高级查询", "edit-find"},

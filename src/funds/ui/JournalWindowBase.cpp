@@ -6,6 +6,9 @@
 #include "SubjectDialog.h"
 #include "VoucherCondition.h"
 #include "app/ChildWindows.h"
+#include "audit/ChangeLogAccess.h"
+#include "audit/ui/RecordHistoryDialog.h"
+#include "data/Session.h"
 #include "data/Lookups.h"
 #include "framework/ui/ListGrid.h"
 #include "framework/ui/MoneyEdit.h"
@@ -105,6 +108,9 @@ JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) :
     openVoucher = OpenVoucherWindow;
     pickSubject = [this](QWidget *p, QString &subject) { return SelectSubject(p, database(), QString(), subject); };
     askCondition = [this](QWidget *p, DateRange *range) { return AskVoucherCondition(p, database(), range); };
+    openHistory = [](QWidget *p, Database &d, const QString &id) {
+        ShowRecordHistory(p, d, QStringLiteral("charge_inout"), id, QStringLiteral("该凭证"));
+    };
     openBook = [this]() -> QWidget * {
         Database &d = database();
         if (kind_.bank)
@@ -139,6 +145,8 @@ JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) :
     tbAdvanced->setToolTip(QStringLiteral("自定义查询条件进行高级检索"));
     tbBook = new QAction(QStringLiteral("查看账簿"), this);
     tbBook->setToolTip(b ? QStringLiteral("查看银行账簿") : QStringLiteral("查看现金账簿"));
+    tbHistory = new QAction(QStringLiteral("修改记录(&L)"), this);
+    tbHistory->setToolTip(QStringLiteral("查看当前凭证的每一次修改：谁、何时、改了什么"));
     QToolBar *bar = toolBar();
     bar->insertAction(tbQuery, tbAudit);
     bar->insertAction(tbQuery, tbReverse);
@@ -146,6 +154,7 @@ JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) :
     bar->insertAction(tbPrint, tbAdvanced);
     bar->insertAction(tbPrint, tbExport);
     bar->insertAction(tbPrint, tbBook);
+    bar->insertAction(tbPrint, tbHistory);
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(tbAudit)))
         button->setPopupMode(QToolButton::InstantPopup);
 
@@ -161,6 +170,7 @@ JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) :
     connect(tbAdvanced, &QAction::triggered, this, &JournalWindowBase::BtnAdvancedClick);
     connect(tbExport, &QAction::triggered, this, [this] { BtnExportClick(); });
     connect(tbBook, &QAction::triggered, this, &JournalWindowBase::BtnBookClick);
+    connect(tbHistory, &QAction::triggered, this, &JournalWindowBase::BtnHistoryClick);
     connect(tbPrintDirect, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
     connect(tbPrintPreview, &QAction::triggered, this, [this] { print(QStringLiteral("2")); });
     connect(tbPrintDesign, &QAction::triggered, this, &JournalWindowBase::BtnTemplatesClick);
@@ -169,6 +179,15 @@ JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) :
     buildFilterBar();
     buildPanes();
     buildColumns();
+
+    // The log is seen only by who holds the right to it.
+    bool mayReadLog = false;
+    try {
+        mayReadLog = MaySeeChangeLog(database(), CurrentSession().OperatorId);
+    } catch (const DbError &) {
+    }
+    tbHistory->setVisible(mayReadLog);
+    actHistory->setVisible(mayReadLog);
 
     // Opening: the last month up to today, every account of the kind.
     const QDate today = database().ServerNow().date();
@@ -306,6 +325,7 @@ void JournalWindowBase::buildPanes()
     pmGrid->addAction(QStringLiteral("修改凭证"), this, &JournalWindowBase::BtnEditClick);
     pmGrid->addAction(QStringLiteral("删除凭证"), this, &JournalWindowBase::BtnDelClick);
     pmGrid->addAction(QStringLiteral("查看凭证"), this, &JournalWindowBase::BtnViewClick);
+    actHistory = pmGrid->addAction(QStringLiteral("修改记录"), this, &JournalWindowBase::BtnHistoryClick);
     pmGrid->addSeparator();
     pmGrid->addAction(QStringLiteral("审核凭证"), this, &JournalWindowBase::auditCurrent);
     pmGrid->addAction(QStringLiteral("红字冲销"), this, &JournalWindowBase::BtnReverseClick);
@@ -744,6 +764,14 @@ void JournalWindowBase::BtnReverseClick()
         return;
     afterSave(saved);
     refresh(saved);
+}
+
+void JournalWindowBase::BtnHistoryClick()
+{
+    const int row = voucherRow();
+    if (row < 0 || !tbHistory->isVisible())
+        return;
+    openHistory(this, database(), model()->keyAt(row));
 }
 
 void JournalWindowBase::BtnExportClick(const QString &file)

@@ -54,6 +54,8 @@ public:
     std::function<bool(QWidget *parent, QString &subject)> pickSubject;
     // "高级查询": the composed condition, or nothing when cancelled.
     std::function<std::optional<SqlCondition>(QWidget *parent, DateRange *range)> askCondition;
+    // Shows a voucher's "修改记录" (tests replace it).
+    std::function<void(QWidget *parent, Database &db, const QString &voucherId)> openHistory;
     // Shows the account book (the main window's child window).
     std::function<QWidget *()> openBook;
 
@@ -76,6 +78,8 @@ public:
     QAction *tbReverse;
     QAction *tbAdvanced;
     QAction *tbBook;
+    QAction *tbHistory; // shown to operators who may read the change log
+    QAction *actHistory; // the same in the rows' menu
     QMenu *pmGrid;
 
     // The commands.
@@ -95,6 +99,7 @@ public:
     // "导出凭证": asks for the file unless one is given (then it is not opened).
     void BtnExportClick(const QString &file = QString());
     void BtnBookClick();
+    void BtnHistoryClick();
     void print(const QString &mode); // "1" print, "2" preview
     void BtnTemplatesClick();
     void chooseSubject();

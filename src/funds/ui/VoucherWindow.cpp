@@ -1,6 +1,8 @@
 #include "VoucherWindow.h"
 
 #include "AttachmentDialog.h"
+#include "audit/ChangeLogAccess.h"
+#include "audit/ui/RecordHistoryDialog.h"
 #include "SubjectDialog.h"
 #include "data/FormNames.h"
 #include "data/Lookups.h"
@@ -85,6 +87,9 @@ VoucherWindow::VoucherWindow(Database &db, const VoucherWindowParams &params, QW
         AttachmentDialog w(db_, id, QStringLiteral("1"), readOnly, p);
         w.exec();
     };
+    openHistory = [this](QWidget *p, const QString &id) {
+        ShowRecordHistory(p, db_, QStringLiteral("charge_inout"), id, QStringLiteral("该凭证"));
+    };
     buildWindow();
     open(params);
 }
@@ -156,6 +161,8 @@ void VoucherWindow::buildWindow()
 
     tbSettle = toolBar->addAction(QStringLiteral("核销应收应付"), this, &VoucherWindow::BtnSettleClick);
     tbSettle->setToolTip(QStringLiteral("核销对应单位的应收款或应付款"));
+    tbHistory = toolBar->addAction(QStringLiteral("修改记录(&L)"), this, &VoucherWindow::BtnHistoryClick);
+    tbHistory->setToolTip(QStringLiteral("查看该凭证的每一次修改：谁、何时、改了什么"));
     tbClose = toolBar->addAction(QStringLiteral("关闭(&C)"), this, &VoucherWindow::reject);
 
     cbVoucherWord = dictCombo(300);
@@ -351,6 +358,7 @@ void VoucherWindow::open(const VoucherWindowParams &params)
         wordChanged();
         --loading_;
         refreshAttachmentLabel();
+        refreshHistoryCommand();
         return;
     }
     startNew();
@@ -396,6 +404,7 @@ void VoucherWindow::open(const VoucherWindowParams &params)
         dtInoutDate->setEnabled(false);
     }
     refreshAttachmentLabel();
+    refreshHistoryCommand();
     cbVoucherWord->setFocus();
 }
 
@@ -714,6 +723,7 @@ bool VoucherWindow::saveRow()
     if (!c.notice.isEmpty())
         Notice(c.notice, 1);
     refreshAttachmentLabel();
+    refreshHistoryCommand();
     return true;
 }
 
@@ -747,6 +757,7 @@ void VoucherWindow::BtnAddNewClick()
     wordChanged();
     dirty_ = false;
     refreshAttachmentLabel();
+    refreshHistoryCommand();
     cbVoucherWord->setFocus();
 }
 
@@ -830,6 +841,25 @@ void VoucherWindow::refreshAttachmentLabel()
     const int count = AttachmentService::CountOf(db_, voucher_.id);
     lblAttachments->setText(count == 0 ? QStringLiteral("没有凭证附件") : QStringLiteral("共有 %1 附件").arg(count));
     lblAttachments->setToolTip(QStringLiteral("点击可管理和查看凭证附件"));
+}
+
+void VoucherWindow::refreshHistoryCommand()
+{
+    bool allowed = false;
+    try {
+        allowed = MaySeeChangeLog(db_, CurrentSession().OperatorId);
+    } catch (const DbError &) {
+    }
+    tbHistory->setVisible(allowed);
+    // A voucher not saved yet has no history.
+    tbHistory->setEnabled(hasRow_ && !voucher_.id.isEmpty() && !isNewRow());
+}
+
+void VoucherWindow::BtnHistoryClick()
+{
+    if (!tbHistory->isVisible() || !tbHistory->isEnabled())
+        return;
+    openHistory(this, voucher_.id);
 }
 
 void VoucherWindow::setSettleHook(SettleHook hook)

@@ -59,6 +59,8 @@ public:
     static DefaultSettleHook defaultSettleHook;
     // Opens the attachment window (tests replace it).
     std::function<void(QWidget *parent, const QString &voucherId, bool readOnly)> openAttachments;
+    // Shows the voucher's "修改记录" (tests replace it).
+    std::function<void(QWidget *parent, const QString &voucherId)> openHistory;
 
     // The inputs, top to bottom.
     QComboBox *cbVoucherWord;
@@ -97,7 +99,7 @@ public:
     QLabel *lblPayType, *lblInvoiceNo, *lblDirection;
 
     QToolBar *toolBar;
-    QAction *tbPrior, *tbNext, *tbAddNew, *tbSave, *tbTransfer, *tbAttachments, *tbPrint, *tbSettle, *tbClose;
+    QAction *tbPrior, *tbNext, *tbAddNew, *tbSave, *tbTransfer, *tbAttachments, *tbPrint, *tbSettle, *tbHistory, *tbClose;
     QAction *actCashToBankIn, *actCashToBankOut, *actBankToCashWithdrawal, *actBankToCashDeposit, *actBankToOtherBank;
     QAction *actPrint, *actPreview, *actTemplates;
 
@@ -109,6 +111,7 @@ public:
     void BtnTemplatesClick();
     void BtnAttachmentsClick();
     void BtnSettleClick();
+    void BtnHistoryClick();
     void BtnPriorClick();
     void BtnNextClick();
     void BtnRestampClick();
@@ -143,6 +146,7 @@ private:
     void derateChanged();
     void refreshBalance();
     void refreshAttachmentLabel();
+    void refreshHistoryCommand(); // shown to who may read the log, for a saved voucher
     void showByViewMode(const QString &id);
     void markDirty();
     bool viewOnly() const { return params_.ViewOnly == u"1"; }
