@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -48,18 +49,15 @@ RecordHistoryDialog::RecordHistoryDialog(const RecordHistoryView &history, QWidg
     grid->setWordWrap(false);
     grid->setTextElideMode(Qt::ElideRight);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->setStretchLastSection(true); // the newest takes the room left
     grid->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto *legend = new QLabel(
-        QStringLiteral("<span style='background-color:%1'>&nbsp;粗体黄底&nbsp;</span> 该版本修改的内容　"
-                       "<span style='background-color:%2; color:%3'>&nbsp;红字&nbsp;</span> 删除时的内容")
-            .arg(kChangedBack.name(), kDeletedBack.name(), kDeletedText.name()),
-        this);
+    lblLegend = new QLabel(this);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(legend, 1);
+    bottom->addWidget(lblLegend, 1);
     bottom->addWidget(buttons);
 
     auto *v = new QVBoxLayout(this);
@@ -73,6 +71,12 @@ RecordHistoryDialog::RecordHistoryDialog(const RecordHistoryView &history, QWidg
 void RecordHistoryDialog::fill(const RecordHistoryView &history)
 {
     lblRecord->setText(history.deleted() ? history.title + QStringLiteral("    （已删除）") : history.title);
+    QString legend = QStringLiteral("<span style='background-color:%1'>&nbsp;粗体黄底&nbsp;</span> 该版本修改的内容")
+                         .arg(kChangedBack.name());
+    if (history.deleted())
+        legend += QStringLiteral("　<span style='background-color:%1; color:%2'>&nbsp;红字&nbsp;</span> 删除时的内容")
+                      .arg(kDeletedBack.name(), kDeletedText.name());
+    lblLegend->setText(legend);
     const int versions = int(history.versions.size());
     grid->setColumnCount(versions);
     grid->setRowCount(int(history.fields.size()));
@@ -108,13 +112,15 @@ void RecordHistoryDialog::fill(const RecordHistoryView &history)
     grid->resizeColumnsToContents();
     for (int c = 0; c < versions; ++c)
         grid->setColumnWidth(c, qMin(grid->columnWidth(c) + 12, kWidestColumn));
-    // The newest version in view.
+    // The newest version in view; no cell selected, so no colour but the marks.
     if (versions > 0 && grid->rowCount() > 0)
-        grid->setCurrentCell(0, versions - 1);
+        grid->scrollToItem(grid->item(0, versions - 1));
 
-    const int wanted = grid->verticalHeader()->width() + grid->horizontalHeader()->length() + 40;
-    const int tall = grid->horizontalHeader()->height() + grid->verticalHeader()->length() + 110;
-    resize(qBound(480, wanted, 1100), qBound(360, tall, 720));
+    // Big enough for every field and version, within the screen's usual room.
+    const int frame = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int wanted = grid->verticalHeader()->sizeHint().width() + grid->horizontalHeader()->length() + frame + 30;
+    const int tall = grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length() + frame + 100;
+    resize(qBound(480, wanted, 1200), qBound(360, tall, 760));
 }
 
 void ShowRecordHistory(QWidget *parent, Database &db, const QString &table, const QString &recordId, const QString &what)

@@ -16,6 +16,7 @@ public:
     RecordHistoryDialog(const RecordHistoryView &history, QWidget *parent = nullptr);
 
     QLabel *lblRecord;
+    QLabel *lblLegend;
     QTableWidget *grid;
 
 private:

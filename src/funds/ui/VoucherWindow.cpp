@@ -87,6 +87,10 @@ VoucherWindow::VoucherWindow(Database &db, const VoucherWindowParams &params, QW
         AttachmentDialog w(db_, id, QStringLiteral("1"), readOnly, p);
         w.exec();
     };
+    try {
+        historyShown_ = MaySeeChangeLog(db_, CurrentSession().OperatorId);
+    } catch (const DbError &) {
+    }
     openHistory = [this](QWidget *p, const QString &id) {
         ShowRecordHistory(p, db_, QStringLiteral("charge_inout"), id, QStringLiteral("该凭证"));
     };
@@ -463,6 +467,17 @@ void VoucherWindow::applyLayout()
     const QString computed = view ? QString() : QStringLiteral("color: #1f4e9e; background-color: #f4f4f4;");
     edtEndMoney->setStyleSheet(computed);
     edtDirection->setStyleSheet(computed);
+    tbHistory->setVisible(historyShown_);
+    fitToolBar();
+}
+
+void VoucherWindow::fitToolBar()
+{
+    // Every command in sight, none folded away behind the tool bar's arrow.
+    const QMargins m = layout()->contentsMargins();
+    const int commands = toolBar->sizeHint().width() + m.left() + m.right();
+    if (width() < commands)
+        resize(commands, height());
 }
 
 void VoucherWindow::fillAccounts()
@@ -845,12 +860,6 @@ void VoucherWindow::refreshAttachmentLabel()
 
 void VoucherWindow::refreshHistoryCommand()
 {
-    bool allowed = false;
-    try {
-        allowed = MaySeeChangeLog(db_, CurrentSession().OperatorId);
-    } catch (const DbError &) {
-    }
-    tbHistory->setVisible(allowed);
     // A voucher not saved yet has no history.
     tbHistory->setEnabled(hasRow_ && !voucher_.id.isEmpty() && !isNewRow());
 }
@@ -866,6 +875,7 @@ void VoucherWindow::setSettleHook(SettleHook hook)
 {
     settle_ = std::move(hook);
     tbSettle->setVisible(settle_ && !viewOnly() && !presetMode());
+    fitToolBar();
 }
 
 void VoucherWindow::BtnSettleClick()

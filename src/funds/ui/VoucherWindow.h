@@ -146,7 +146,8 @@ private:
     void derateChanged();
     void refreshBalance();
     void refreshAttachmentLabel();
-    void refreshHistoryCommand(); // shown to who may read the log, for a saved voucher
+    void refreshHistoryCommand(); // enabled for a saved voucher
+    void fitToolBar();
     void showByViewMode(const QString &id);
     void markDirty();
     bool viewOnly() const { return params_.ViewOnly == u"1"; }
@@ -166,6 +167,7 @@ private:
     VoucherCursor *cursor_ = nullptr;
     QPointer<QObject> cursorOwner_;
     SettleHook settle_;
+    bool historyShown_ = false; // the operator may read the change log
     QToolButton *btnTransfer_ = nullptr;
 };
 
