@@ -4,7 +4,9 @@
 #include "ChangeLogCommands.h"
 #include "CommandRegistry.h"
 #include "MainWindow.h"
+#include "audit/ChangeFields.h"
 #include "audit/ui/ChangeLogWindow.h"
+#include "audit/ui/RecordHistoryDialog.h"
 #include "bills/ui/ChequeListWindow.h"
 #include "bills/ui/DraftListWindow.h"
 #include "bills/ui/PurchaseInvoiceListWindow.h"
@@ -63,6 +65,9 @@ void RegisterCommands(CommandRegistry &r)
     JournalDetailWindow::openSettlement = [](QWidget *parent, Database &db, const SettlementViewRequest &l) {
         ShowVoucherSettlements(parent, db, l.voucherId,
                                {l.bankName, l.voucherText, l.summary, l.amount.toString(), l.clientName, l.handlerName});
+    };
+    ChangeLogWindow::openHistory = [](QWidget *parent, Database &db, const QString &table, const QString &recordId) {
+        ShowRecordHistory(parent, db, table, recordId, QStringLiteral("该") + ChangeFields::TableCaption(table));
     };
     OverdueAlarmWindow::openItem = [](QWidget *parent, Database &db, const QString &itemId, const QString &kind) {
         ReceivableEditor(db, kind, ReceivableEditor::Mode::View, itemId, 0, parent).exec();

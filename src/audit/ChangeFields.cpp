@@ -79,7 +79,7 @@ const std::vector<TableFields> &tables()
           {"opening_bank", "开户银行"}, {"bank_no", "银行帐号"}, {"bank_desc", "备注"}, {"account_year", "当前账期年度"},
           {"account_month", "当前账期月份"}, {"last_date", "上次结账日期", Shown::Moment}},
          {"account_money", "end_money", "account_year_last", "account_month_last"}},
-        {"account_money", "应收应付款",
+        {"account_money", "应收应付及借款",
          {{"io_type", "类别", Shown::Code, kItemKinds}, {"inout_date", "发生日期", Shown::Moment},
           {"client_name", "往来单位"}, {"summary", "摘要"}, {"bill_type", "类型"}, {"bill_no", "单据编号"},
           {"inout_money", "金额", Shown::Money}, {"derate_money", "减免金额", Shown::Money},
@@ -87,7 +87,7 @@ const std::vector<TableFields> &tables()
           {"busiuser_id", "经手人", Shown::Staff}, {"dept_id", "部门", Shown::Dept}, {"state", "状态"},
           {"note", "备注"}, {"handleuser_id", "制单人", Shown::Staff}, {"handledate", "制单日期", Shown::Moment}},
          {"client_id", "rel_billid"}},
-        {"account_money_rel", "核销记录",
+        {"account_money_rel", "核销及还款",
          {{"happen_date", "核销日期", Shown::Moment}, {"pay_type", "结算方式"}, {"pay_money", "本次核销金额", Shown::Money},
           {"haved_money", "已核销金额", Shown::Money}, {"note", "备注"}, {"handleuser_id", "核销人", Shown::Staff},
           {"handledate", "录入日期", Shown::Moment}},
@@ -128,6 +128,11 @@ const std::vector<TableFields> &tables()
           {"gender", "性别"}, {"mobile_phone", "手机"}, {"note", "备注"}},
          {"password"}},
         {"secuuser", "操作员权限", {{"user_id", "操作员", Shown::Staff}, {"object_id", "功能", Shown::Right}}, {}},
+        // The row a clearing of the log leaves.
+        {"change_log", "修改记录",
+         {{"rows", "清除条数"}, {"verified", "清除前校验通过", Shown::Code, kYesNo}, {"broken", "校验结果"},
+          {"last_seq", "最后序号"}},
+         {"last_hash", "broken_seq"}},
     };
     return all;
 }
@@ -200,6 +205,31 @@ QString ChangeFields::Caption(const QString &table, const QString &column)
     return f ? QString::fromUtf8(f->caption) : column;
 }
 
+bool ChangeFields::Hidden(const QString &table, const QString &column)
+{
+    return hidden(table, column);
+}
+
+QStringList ChangeFields::DescribedTables()
+{
+    QStringList out;
+    for (const TableFields &t : tables())
+        out << QString::fromLatin1(t.table);
+    return out;
+}
+
+QStringList ChangeFields::HiddenColumns(const QString &table)
+{
+    QStringList out{QStringLiteral("row_version"), QStringLiteral("password")};
+    if (const Schema::Table *s = Schema::FindTable(table); s && !s->primaryKey.isEmpty())
+        out << s->primaryKey;
+    if (const TableFields *t = fieldsOf(table))
+        for (const char *c : t->hidden)
+            out << QString::fromLatin1(c);
+    out.removeDuplicates();
+    return out;
+}
+
 QStringList ChangeFields::VisibleColumns(const QString &table)
 {
     QStringList out;
@@ -227,7 +257,9 @@ QString ChangeFields::text(const QString &table, const QString &column, const QJ
 {
     if (value.isNull() || value.isUndefined())
         return QString();
-    const QString raw = value.isString() ? value.toString() : value.toVariant().toString();
+    const QString raw = value.isString() ? value.toString()
+                        : value.isBool() ? QString::fromLatin1(value.toBool() ? "1" : "0")
+                                         : value.toVariant().toString();
     const Field *f = fieldOf(table, column);
     const Shown shown = f ? f->shown : shownBySchema(table, column);
     if (raw.isEmpty() && shown != Shown::Money)

@@ -19,6 +19,11 @@ public:
     static QString TableCaption(const QString &table);
     // The column's caption; the column's own name when none is known.
     static QString Caption(const QString &table, const QString &column);
+    // The tables described, and the columns of one never shown (keys,
+    // change stamps, derived sums).
+    static QStringList DescribedTables();
+    static QStringList HiddenColumns(const QString &table);
+    static bool Hidden(const QString &table, const QString &column);
     // The columns worth showing, in reading order; keys, change stamps,
     // running balances and sums derived from other columns left out.
     static QStringList VisibleColumns(const QString &table);

@@ -1,5 +1,6 @@
 #include "ChangeLogQuery.h"
 
+#include "ChangeFields.h"
 #include "ChangeLogAccess.h"
 #include "data/Rights.h"
 #include "data/Session.h"
@@ -13,7 +14,6 @@ const QString kClearedCode = QStringLiteral("cleared");
 
 struct TableText {
     const char *table;
-    const char *caption;
     // What the content text shows: a column of the row's values, each
     // behind its label (may be empty).
     std::vector<std::pair<const char *, const char *>> parts;
@@ -23,20 +23,20 @@ struct TableText {
 const std::vector<TableText> &tableTexts()
 {
     static const std::vector<TableText> texts = {
-        {"charge_inout", "凭证", {{"", "summary"}, {"收 ", "in_money"}, {"支 ", "out_money"}}},
-        {"check_bank", "银行对账单", {{"", "summary"}, {"收 ", "in_money"}, {"支 ", "out_money"}}},
-        {"check_cash", "现金点验", {{"点验 ", "check_endmoney"}, {"", "note"}}},
-        {"checkout", "期末结帐", {{"", "account_date"}, {"", "checkout_user"}}},
-        {"account_money", "应收应付及借款", {{"", "client_name"}, {"", "summary"}, {"金额 ", "ought_money"}}},
-        {"account_money_rel", "核销及还款", {{"", "pay_type"}, {"金额 ", "pay_money"}}},
-        {"account_period", "定期应收应付", {{"", "client_name"}, {"", "summary"}, {"金额 ", "inout_money"}}},
-        {"cheque", "支票", {{"", "cheque_no"}, {"", "client_name"}, {"限额 ", "limit_money"}}},
-        {"draft", "承兑汇票", {{"", "bill_no"}, {"", "summary"}, {"金额 ", "create_money"}}},
-        {"invoiceinfo", "发票", {{"", "invoice_no"}, {"", "client_name"}, {"金额 ", "bill_money"}}},
-        {"bankinfo", "资金账户", {{"", "bank_name"}, {"", "bank_no"}}},
-        {"userinfo", "操作员", {{"", "user_no"}, {"", "user_name"}}},
-        {"secuuser", "操作员权限", {}},
-        {"change_log", "修改记录", {{"清除 ", "rows"}}, " 条"},
+        {"charge_inout", {{"", "summary"}, {"收 ", "in_money"}, {"支 ", "out_money"}}},
+        {"check_bank", {{"", "summary"}, {"收 ", "in_money"}, {"支 ", "out_money"}}},
+        {"check_cash", {{"点验 ", "check_endmoney"}, {"", "note"}}},
+        {"checkout", {{"", "account_date"}, {"", "checkout_user"}}},
+        {"account_money", {{"", "client_name"}, {"", "summary"}, {"金额 ", "ought_money"}}},
+        {"account_money_rel", {{"", "pay_type"}, {"金额 ", "pay_money"}}},
+        {"account_period", {{"", "client_name"}, {"", "summary"}, {"金额 ", "inout_money"}}},
+        {"cheque", {{"", "cheque_no"}, {"", "client_name"}, {"限额 ", "limit_money"}}},
+        {"draft", {{"", "bill_no"}, {"", "summary"}, {"金额 ", "create_money"}}},
+        {"invoiceinfo", {{"", "invoice_no"}, {"", "client_name"}, {"金额 ", "bill_money"}}},
+        {"bankinfo", {{"", "bank_name"}, {"", "bank_no"}}},
+        {"userinfo", {{"", "user_no"}, {"", "user_name"}}},
+        {"secuuser", {}},
+        {"change_log", {{"清除 ", "rows"}}, " 条"},
     };
     return texts;
 }
@@ -52,6 +52,14 @@ QString jsonText(Database &db, const QString &column, const char *key)
         .arg(column, QLatin1String(key));
 }
 
+// Exact decimal text as two decimals: the list shows amounts as the journals do.
+QString moneyText(Database &db, const QString &decimal)
+{
+    if (db.isPostgres())
+        return QStringLiteral("to_char(CAST(%1 AS numeric), 'FM999999999999990.00')").arg(decimal);
+    return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN printf('%.2f', %1) END").arg(decimal);
+}
+
 // The short text of a row: the parts its table names, from the values after
 // the change, or before it where the change did not touch them (a delete).
 QString contentSql(Database &db)
@@ -65,9 +73,9 @@ QString contentSql(Database &db)
             QString value = QStringLiteral("COALESCE(NULLIF(%1, ''), NULLIF(%2, ''))")
                                 .arg(jsonText(db, QStringLiteral("after_values"), key),
                                      jsonText(db, QStringLiteral("before_values"), key));
-            // A receipt's payment side says nothing.
+            // A receipt's payment side says nothing; amounts read as money does.
             if (QByteArrayView(key).endsWith("money"))
-                value = QStringLiteral("NULLIF(%1, '0')").arg(value);
+                value = moneyText(db, QStringLiteral("NULLIF(%1, '0')").arg(value));
             const bool last = key == t.parts.back().second;
             pieces << QStringLiteral("COALESCE('%1' || %2 || '%3', '')")
                           .arg(QString::fromUtf8(label), value, last ? QString::fromUtf8(t.unit) : QStringLiteral(" "));
@@ -89,12 +97,24 @@ QString contentSql(Database &db)
         .arg(group, ticked, cases, unverified);
 }
 
-// The names of the columns an update touched, for a row whose own parts it left alone.
+// The captions of the columns an update touched, for a row whose own parts
+// it left alone; columns never shown are left out.
 QString changedColumnsSql(Database &db)
 {
+    QString cases;
+    for (const QString &table : ChangeFields::DescribedTables()) {
+        for (const QString &column : ChangeFields::HiddenColumns(table))
+            cases += QStringLiteral(" WHEN '%1.%2' THEN NULL").arg(table, column);
+        for (const QString &column : ChangeFields::VisibleColumns(table))
+            cases += QStringLiteral(" WHEN '%1.%2' THEN '%3'").arg(table, column, ChangeFields::Caption(table, column));
+    }
+    const QString caption = QStringLiteral("CASE l.table_name || '.' || k%1 ELSE k END").arg(cases);
     if (db.isPostgres())
-        return QStringLiteral("(SELECT string_agg(k, ', ' ORDER BY k) FROM json_object_keys(CAST(NULLIF(l.after_values, '') AS json)) AS k)");
-    return QStringLiteral("(SELECT group_concat(key, ', ') FROM json_each(CASE WHEN json_valid(l.after_values) THEN l.after_values END))");
+        return QStringLiteral("(SELECT string_agg(%1, ', ') FROM json_object_keys(CAST(NULLIF(l.after_values, '') AS json)) AS k)")
+            .arg(caption);
+    return QStringLiteral("(SELECT group_concat(%1, ', ') FROM (SELECT key AS k FROM json_each(CASE WHEN "
+                          "json_valid(l.after_values) THEN l.after_values END)))")
+        .arg(caption);
 }
 
 QString kindSql()
@@ -110,13 +130,9 @@ QString recordKindSql()
 {
     QString cases = QStringLiteral(" WHEN change_kind = '%1' THEN '数据清除'").arg(kClearedCode);
     for (const TableText &t : tableTexts())
-        cases += QStringLiteral(" WHEN table_name = '%1' THEN '%2'").arg(QLatin1String(t.table), QString::fromUtf8(t.caption));
+        cases += QStringLiteral(" WHEN table_name = '%1' THEN '%2'")
+                     .arg(QLatin1String(t.table), ChangeFields::TableCaption(QLatin1String(t.table)));
     return QStringLiteral("CASE%1 ELSE table_name END").arg(cases);
-}
-
-QJsonObject parsed(const QString &text)
-{
-    return text.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
 QString shown(const QJsonValue &v)
@@ -139,7 +155,7 @@ const QList<ChangeLogRecordKind> &ChangeLogRecordKinds()
     static const QList<ChangeLogRecordKind> kinds = [] {
         QList<ChangeLogRecordKind> out;
         for (const TableText &t : tableTexts())
-            out.append({QString::fromLatin1(t.table), QString::fromUtf8(t.caption)});
+            out.append({QString::fromLatin1(t.table), ChangeFields::TableCaption(QLatin1String(t.table))});
         out.append({kClearedCode, QStringLiteral("数据清除")});
         return out;
     }();
@@ -150,10 +166,7 @@ QString ChangeLogRecordCaption(const QString &table, ChangeKind kind)
 {
     if (kind == ChangeKind::Cleared)
         return QStringLiteral("数据清除");
-    for (const TableText &t : tableTexts())
-        if (table == QLatin1String(t.table))
-            return QString::fromUtf8(t.caption);
-    return table;
+    return ChangeFields::TableCaption(table);
 }
 
 ChangeLogQuery::ChangeLogQuery(Database &db) : ChangeLogQuery(db, CurrentSession().OperatorId) {}
@@ -229,49 +242,37 @@ QList<ChangeLogOperator> ChangeLogQuery::operators() const
 std::optional<ChangeEntry> ChangeLogQuery::entry(qint64 seq) const
 {
     requireRight();
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT seq, changed_at, operator_id, operator_no, operator_name, workstation, "
-                                          "change_kind, table_name, record_id, bank_id, doc_word, doc_no, before_values, "
-                                          "after_values FROM change_log WHERE seq = ?"),
-                           {seq});
-    if (!q.next())
-        return std::nullopt;
-    ChangeEntry e;
-    e.seq = q.value(0).toLongLong();
-    e.at = Database::toDateTime(q.value(1));
-    e.operatorId = q.value(2).toString();
-    e.operatorNo = q.value(3).toString();
-    e.operatorName = q.value(4).toString();
-    e.workstation = q.value(5).toString();
-    e.kind = ChangeKindFromCode(q.value(6).toString()).value_or(ChangeKind::Update);
-    e.table = q.value(7).toString();
-    e.recordId = q.value(8).toString();
-    e.key = {q.value(9).toString(), q.value(10).toString(), q.value(11).toString()};
-    e.before = parsed(q.value(12).toString());
-    e.after = parsed(q.value(13).toString());
-    return e;
+    return ChangeAt(db_, seq);
 }
 
-QString ChangeLogQuery::changesText(const ChangeEntry &e)
+QString ChangeLogQuery::changesText(const ChangeEntry &e) const
 {
     QStringList keys = e.before.keys();
     for (const QString &k : e.after.keys())
         if (!e.before.contains(k))
             keys << k;
-    keys.sort();
+    ChangeFields fields(db_);
+    auto said = [&](const QString &column, const QJsonValue &v) {
+        if (v.isObject() || v.isArray())
+            return shown(v);
+        const QString text = fields.text(e.table, column, v);
+        return text.isEmpty() ? QStringLiteral("（空）") : text;
+    };
     QStringList lines;
-    for (const QString &k : keys) {
+    for (const QString &k : ChangeFields::Arrange(e.table, keys)) {
+        const QString caption = ChangeFields::Caption(e.table, k);
         switch (e.kind) {
         case ChangeKind::Insert:
-            lines << QStringLiteral("%1: %2").arg(k, shown(e.after.value(k)));
+            lines << QStringLiteral("%1: %2").arg(caption, said(k, e.after.value(k)));
             break;
         case ChangeKind::Delete:
-            lines << QStringLiteral("%1: %2").arg(k, shown(e.before.value(k)));
+            lines << QStringLiteral("%1: %2").arg(caption, said(k, e.before.value(k)));
             break;
         case ChangeKind::Update:
-            lines << QStringLiteral("%1: %2 → %3").arg(k, shown(e.before.value(k)), shown(e.after.value(k)));
+            lines << QStringLiteral("%1: %2 → %3").arg(caption, said(k, e.before.value(k)), said(k, e.after.value(k)));
             break;
         default: // an event: what it did
-            lines << QStringLiteral("%1: %2").arg(k, shown(e.after.contains(k) ? e.after.value(k) : e.before.value(k)));
+            lines << QStringLiteral("%1: %2").arg(caption, said(k, e.after.contains(k) ? e.after.value(k) : e.before.value(k)));
         }
     }
     return lines.join(u'\n');

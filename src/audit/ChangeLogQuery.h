@@ -55,8 +55,9 @@ public:
 
     // One row, or nothing when it is not there.
     std::optional<ChangeEntry> entry(qint64 seq) const;
-    // What a row changed, one "column: before → after" line per column.
-    static QString changesText(const ChangeEntry &entry);
+    // What a row changed, one "caption: before → after" line per column
+    // shown, in the record's reading order, values as the program shows them.
+    QString changesText(const ChangeEntry &entry) const;
 
 private:
     void requireRight() const;

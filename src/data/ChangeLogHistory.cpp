@@ -11,6 +11,24 @@ QJsonObject parsed(const QString &text)
 {
     return text.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(text.toUtf8()).object();
 }
+
+ChangeEntry entryOf(const QSqlQuery &q)
+{
+    ChangeEntry e;
+    e.seq = q.value(0).toLongLong();
+    e.at = Database::toDateTime(q.value(1));
+    e.operatorId = q.value(2).toString();
+    e.operatorNo = q.value(3).toString();
+    e.operatorName = q.value(4).toString();
+    e.workstation = q.value(5).toString();
+    e.kind = ChangeKindFromCode(q.value(6).toString()).value_or(ChangeKind::Update);
+    e.table = q.value(7).toString();
+    e.recordId = q.value(8).toString();
+    e.key = {q.value(9).toString(), q.value(10).toString(), q.value(11).toString()};
+    e.before = parsed(q.value(12).toString());
+    e.after = parsed(q.value(13).toString());
+    return e;
+}
 } // namespace
 
 std::vector<ChangeEntry> ChangesOf(Database &db, const QString &table, const QString &recordId)
@@ -18,23 +36,17 @@ std::vector<ChangeEntry> ChangesOf(Database &db, const QString &table, const QSt
     std::vector<ChangeEntry> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM change_log WHERE record_id = ? AND table_name = ? ORDER BY seq").arg(kColumns),
                           {recordId, table});
-    while (q.next()) {
-        ChangeEntry e;
-        e.seq = q.value(0).toLongLong();
-        e.at = Database::toDateTime(q.value(1));
-        e.operatorId = q.value(2).toString();
-        e.operatorNo = q.value(3).toString();
-        e.operatorName = q.value(4).toString();
-        e.workstation = q.value(5).toString();
-        e.kind = ChangeKindFromCode(q.value(6).toString()).value_or(ChangeKind::Update);
-        e.table = q.value(7).toString();
-        e.recordId = q.value(8).toString();
-        e.key = {q.value(9).toString(), q.value(10).toString(), q.value(11).toString()};
-        e.before = parsed(q.value(12).toString());
-        e.after = parsed(q.value(13).toString());
-        out.push_back(std::move(e));
-    }
+    while (q.next())
+        out.push_back(entryOf(q));
     return out;
+}
+
+std::optional<ChangeEntry> ChangeAt(Database &db, qint64 seq)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM change_log WHERE seq = ?").arg(kColumns), {seq});
+    if (!q.next())
+        return std::nullopt;
+    return entryOf(q);
 }
 
 std::vector<RecordVersion> VersionsOf(Database &db, const QString &table, const QString &recordId)

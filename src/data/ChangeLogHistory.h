@@ -19,6 +19,8 @@ struct ChangeEntry {
 
 // The changes of one record, oldest first.
 std::vector<ChangeEntry> ChangesOf(Database &db, const QString &table, const QString &recordId);
+// One row of the log by its position in the chain, or nothing when it is not there.
+std::optional<ChangeEntry> ChangeAt(Database &db, qint64 seq);
 
 // One version of a record: its values after the change (for a delete, its
 // last contents), and which columns the change touched.

@@ -1,4 +1,5 @@
 #include "app/CommandRegistry.h"
+#include "audit/ui/ChangeLogWindow.h"
 #include "data/MenuCatalogue.h"
 #include "funds/ui/VoucherWindow.h"
 #include "receivables/ui/ReceivablePayableListWindow.h"
@@ -28,4 +29,5 @@ TEST(CommandTable, EveryMenuCommandRunsSomethingAndTheHooksAreHung)
     EXPECT_TRUE(VoucherWindow::defaultSettleHook);
     EXPECT_TRUE(JournalDetailWindow::openSettlement);
     EXPECT_TRUE(OverdueAlarmWindow::openItem);
+    EXPECT_TRUE(ChangeLogWindow::openHistory);
 }

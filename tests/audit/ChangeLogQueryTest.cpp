@@ -137,20 +137,21 @@ TEST_P(ChangeLogQueryTest, ADeletedVoucherIsFoundWithItsLastContents)
     EXPECT_EQ(model.value(0, QStringLiteral("bank_name")).toString(), QStringLiteral("工行"));
     EXPECT_EQ(model.value(0, QStringLiteral("operator_text")).toString(), QStringLiteral("admin 名admin"));
     // What it last said, not what it first said.
-    EXPECT_EQ(model.value(0, QStringLiteral("content")).toString(), QStringLiteral("付办公用品及纸张 支 88.5"));
+    EXPECT_EQ(model.value(0, QStringLiteral("content")).toString(), QStringLiteral("付办公用品及纸张 支 88.50"));
     EXPECT_FALSE(model.value(0, QStringLiteral("doc_text")).toString().isEmpty());
 
     const auto e = ChangeLogQuery(*db, adminId()).entry(model.value(0, QStringLiteral("seq")).toLongLong());
     ASSERT_TRUE(e);
     EXPECT_EQ(e->before.value(QStringLiteral("summary")).toString(), QStringLiteral("付办公用品及纸张"));
-    const QString text = ChangeLogQuery::changesText(*e);
-    EXPECT_TRUE(text.contains(QStringLiteral("summary: 付办公用品及纸张"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("out_money: 88.5"))) << text.toStdString();
+    const QString text = ChangeLogQuery(*db, adminId()).changesText(*e);
+    EXPECT_TRUE(text.contains(QStringLiteral("摘要: 付办公用品及纸张"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("贷方金额(支出): 88.50"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("row_version"))) << text.toStdString();
 
     // The change before it shows before and after.
     const auto changed = ChangeLogQuery(*db, adminId()).entry(firstVoucherSeq + 2);
     ASSERT_TRUE(changed);
-    EXPECT_EQ(ChangeLogQuery::changesText(*changed), QStringLiteral("summary: 付办公用品 → 付办公用品及纸张"));
+    EXPECT_EQ(ChangeLogQuery(*db, adminId()).changesText(*changed), QStringLiteral("摘要: 付办公用品 → 付办公用品及纸张"));
 
     // The clearing's row says which group.
     ChangeLogFilter clearing;
@@ -198,8 +199,8 @@ TEST_P(ChangeLogQueryTest, TheSystemTemplatePrintsTheRowsUnderTheFilter)
     s.params.set(QStringLiteral("Filter"), QStringLiteral("记录类别：凭证"));
     const PrintJob job = PrepareByTemplate(*db, QStringLiteral("ChangeLogWindow"), s);
     ASSERT_EQ(job.status, PrintJob::Status::Ready) << job.message().toStdString();
-    EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("付办公用品及纸张 支 88.5")));
-    EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("收到货款 收 200")));
+    EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("付办公用品及纸张 支 88.50")));
+    EXPECT_TRUE(job.report->bodyHtml().contains(QStringLiteral("收到货款 收 200.00")));
     EXPECT_TRUE(job.report->headerHtml(1, 1).contains(QStringLiteral("记录类别：凭证")));
 }
 
@@ -213,7 +214,8 @@ TEST_P(ChangeLogQueryTest, AnUpdateThatLeavesTheTextAloneNamesWhatItChanged)
     model.setQuery(ChangeLogQuery(*db, adminId()).list(f));
     ASSERT_GE(model.rowCount(), 2);
     const QString text = model.value(0, QStringLiteral("content")).toString();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("改动 ")) && text.contains(QStringLiteral("note"))) << text.toStdString();
+    // In the cashier's words, and without the columns never shown.
+    EXPECT_EQ(text, QStringLiteral("改动 备注"));
     // One that changed the text shows the new text instead.
     EXPECT_EQ(model.value(1, QStringLiteral("content")).toString(), QStringLiteral("付办公用品及纸张"));
 }

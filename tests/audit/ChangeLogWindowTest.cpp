@@ -59,7 +59,7 @@ TEST_P(ChangeLogWindowTest, ARowShowsWhatItChangedAndOpensItsRecordsHistory)
     // Without the history hung, its command is off.
     w.grid()->view()->setCurrentIndex(w.model()->index(0, 0));
     EXPECT_FALSE(w.tbHistory->isEnabled());
-    EXPECT_TRUE(w.memChanges->toPlainText().contains(QStringLiteral("summary: 收到押金")));
+    EXPECT_TRUE(w.memChanges->toPlainText().contains(QStringLiteral("摘要: 收到押金")));
 
     QString table, id;
     ChangeLogWindow::openHistory = [&](QWidget *, Database &, const QString &t, const QString &r) {

@@ -180,7 +180,7 @@ void ChangeLogWindow::showCurrent()
     }
     try {
         const auto e = ChangeLogQuery(database()).entry(model()->value(row, QStringLiteral("seq")).toLongLong());
-        memChanges->setPlainText(e ? ChangeLogQuery::changesText(*e) : QString());
+        memChanges->setPlainText(e ? ChangeLogQuery(database()).changesText(*e) : QString());
     } catch (const std::exception &) {
         memChanges->clear();
     }
