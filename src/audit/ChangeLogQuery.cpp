@@ -206,6 +206,7 @@ ListQuery ChangeLogQuery::list(const ChangeLogFilter &filter) const
     const SqlCondition c = conditionOf(db_, filter);
     ListQuery q;
     // The account's name from the accounts; one deleted since keeps its id.
+    // Rows written with no one logged in (a new set's own, the demo fill) are the system's.
     q.sql = QStringLiteral("SELECT x.seq AS seq, x.changed_at AS changed_at, x.operator_no AS operator_no, "
                            "x.operator_name AS operator_name, x.operator_text AS operator_text, x.workstation AS workstation, "
                            "x.change_kind AS change_kind, x.kind_text AS kind_text, x.table_name AS table_name, "
@@ -214,7 +215,8 @@ ListQuery ChangeLogQuery::list(const ChangeLogFilter &filter) const
                            "THEN COALESCE('改动 ' || x.changed_columns, '') ELSE x.content END AS content FROM (")
             + QStringLiteral("SELECT l.seq AS seq, l.changed_at AS changed_at, l.operator_no AS operator_no, "
                            "l.operator_name AS operator_name, "
-                           "TRIM(COALESCE(l.operator_no, '') || ' ' || COALESCE(l.operator_name, '')) AS operator_text, "
+                           "COALESCE(NULLIF(TRIM(COALESCE(l.operator_no, '') || ' ' || COALESCE(l.operator_name, '')), ''), '（系统）') "
+                           "AS operator_text, "
                            "l.workstation AS workstation, l.change_kind AS change_kind, %1 AS kind_text, "
                            "l.table_name AS table_name, %2 AS record_kind, l.record_id AS record_id, l.bank_id AS bank_id, "
                            "COALESCE(b.bank_name, l.bank_id) AS bank_name, "

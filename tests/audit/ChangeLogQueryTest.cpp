@@ -204,6 +204,27 @@ TEST_P(ChangeLogQueryTest, TheSystemTemplatePrintsTheRowsUnderTheFilter)
     EXPECT_TRUE(job.report->headerHtml(1, 1).contains(QStringLiteral("记录类别：凭证")));
 }
 
+TEST_P(ChangeLogQueryTest, AChangeMadeWithNoOneLoggedInReadsAsTheSystems)
+{
+    // A new set's own rows and the demo fill are written before anyone logs in.
+    Session &s = CurrentSession();
+    s.OperatorId.clear();
+    s.OperatorNo.clear();
+    s.OperatorName.clear();
+    {
+        Transaction tx(*db);
+        LogEvent(*db, ChangeKind::Cleared, QString(), QJsonObject{{QStringLiteral("group"), QStringLiteral("凭证")}});
+        tx.commit();
+    }
+    ChangeLogFilter f;
+    f.recordKind = QStringLiteral("cleared");
+    ListModel model(*db);
+    model.setQuery(ChangeLogQuery(*db, adminId()).list(f));
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.value(0, QStringLiteral("operator_text")).toString(), QStringLiteral("（系统）"));
+    EXPECT_EQ(model.value(1, QStringLiteral("operator_text")).toString(), QStringLiteral("admin 名admin"));
+}
+
 TEST_P(ChangeLogQueryTest, AnUpdateThatLeavesTheTextAloneNamesWhatItChanged)
 {
     kept.note = QStringLiteral("补记");

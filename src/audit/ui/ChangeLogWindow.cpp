@@ -34,7 +34,7 @@ ChangeLogWindow::ChangeLogWindow(Database &db, QWidget *parent) : ListWindowBase
     setWindowTitle(QStringLiteral("数据修改记录"));
     for (QAction *a : {tbAdd, tbEdit, tbDel, tbSave, tbView, tbQuery})
         a->setVisible(false);
-    tbHistory = new QAction(QStringLiteral("修改记录(&H)"), this);
+    tbHistory = new QAction(QStringLiteral("修改记录(&L)"), this);
     toolBar()->insertAction(tbPrint, tbHistory);
     connect(tbHistory, &QAction::triggered, this, &ChangeLogWindow::BtnHistoryClick);
     connect(tbPrintDirect, &QAction::triggered, this, [this] { print(QStringLiteral("1")); });
