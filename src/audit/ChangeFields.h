@@ -11,6 +11,10 @@
 // the cashier's words, the order they are shown in, and their logged values
 // as the program shows them (money "#,##0.00", moments as dates, ids of
 // accounts, partners, staff, departments and rights as names, codes as words).
+// Who wrote a row of the log written with no one logged in (a new set's own
+// rows, the demo fill).
+inline const QString kSystemOperator = QStringLiteral("（系统）");
+
 class ChangeFields {
 public:
     explicit ChangeFields(Database &db) : db_(db) {}

@@ -215,14 +215,14 @@ ListQuery ChangeLogQuery::list(const ChangeLogFilter &filter) const
                            "THEN COALESCE('改动 ' || x.changed_columns, '') ELSE x.content END AS content FROM (")
             + QStringLiteral("SELECT l.seq AS seq, l.changed_at AS changed_at, l.operator_no AS operator_no, "
                            "l.operator_name AS operator_name, "
-                           "COALESCE(NULLIF(TRIM(COALESCE(l.operator_no, '') || ' ' || COALESCE(l.operator_name, '')), ''), '（系统）') "
+                           "COALESCE(NULLIF(TRIM(COALESCE(l.operator_no, '') || ' ' || COALESCE(l.operator_name, '')), ''), '%6') "
                            "AS operator_text, "
                            "l.workstation AS workstation, l.change_kind AS change_kind, %1 AS kind_text, "
                            "l.table_name AS table_name, %2 AS record_kind, l.record_id AS record_id, l.bank_id AS bank_id, "
                            "COALESCE(b.bank_name, l.bank_id) AS bank_name, "
                            "TRIM(COALESCE(l.doc_word, '') || ' ' || COALESCE(l.doc_no, '')) AS doc_text, %3 AS content, "
                            "%4 AS changed_columns FROM (SELECT * FROM change_log%5) l LEFT JOIN bankinfo b ON b.id = l.bank_id) x")
-                  .arg(kindSql(), recordKindSql(), contentSql(db_), changedColumnsSql(db_), c.where());
+                  .arg(kindSql(), recordKindSql(), contentSql(db_), changedColumnsSql(db_), c.where(), kSystemOperator);
     q.params = c.params;
     q.orderBy = QStringLiteral("seq DESC");
     q.keyField = QStringLiteral("seq");

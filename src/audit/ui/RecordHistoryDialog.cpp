@@ -1,5 +1,6 @@
 #include "RecordHistoryDialog.h"
 
+#include "audit/ChangeFields.h"
 #include "audit/ChangeLogAccess.h"
 #include "data/Session.h"
 #include "framework/BusyCursor.h"
@@ -23,7 +24,9 @@ constexpr int kWidestColumn = 220;
 QString headerText(int number, const ChangeEntry &e)
 {
     QStringList lines{QStringLiteral("第%1版").arg(number), ChangeKindCaption(e.kind),
-                      e.operatorName.isEmpty() ? e.operatorNo : e.operatorName,
+                      !e.operatorName.isEmpty() ? e.operatorName
+                      : !e.operatorNo.isEmpty() ? e.operatorNo
+                                                 : kSystemOperator,
                       e.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
     if (!e.workstation.isEmpty())
         lines << e.workstation;
