@@ -289,26 +289,7 @@ QString ChangeLogCheck::message() const
 {
     if (!broken)
         return QStringLiteral("修改记录完整，共 %1 条，未发现改动。").arg(rows);
-    const ChainBreak &b = *broken;
-    QString where;
-    switch (b.why) {
-    case ChainBreak::Why::Edited:
-        where = QStringLiteral("第 %1 条写入后被改动过（内容与校验值不符）。").arg(b.seq);
-        break;
-    case ChainBreak::Why::Missing:
-        where = QStringLiteral("第 %1 条之前的第 %2 至 %3 条不见了。").arg(b.seq).arg(b.expectedSeq).arg(b.seq - 1);
-        break;
-    case ChainBreak::Why::OutOfOrder:
-        where = QStringLiteral("第 %1 条与它前面的一条接不上（被调换或替换过）。").arg(b.seq);
-        break;
-    case ChainBreak::Why::TailMissing:
-        where = QStringLiteral("第 %1 条之后的记录不见了（原有 %2 条）。").arg(b.seq).arg(b.expectedSeq);
-        break;
-    case ChainBreak::Why::HeadMissing:
-        where = QStringLiteral("记录结尾的标记不见了或与第 %1 条不符。").arg(b.seq);
-        break;
-    }
-    return QStringLiteral("修改记录已被改动过，共 %1 条，第一处不符：\n%2").arg(rows).arg(where);
+    return QStringLiteral("修改记录已被改动过，共 %1 条，第一处不符：\n%2").arg(rows).arg(broken->caption());
 }
 
 ChangeLogCheck CheckChangeLog(Database &db, const QString &operatorId)

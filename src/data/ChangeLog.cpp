@@ -305,7 +305,7 @@ void ClearChangeLog(Database &db)
     detail.insert(QStringLiteral("verified"), !broken.has_value());
     if (broken) {
         detail.insert(QStringLiteral("broken_seq"), broken->seq);
-        detail.insert(QStringLiteral("broken"), broken->text());
+        detail.insert(QStringLiteral("broken"), broken->caption());
     }
     db.exec(QStringLiteral("DELETE FROM change_log"));
     LogEvent(db, ChangeKind::LogCleared, QStringLiteral("change_log"), detail);
@@ -325,6 +325,23 @@ QString ChainBreak::text() const
         return QStringLiteral("change log: rows after row %1 are missing (the log ended at row %2)").arg(seq).arg(expectedSeq);
     case Why::HeadMissing:
         return QStringLiteral("change log: the record of where the log ends is missing or does not match row %1").arg(seq);
+    }
+    return {};
+}
+
+QString ChainBreak::caption() const
+{
+    switch (why) {
+    case Why::Edited:
+        return QStringLiteral("第 %1 条写入后被改动过（内容与校验值不符）。").arg(seq);
+    case Why::Missing:
+        return QStringLiteral("第 %1 条之前的第 %2 至 %3 条不见了。").arg(seq).arg(expectedSeq).arg(seq - 1);
+    case Why::OutOfOrder:
+        return QStringLiteral("第 %1 条与它前面的一条接不上（被调换或替换过）。").arg(seq);
+    case Why::TailMissing:
+        return QStringLiteral("第 %1 条之后的记录不见了（原有 %2 条）。").arg(seq).arg(expectedSeq);
+    case Why::HeadMissing:
+        return QStringLiteral("记录结尾的标记不见了或与第 %1 条不符。").arg(seq);
     }
     return {};
 }

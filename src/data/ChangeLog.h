@@ -64,7 +64,8 @@ struct ChainBreak {
     qint64 seq = 0;
     Why why = Why::Edited;
     qint64 expectedSeq = 0; // Missing, TailMissing: the row that should be there
-    QString text() const;   // one line for `check`
+    QString text() const;    // one line for `check`
+    QString caption() const; // the same for people: "第 5 条写入后被改动过…"
 };
 std::optional<ChainBreak> VerifyChangeLog(Database &db);
 
