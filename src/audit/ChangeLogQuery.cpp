@@ -297,9 +297,13 @@ ChangeLogCheck CheckChangeLog(Database &db, const QString &operatorId)
     if (operatorId.isEmpty() || !HasRightByName(db, operatorId, ChangeLogRight::kVerify))
         throw ChangeLogCommandRefused(QStringLiteral("校验修改记录"));
     ChangeLogCheck out;
-    if (db.tableExists(QStringLiteral("change_log")))
-        out.rows = db.scalar(QStringLiteral("SELECT count(*) FROM change_log")).toLongLong();
+    if (!db.tableExists(QStringLiteral("change_log")))
+        return out;
+    // The count told is that of the rows checked.
+    Transaction snapshot(db, Transaction::Lock::Snapshot);
+    out.rows = db.scalar(QStringLiteral("SELECT count(*) FROM change_log")).toLongLong();
     out.broken = VerifyChangeLog(db);
+    snapshot.commit();
     return out;
 }
 

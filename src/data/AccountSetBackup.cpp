@@ -190,41 +190,32 @@ void WriteBackup(Database &source, const QString &file, const QString &setName)
             out->exec(QStringLiteral("CREATE TABLE %1 (key TEXT PRIMARY KEY, value TEXT)").arg(kHeaderTable));
 
             // A snapshot: every table as of one moment while others go on writing.
-            source.exec(source.isPostgres() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                            : QStringLiteral("BEGIN"));
-            try {
-                for (const Schema::Table &t : Schema::AccountSetTables()) {
-                    out->exec(Schema::CreateStatements(t, Dialect::Sqlite).first());
-                    const QStringList have = TableColumns(source, t.name);
-                    QStringList columns;
-                    for (const Schema::Column &c : t.columns)
-                        if (have.contains(c.name))
-                            columns << c.name;
-                    if (columns.isEmpty())
-                        continue;
-                    QSqlQuery read = source.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), t.name));
-                    copyTable(read, *out, t, columns);
-                }
-                const QDateTime now = source.ServerNow();
-                source.exec(QStringLiteral("COMMIT"));
-                const std::pair<QString, QString> header[] = {
-                    {QStringLiteral("format"), kMagic},
-                    {QStringLiteral("format_version"), QString::number(kFormatVersion)},
-                    {QStringLiteral("source_engine"), engineName(source)},
-                    {QStringLiteral("set_name"), setName},
-                    {QStringLiteral("created"), Database::toDbText(now)},
-                    {QStringLiteral("schema_version"), QString::number(Schema::kVersion)},
-                    {QStringLiteral("program_version"), QStringLiteral(KOVREL_VERSION)},
-                };
-                for (const auto &[key, value] : header)
-                    out->exec(QStringLiteral("INSERT INTO %1 (key, value) VALUES (?, ?)").arg(kHeaderTable), {key, value});
-            } catch (...) {
-                try {
-                    source.exec(QStringLiteral("ROLLBACK"));
-                } catch (const DbError &) {
-                }
-                throw;
+            Transaction snapshot(source, Transaction::Lock::Snapshot);
+            for (const Schema::Table &t : Schema::AccountSetTables()) {
+                out->exec(Schema::CreateStatements(t, Dialect::Sqlite).first());
+                const QStringList have = TableColumns(source, t.name);
+                QStringList columns;
+                for (const Schema::Column &c : t.columns)
+                    if (have.contains(c.name))
+                        columns << c.name;
+                if (columns.isEmpty())
+                    continue;
+                QSqlQuery read = source.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), t.name));
+                copyTable(read, *out, t, columns);
             }
+            const QDateTime now = source.ServerNow();
+            snapshot.commit();
+            const std::pair<QString, QString> header[] = {
+                {QStringLiteral("format"), kMagic},
+                {QStringLiteral("format_version"), QString::number(kFormatVersion)},
+                {QStringLiteral("source_engine"), engineName(source)},
+                {QStringLiteral("set_name"), setName},
+                {QStringLiteral("created"), Database::toDbText(now)},
+                {QStringLiteral("schema_version"), QString::number(Schema::kVersion)},
+                {QStringLiteral("program_version"), QStringLiteral(KOVREL_VERSION)},
+            };
+            for (const auto &[key, value] : header)
+                out->exec(QStringLiteral("INSERT INTO %1 (key, value) VALUES (?, ?)").arg(kHeaderTable), {key, value});
             tx.commit();
         }
         // Whole and on the disk before it takes the old backup's place; the

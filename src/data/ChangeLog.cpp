@@ -346,10 +346,9 @@ QString ChainBreak::caption() const
     return {};
 }
 
-std::optional<ChainBreak> VerifyChangeLog(Database &db)
+namespace {
+std::optional<ChainBreak> findChainBreak(Database &db)
 {
-    if (!db.tableExists(QStringLiteral("change_log")))
-        return std::nullopt;
     RowReader rows(db, QStringLiteral("SELECT seq, changed_at, operator_id, operator_no, operator_name, workstation, change_kind, "
                                       "table_name, record_id, bank_id, doc_word, doc_no, before_values, after_values, "
                                       "prev_hash, row_hash FROM change_log ORDER BY seq"));
@@ -388,4 +387,17 @@ std::optional<ChainBreak> VerifyChangeLog(Database &db)
     if (headSeq != last || head.value(1).toString().toUtf8() != prev)
         return ChainBreak{last, ChainBreak::Why::HeadMissing, 0};
     return std::nullopt;
+}
+} // namespace
+
+std::optional<ChainBreak> VerifyChangeLog(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("change_log")))
+        return std::nullopt;
+    // The rows and the head as of one moment: a row appended between
+    // reading them is not a row cut off the end.
+    Transaction snapshot(db, Transaction::Lock::Snapshot);
+    const std::optional<ChainBreak> found = findChainBreak(db);
+    snapshot.commit();
+    return found;
 }

@@ -487,7 +487,12 @@ QString Database::sumMoney(const QString &expr) const
 Transaction::Transaction(Database &db, Lock lock) : db_(db)
 {
     if (db_.txDepth_ == 0) {
-        db_.exec(db_.isPostgres() || lock == Lock::TempOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        QString begin = QStringLiteral("BEGIN");
+        if (lock == Lock::Snapshot && db_.isPostgres())
+            begin = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        else if (lock == Lock::Write && !db_.isPostgres())
+            begin = QStringLiteral("BEGIN IMMEDIATE");
+        db_.exec(begin);
         outermost_ = true;
         db_.rollbackOnly_ = false;
         db_.changeLogQueue().rows.clear();

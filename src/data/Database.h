@@ -164,7 +164,9 @@ public:
     // TempOnly: the transaction writes only the connection's temporary
     // tables, so on SQLite it takes no write lock on the set (other
     // workstations need not wait).
-    enum class Lock { Write, TempOnly };
+    // Snapshot: reads only, and every read sees the set as of one moment
+    // while other workstations go on writing (a check, a backup).
+    enum class Lock { Write, TempOnly, Snapshot };
     explicit Transaction(Database &db, Lock lock = Lock::Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;

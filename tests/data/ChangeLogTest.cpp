@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 
+#include <atomic>
 #include <barrier>
 #include <thread>
 
@@ -229,4 +230,43 @@ TEST_P(ChangeLogTest, TwoWorkstationsAppendingAtOnceKeepOneUnbrokenChain)
                                         "WHERE a.record_id = b.record_id")).toInt(),
               2 * kEach)
         << "each transaction's two rows sit side by side";
+}
+
+// The check reads the rows and then the head that says where they end; a
+// workstation appending in between must not look like rows cut off the end.
+TEST_P(ChangeLogTest, CheckingWhileAnotherWorkstationAppendsFindsNothingWrong)
+{
+    {
+        Transaction tx(*db);
+        for (int i = 0; i < 3000; ++i)
+            LogChange(*db, QStringLiteral("charge_inout"), QStringLiteral("seed%1").arg(i), {}, kCols, {},
+                      values(QStringLiteral("x"), Money::fromCents(i), {}));
+        tx.commit();
+    }
+    std::atomic<bool> stop = false;
+    QString writerError;
+    std::barrier start(2);
+    std::thread writer([&] {
+        try {
+            auto conn = openAnother(QStringLiteral("appender"));
+            start.arrive_and_wait();
+            for (int i = 0; !stop; ++i) {
+                Transaction tx(*conn);
+                LogChange(*conn, QStringLiteral("charge_inout"), QStringLiteral("w%1").arg(i), {}, kCols, {},
+                          values(QStringLiteral("x"), Money::fromCents(i), {}));
+                tx.commit();
+            }
+        } catch (const DbError &e) {
+            writerError = e.message();
+        }
+    });
+    start.arrive_and_wait();
+    std::optional<ChainBreak> broken;
+    for (int round = 0; round < 15 && !broken; ++round)
+        broken = VerifyChangeLog(*db);
+    stop = true;
+    writer.join();
+    EXPECT_EQ(writerError, QString());
+    EXPECT_EQ(broken, std::nullopt) << broken->text().toStdString();
+    EXPECT_GT(logRows(), 3000) << "the other workstation went on writing";
 }
