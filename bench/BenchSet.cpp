@@ -57,14 +57,19 @@ void EndBenchRun()
     runEndHooks().clear();
 }
 
-QString FillOneBankAccount(Database &db, int vouchers)
+QString FillOneAccount(Database &db, int vouchers)
 {
     DemoOptions o;
     o.accounts = 1;
     o.vouchers = vouchers;
     o.from = QDate(2023, 1, 1);
     BuildDemoBooks(db, o);
-    const QString account = db.scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
+    return db.scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
+}
+
+QString FillOneBankAccount(Database &db, int vouchers)
+{
+    const QString account = FillOneAccount(db, vouchers);
     // The demo's single account is the cash box; make it a bank account.
     db.exec(QStringLiteral("UPDATE bankinfo SET is_bank = '1', bank_name = '工商银行基本户' WHERE id = ?"), {account});
     return account;

@@ -23,8 +23,9 @@ struct BenchSet {
     static const char *engineName(bool postgres) { return postgres ? "postgres" : "sqlite"; }
 };
 
-// Fills the set with demo books of one account from 2023 on and makes that
-// account the bank account "工商银行基本户"; its id.
+// Fills the set with demo books of one cash account from 2023 on; its id.
+QString FillOneAccount(Database &db, int vouchers);
+// The same, with that account made the bank account "工商银行基本户".
 QString FillOneBankAccount(Database &db, int vouchers);
 
 // Runs a benchmark on SQLite (arg 0), and on PostgreSQL (arg 1) when a

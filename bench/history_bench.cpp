@@ -5,7 +5,6 @@
 
 #include "audit/ui/RecordHistoryDialog.h"
 #include "data/Session.h"
-#include "funds/DemoBooks.h"
 #include "funds/VoucherService.h"
 
 #include <benchmark/benchmark.h>
@@ -23,14 +22,10 @@ struct EditedVoucher {
     QString voucher;
     explicit EditedVoucher(bool pg) : set(pg)
     {
-        DemoOptions o;
-        o.accounts = 1;
-        o.vouchers = 100000;
-        o.from = QDate(2023, 1, 1);
-        BuildDemoBooks(*set.db, o);
+        const QString account = FillOneAccount(*set.db, 100000);
         VoucherService s(*set.db);
         Voucher v = s.newVoucher(set.operatorId);
-        v.bankId = set.db->scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
+        v.bankId = account;
         v.inoutDate = QDateTime(QDate(2034, 6, 1), QTime(9, 0));
         v.voucherWord = QStringLiteral("收");
         v.voucherNo = QStringLiteral("001");

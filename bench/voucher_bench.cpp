@@ -6,7 +6,6 @@
 
 #include "audit/RecordHistory.h"
 #include "data/ChangeLog.h"
-#include "funds/DemoBooks.h"
 #include "funds/JournalQuery.h"
 #include "funds/VoucherService.h"
 
@@ -24,13 +23,8 @@ struct BookOf200k {
     QString account;
     explicit BookOf200k(bool pg) : set(pg)
     {
-        DemoOptions o;
-        o.accounts = 1;
-        o.vouchers = 200000;
-        o.from = QDate(2023, 1, 1);
-        BuildDemoBooks(*set.db, o);
+        account = FillOneAccount(*set.db, 200000);
         set.settle();
-        account = set.db->scalar(QStringLiteral("SELECT id FROM bankinfo")).toString();
     }
 };
 

@@ -20,15 +20,6 @@ protected:
         account = addAccount(QStringLiteral("工行"), true, M("5000"), QDate(2024, 1, 1));
         saveVoucher(adminId(), account, QDateTime(QDate(2024, 3, 5), QTime(9, 0)), M("200"));
     }
-    QString addOperator(const QString &no, const QStringList &rights)
-    {
-        const QString id = NewId(*db, QStringLiteral("UserInfo"));
-        db->exec(QStringLiteral("INSERT INTO userinfo (id, user_no, user_name, type, isvalid) VALUES (?, ?, ?, '1', '1')"),
-                 {id, no, QStringLiteral("用户") + no});
-        for (const QString &name : rights)
-            GrantRight(*db, id, db->scalar(QStringLiteral("SELECT id FROM secuobject WHERE objectname = ?"), {name}).toString());
-        return id;
-    }
     qint64 rows() { return db->scalar(QStringLiteral("SELECT count(*) FROM change_log")).toLongLong(); }
     QString account;
 };

@@ -49,15 +49,6 @@ protected:
                      {QDateTime::fromString(QString::fromLatin1(days[i]), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                       firstVoucherSeq + i});
     }
-    QString addOperator(const QString &no, const QStringList &rights)
-    {
-        const QString id = NewId(*db, QStringLiteral("UserInfo"));
-        db->exec(QStringLiteral("INSERT INTO userinfo (id, user_no, user_name, type, isvalid) VALUES (?, ?, ?, '1', '1')"),
-                 {id, no, QStringLiteral("用户") + no});
-        for (const QString &name : rights)
-            GrantRight(*db, id, db->scalar(QStringLiteral("SELECT id FROM secuobject WHERE objectname = ?"), {name}).toString());
-        return id;
-    }
     void logInAs(const QString &id, const QString &no)
     {
         Session &s = CurrentSession();

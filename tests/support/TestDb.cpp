@@ -2,6 +2,7 @@
 
 #include "data/AccountSetInit.h"
 #include "data/Identifiers.h"
+#include "data/Rights.h"
 #include "funds/VoucherService.h"
 
 #include <QAtomicInt>
@@ -131,6 +132,16 @@ std::unique_ptr<Database> DbTest::openAnother(const QString &connectionName) con
 QString DbTest::adminId() const
 {
     return db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+}
+
+QString DbTest::addOperator(const QString &no, const QStringList &rights)
+{
+    const QString id = NewId(*db, QStringLiteral("UserInfo"));
+    db->exec(QStringLiteral("INSERT INTO userinfo (id, user_no, user_name, type, isvalid) VALUES (?, ?, ?, '1', '1')"),
+             {id, no, QStringLiteral("用户") + no});
+    for (const QString &name : rights)
+        GrantRight(*db, id, db->scalar(QStringLiteral("SELECT id FROM secuobject WHERE objectname = ?"), {name}).toString());
+    return id;
 }
 
 QString DbTest::addAccount(const QString &name, bool isBank, Money opening, QDate startDate)

@@ -32,6 +32,9 @@ protected:
 
     // The id of the built-in administrator every new set has.
     QString adminId() const;
+    // An operator (named "用户" + number) holding the menu commands of the
+    // given component names (N87, …).
+    QString addOperator(const QString &no, const QStringList &rights);
     // A cash or bank account in use, opened with the given balance on startDate.
     QString addAccount(const QString &name, bool isBank, Money opening, QDate startDate);
     // A voucher not yet saved, under the account's next number: a receipt (收)
