@@ -2,6 +2,7 @@
 
 #include "audit/ChangeLogQuery.h"
 #include "data/Session.h"
+#include "framework/BackgroundTask.h"
 #include "framework/ui/BackgroundTaskDialog.h"
 
 #include <QMessageBox>
@@ -55,4 +56,25 @@ bool ClearChangeLogCommand(QWidget *parent, Database &db)
     }
     QMessageBox::information(parent, kTitle, QStringLiteral("修改记录已清除，留下一条清除记录。"));
     return true;
+}
+
+BackgroundTask *WatchChangeLog(QObject *owner, Database &db, const QString &operatorId,
+                               std::function<void(const QString &message)> broken)
+{
+    auto found = std::make_shared<std::optional<ChangeLogCheck>>();
+    auto *task = new BackgroundTask(
+        db, [found, operatorId](Database &own, TaskProgress &) { *found = CheckChangeLog(own, operatorId); }, owner);
+    QObject::connect(task, &BackgroundTask::finished, owner, [task, found, broken = std::move(broken)] {
+        bool ran = false;
+        try {
+            ran = task->outcome();
+        } catch (...) {
+            // A check that cannot run is no reason to disturb the start.
+        }
+        task->deleteLater();
+        if (ran && *found && (*found)->broken)
+            broken((*found)->message());
+    });
+    task->start();
+    return task;
 }

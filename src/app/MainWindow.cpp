@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AccountSetDialogs.h"
 #include "AppInfo.h"
+#include "ChangeLogCommands.h"
 #include "DesktopTools.h"
 #include "InterfaceSettingsDialog.h"
 #include "MenuRights.h"
@@ -11,6 +12,7 @@
 #include "UpdateCheck.h"
 #include "UpdateCheckDialog.h"
 
+#include "audit/ChangeLogAccess.h"
 #include "data/AppSettings.h"
 #include "data/AutomaticBackup.h"
 #include "data/Balances.h"
@@ -355,10 +357,27 @@ bool MainWindow::startUp()
                           QDateTime::currentDateTime()))
         checkForUpdate(AppInfo::updateUrl());
     runAutomaticBackup(false);
+    watchChangeLog();
     if (GetOption(db_, OptionNames::OpenOverdue) == u"True" && isItemVisible(QStringLiteral("N78")))
         dispatch(309);
     timeTips_.start();
     return true;
+}
+
+void MainWindow::watchChangeLog()
+{
+    const QString operatorId = CurrentSession().OperatorId;
+    if (!HasRightByName(db_, operatorId, ChangeLogRight::kVerify))
+        return;
+    changeLogWatch_ = WatchChangeLog(this, db_, operatorId, [this](const QString &message) {
+        changeLogAlarm_ = message;
+        // Shown without holding up the start; the operator reads it when it comes.
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("提示信息"),
+                                    message + QStringLiteral("\n\n可在“系统管理—校验修改记录”中再次校验。"),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
 }
 
 void MainWindow::showEvent(QShowEvent *e)

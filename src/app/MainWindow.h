@@ -45,6 +45,10 @@ public:
     QString statusPanel(int index) const;
     // What the last automatic backup did (status bar), empty before any.
     QString automaticBackupStatus() const;
+    // The check of the change log at the start while it runs, and what it
+    // found wrong (empty for a sound log).
+    QObject *changeLogWatch() const { return changeLogWatch_; }
+    QString changeLogAlarm() const { return changeLogAlarm_; }
     void refreshStatusPanels();
 
     // The dispatcher; a command the operator lacks shows the no-right notice.
@@ -88,6 +92,7 @@ private:
     void menuItemClick(const QString &name);
     void endSession();
     void runAutomaticBackup(bool exiting);
+    void watchChangeLog();
     void showUpdate(const UpdateInfo &info);
 
     Database &db_;
@@ -102,6 +107,8 @@ private:
     QSet<QString> visible_;
     QTimer timeTips_;
     QPointer<UpdateCheckDialog> tips_;
+    QPointer<QObject> changeLogWatch_;
+    QString changeLogAlarm_;
     UpdateChecker *updater_ = nullptr;
     bool started_ = false;
     bool leaving_ = false;

@@ -6,6 +6,7 @@
 #include "app/NoticePopup.h"
 #include "core/PasswordHash.h"
 #include "data/AutomaticBackup.h"
+#include "data/ChangeLog.h"
 #include "data/MenuCatalogue.h"
 #include "data/Options.h"
 
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QMdiArea>
 #include <QToolBar>
@@ -334,4 +337,32 @@ TEST_P(AutomaticBackupWindowTest, AFailedBackupOnExitIsToldAndTheProgramStillEnd
     EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("自动备份失败："))) << answers.texts[1].toStdString();
     EXPECT_TRUE(answers.texts[1].contains(QStringLiteral("无法创建备份目录")));
     EXPECT_TRUE(autoBackups().isEmpty());
+}
+
+// A set whose change log was edited by hand says so when someone who may
+// verify the log logs in; a sound one, or someone else, hears nothing.
+TEST_P(MainWindowTest, AHandEditedChangeLogSpeaksUpAtTheStart)
+{
+    {
+        Transaction tx(*db);
+        LogEvent(*db, ChangeKind::Cleared, QString(), QJsonObject{{QStringLiteral("group"), QStringLiteral("凭证")}});
+        tx.commit();
+    }
+    auto sound = makeMain(adminId());
+    ASSERT_TRUE(sound->startUp());
+    ASSERT_NE(sound->changeLogWatch(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(sound->changeLogWatch() == nullptr, 20000);
+    EXPECT_EQ(sound->changeLogAlarm(), QString());
+    sound.reset();
+
+    db->exec(QStringLiteral("UPDATE change_log SET workstation = 'elsewhere'"));
+    auto edited = makeMain(adminId());
+    ASSERT_TRUE(edited->startUp());
+    QTRY_VERIFY_WITH_TIMEOUT(edited->changeLogWatch() == nullptr, 20000);
+    EXPECT_TRUE(edited->changeLogAlarm().contains(QStringLiteral("修改记录已被改动过"))) << edited->changeLogAlarm().toStdString();
+    edited.reset();
+
+    auto cashier = makeMain(cashierWithBusinessRights());
+    ASSERT_TRUE(cashier->startUp());
+    EXPECT_EQ(cashier->changeLogWatch(), nullptr);
 }
