@@ -12,10 +12,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        Session &s = CurrentSession();
-        s.OperatorId = adminId();
-        s.OperatorNo = QStringLiteral("admin");
-        s.OperatorName = QStringLiteral("系统管理员");
+        logInAsAdmin();
         addAccount(QStringLiteral("现金"), false, M("1000"), QDate(2024, 1, 1));
         account = addAccount(QStringLiteral("工行"), true, M("5000"), QDate(2024, 1, 1));
         saveVoucher(adminId(), account, QDateTime(QDate(2024, 3, 5), QTime(9, 0)), M("200"));
@@ -49,10 +46,7 @@ TEST_P(ChangeLogCommandsTest, ClearLeavesOneRowNamingWhoClearedIt)
     const qint64 before = rows();
     const QString clerk = addOperator(QStringLiteral("cn05"), {ChangeLogRight::kRead, ChangeLogRight::kVerify,
                                                                ChangeLogRight::kClear});
-    Session &s = CurrentSession();
-    s.OperatorId = clerk;
-    s.OperatorNo = QStringLiteral("cn05");
-    s.OperatorName = QStringLiteral("王出纳");
+    logIn(clerk, QStringLiteral("cn05"), QStringLiteral("王出纳"));
     ClearChangeLogAs(*db, clerk);
     ASSERT_EQ(rows(), 1);
     QSqlQuery q = db->exec(QStringLiteral("SELECT operator_id, operator_no, operator_name, change_kind, after_values FROM change_log"));

@@ -49,13 +49,7 @@ protected:
                      {QDateTime::fromString(QString::fromLatin1(days[i]), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                       firstVoucherSeq + i});
     }
-    void logInAs(const QString &id, const QString &no)
-    {
-        Session &s = CurrentSession();
-        s.OperatorId = id;
-        s.OperatorNo = no;
-        s.OperatorName = QStringLiteral("名") + no;
-    }
+    void logInAs(const QString &id, const QString &no) { logIn(id, no, QStringLiteral("名") + no); }
     qint64 lastSeq() { return db->scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM change_log")).toLongLong(); }
 
     // The rows a filter lists, as offsets from the first voucher row, in list order.

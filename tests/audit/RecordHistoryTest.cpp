@@ -43,8 +43,7 @@ protected:
     {
         DbTest::SetUp();
         operatorId = adminId();
-        CurrentSession().OperatorId = operatorId;
-        CurrentSession().OperatorNo = QStringLiteral("admin");
+        logInAsAdmin();
         cash = addAccount(QStringLiteral("现金"), false, M("1000"), QDate(2024, 1, 1));
         db->exec(QStringLiteral("INSERT INTO deptinfo (id, dept_name, parent_deptid) VALUES ('d1', '财务部', '')"));
         db->exec(QStringLiteral("INSERT INTO userinfo (id, user_no, user_name, dept_id, type) VALUES ('s1', 'w5', '王五', 'd1', '0')"));

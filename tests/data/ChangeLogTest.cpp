@@ -44,10 +44,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        Session &s = CurrentSession();
-        s.OperatorId = adminId();
-        s.OperatorNo = QStringLiteral("admin");
-        s.OperatorName = QStringLiteral("系统管理员");
+        logInAsAdmin();
     }
     int logRows() { return db->scalar(QStringLiteral("SELECT count(*) FROM change_log")).toInt(); }
     QString column(qint64 seq, const char *name)

@@ -25,8 +25,7 @@ protected:
     {
         DbTest::SetUp();
         operatorId = adminId();
-        CurrentSession().OperatorId = operatorId;
-        CurrentSession().OperatorNo = QStringLiteral("admin");
+        logInAsAdmin();
         cash = addAccount(QStringLiteral("现金"), false, M("1000"), QDate(2024, 1, 1));
     }
 

@@ -33,11 +33,8 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Session &s = CurrentSession();
-        s.OperatorId = adminId();
-        s.OperatorNo = QStringLiteral("admin");
-        s.OperatorName = QStringLiteral("系统管理员");
-        s.CompanyName = QStringLiteral("测试公司");
+        logInAsAdmin();
+        CurrentSession().CompanyName = QStringLiteral("测试公司");
     }
     QString object(const QString &name)
     {

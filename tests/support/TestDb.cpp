@@ -3,6 +3,7 @@
 #include "data/AccountSetInit.h"
 #include "data/Identifiers.h"
 #include "data/Rights.h"
+#include "data/Session.h"
 #include "funds/VoucherService.h"
 
 #include <QAtomicInt>
@@ -132,6 +133,19 @@ std::unique_ptr<Database> DbTest::openAnother(const QString &connectionName) con
 QString DbTest::adminId() const
 {
     return db->scalar(QStringLiteral("SELECT id FROM userinfo WHERE user_no = 'admin'")).toString();
+}
+
+void DbTest::logIn(const QString &operatorId, const QString &no, const QString &name)
+{
+    Session &s = CurrentSession();
+    s.OperatorId = operatorId;
+    s.OperatorNo = no;
+    s.OperatorName = name;
+}
+
+void DbTest::logInAsAdmin()
+{
+    logIn(adminId(), QStringLiteral("admin"), QStringLiteral("系统管理员"));
 }
 
 QString DbTest::addOperator(const QString &no, const QStringList &rights)

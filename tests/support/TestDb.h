@@ -32,6 +32,9 @@ protected:
 
     // The id of the built-in administrator every new set has.
     QString adminId() const;
+    // The session's operator, as a login leaves it; the administrator by default.
+    void logIn(const QString &operatorId, const QString &no, const QString &name);
+    void logInAsAdmin();
     // An operator (named "用户" + number) holding the menu commands of the
     // given component names (N87, …).
     QString addOperator(const QString &no, const QStringList &rights);
