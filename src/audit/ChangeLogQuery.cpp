@@ -5,6 +5,7 @@
 #include "data/Rights.h"
 #include "data/Session.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -52,12 +53,13 @@ QString jsonText(Database &db, const QString &column, const char *key)
         .arg(column, QLatin1String(key));
 }
 
-// Exact decimal text as two decimals: the list shows amounts as the journals do.
+// The log's exact decimal text with at least two decimals ("88.5" → "88.50"),
+// as text: an amount never goes through floating point to be shown.
 QString moneyText(Database &db, const QString &decimal)
 {
-    if (db.isPostgres())
-        return QStringLiteral("to_char(CAST(%1 AS numeric), 'FM999999999999990.00')").arg(decimal);
-    return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN printf('%.2f', %1) END").arg(decimal);
+    const QString point = QString::fromLatin1(db.isPostgres() ? "strpos(%1, '.')" : "instr(%1, '.')").arg(decimal);
+    return QStringLiteral("CASE WHEN %2 = 0 THEN %1 || '.00' WHEN length(%1) - %2 = 1 THEN %1 || '0' ELSE %1 END")
+        .arg(decimal, point);
 }
 
 // The short text of a row: the parts its table names, from the values after
@@ -135,17 +137,11 @@ QString recordKindSql()
     return QStringLiteral("CASE%1 ELSE table_name END").arg(cases);
 }
 
-QString shown(const QJsonValue &v)
+// An event's nested detail (the counts a clearing held, say) as compact JSON.
+QString nestedText(const QJsonValue &v)
 {
-    if (v.isUndefined() || v.isNull())
-        return QStringLiteral("（空）");
-    if (v.isString())
-        return v.toString().isEmpty() ? QStringLiteral("（空）") : v.toString();
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 17);
-    return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    const QJsonDocument doc = v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject());
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -256,7 +252,7 @@ QString ChangeLogQuery::changesText(const ChangeEntry &e) const
     ChangeFields fields(db_);
     auto said = [&](const QString &column, const QJsonValue &v) {
         if (v.isObject() || v.isArray())
-            return shown(v);
+            return nestedText(v);
         const QString text = fields.text(e.table, column, v);
         return text.isEmpty() ? QStringLiteral("（空）") : text;
     };
