@@ -41,12 +41,6 @@ BusinessKey keyOf(const Voucher &v)
     return {v.bankId, v.voucherWord, v.voucherNo};
 }
 
-// An audit as the log records it: the state it left and the state it set.
-void logAudit(Database &db, const QString &id, const BusinessKey &key)
-{
-    static const QStringList state = {QStringLiteral("state")};
-    LogChange(db, kTable, id, key, state, {QStringLiteral("1")}, {QStringLiteral("2")});
-}
 
 Voucher fromRecord(const QSqlQuery &q)
 {
@@ -431,15 +425,28 @@ QString VoucherService::remove(const QString &id, std::optional<int> shownVersio
     return {};
 }
 
+int AuditVouchers(Database &db, const QString &condition, const QVariantList &params)
+{
+    // One statement audits the vouchers and names each one it changed: the
+    // log records exactly those, even as other workstations write.
+    static const QStringList state = {QStringLiteral("state")};
+    QSqlQuery q = db.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND (%1) "
+                                         "RETURNING id, bank_id, voucher_word, voucher_no")
+                              .arg(condition),
+                          params);
+    int changed = 0;
+    while (q.next()) {
+        LogChange(db, kTable, q.value(0).toString(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()},
+                  state, {QStringLiteral("1")}, {QStringLiteral("2")});
+        ++changed;
+    }
+    return changed;
+}
+
 int VoucherService::audit(const QString &id)
 {
     Transaction tx(db_);
-    const int changed = db_.execCount(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE id = ? AND state = '1'"), {id});
-    if (changed > 0) {
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT bank_id, voucher_word, voucher_no FROM charge_inout WHERE id = ?"), {id});
-        if (q.next())
-            logAudit(db_, id, {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-    }
+    const int changed = AuditVouchers(db_, QStringLiteral("id = ?"), {id});
     tx.commit();
     return changed;
 }
@@ -454,22 +461,7 @@ int VoucherService::countUnaudited(const QString &accountId, const QDateTime &fr
 int VoucherService::auditRange(const QString &accountId, const QDateTime &from, const QDateTime &to)
 {
     Transaction tx(db_);
-    // The vouchers read, locked, then audited one by one: each audit the log
-    // records is one that happened.
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT id, voucher_word, voucher_no FROM charge_inout WHERE state = '1' AND bank_id = ? "
-                                          "AND inout_date >= ? AND inout_date < ? ORDER BY id%1")
-                               .arg(db_.forUpdate()),
-                           {accountId, from, to});
-    std::vector<std::pair<QString, BusinessKey>> found;
-    while (q.next())
-        found.push_back({q.value(0).toString(), {accountId, q.value(1).toString(), q.value(2).toString()}});
-    int changed = 0;
-    for (const auto &[id, key] : found) {
-        if (db_.execCount(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE id = ? AND state = '1'"), {id}) == 0)
-            continue;
-        logAudit(db_, id, key);
-        ++changed;
-    }
+    const int changed = AuditVouchers(db_, QStringLiteral("bank_id = ? AND inout_date >= ? AND inout_date < ?"), {accountId, from, to});
     tx.commit();
     return changed;
 }

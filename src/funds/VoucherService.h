@@ -88,3 +88,9 @@ private:
     VoucherCheck periodCheckOf(const Voucher &stored);
     Database &db_;
 };
+
+// Audits the saved vouchers the condition (an SQL fragment with
+// placeholders) finds, each logged; how many changed. Runs inside the
+// caller's transaction.
+int AuditVouchers(Database &db, const QString &condition, const QVariantList &params);
+

@@ -3,21 +3,13 @@
 #include "data/LoggedRows.h"
 #include "data/Identifiers.h"
 #include "data/RowLocks.h"
+#include "funds/VoucherService.h"
 
 namespace {
-// Audits the account's saved vouchers before the moment; each audit is logged.
+// Audits the account's saved vouchers before the moment.
 void auditBefore(Database &db, const QString &accountId, const QDateTime &end)
 {
-    QStringList ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM charge_inout WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
-                          {accountId, end});
-    while (q.next())
-        ids << q.value(0).toString();
-    LoggedRows logged(db, QStringLiteral("charge_inout"), {QStringLiteral("state")});
-    logged.watch(ids);
-    db.exec(QStringLiteral("UPDATE charge_inout SET state = '2' WHERE state = '1' AND bank_id = ? AND inout_date < ?"),
-            {accountId, end});
-    logged.log();
+    AuditVouchers(db, QStringLiteral("bank_id = ? AND inout_date < ?"), {accountId, end});
 }
 } // namespace
 
