@@ -178,16 +178,14 @@ QString insertSql(int rows)
     return QStringLiteral("INSERT INTO change_log (%1) VALUES %2").arg(kColumns, all.join(u','));
 }
 
-// Many rows per statement on a server (a round trip each); SQLite is
-// fastest one row per run of one statement.
-constexpr int kServerBatch = 100;
-// More rows than this at once go through the bulk writer.
+// More rows than this at once go through the bulk writer. Fewer go in one
+// statement on a server (a round trip each); SQLite is fastest one row per
+// run of one statement.
 constexpr size_t kFewRows = 16;
 } // namespace
 
 struct ChangeLogQueue::Statements {
     Database::Prepared head, one, advance;
-    std::optional<Database::Prepared> batch;
 };
 
 void WriteRecordedChanges(Database &db)
@@ -204,8 +202,7 @@ void WriteRecordedChanges(Database &db)
             db.prepare(QStringLiteral("SELECT last_seq, last_hash, %1 FROM change_log_head WHERE id = ?%2")
                            .arg(db.serverNowSql(), db.forUpdate())),
             db.prepare(insertSql(1)),
-            db.prepare(QStringLiteral("UPDATE change_log_head SET last_seq = ?, last_hash = ? WHERE id = ?")),
-            std::nullopt});
+            db.prepare(QStringLiteral("UPDATE change_log_head SET last_seq = ?, last_hash = ? WHERE id = ?"))});
     }
     ChangeLogQueue::Statements &st = *queue.statements;
     auto readHead = [&] {
@@ -245,19 +242,14 @@ void WriteRecordedChanges(Database &db)
             columns << BulkInsert::Column{c, c == u"seq" ? K::Integer : c == u"changed_at" ? K::Moment : K::Text};
         bulk.emplace(db, QStringLiteral("change_log"), columns);
     }
-    const int batch = db.isPostgres() ? kServerBatch : 1;
+    const int batch = db.isPostgres() ? int(kFewRows) : 1;
     QVariantList pending;
     int inBatch = 0;
     auto flush = [&] {
-        if (inBatch == 1) {
+        if (inBatch == 1)
             st.one.run(pending);
-        } else if (inBatch == kServerBatch) {
-            if (!st.batch)
-                st.batch.emplace(db.prepare(insertSql(kServerBatch)));
-            st.batch->run(pending);
-        } else if (inBatch > 1) {
+        else if (inBatch > 1)
             db.exec(insertSql(inBatch), pending);
-        }
         pending.clear();
         inBatch = 0;
     };
@@ -349,9 +341,7 @@ QString ChainBreak::caption() const
 namespace {
 std::optional<ChainBreak> findChainBreak(Database &db)
 {
-    RowReader rows(db, QStringLiteral("SELECT seq, changed_at, operator_id, operator_no, operator_name, workstation, change_kind, "
-                                      "table_name, record_id, bank_id, doc_word, doc_no, before_values, after_values, "
-                                      "prev_hash, row_hash FROM change_log ORDER BY seq"));
+    RowReader rows(db, QStringLiteral("SELECT %1 FROM change_log ORDER BY seq").arg(kColumns));
     qint64 expected = 1;
     QByteArray prev;
     bool first = true;

@@ -62,17 +62,15 @@ void ClearAccountSetData(Database &db, const QList<ClearGroup> &groups)
         if (!chosen)
             continue;
         Transaction tx(db);
-        // The log keeps what the group held: how many rows of each table.
+        // The log keeps what the group held: how many rows of each table
+        // its deletes removed (the row is written as the transaction commits).
         QJsonObject rows;
         for (const QString &sql : statementsOf(g)) {
-            const QString count = QString(sql).replace(QStringLiteral("DELETE FROM"), QStringLiteral("SELECT count(*) FROM"));
             const QString table = sql.section(u' ', 2, 2);
-            rows.insert(table, rows.value(table).toInteger() + db.scalar(count).toLongLong());
+            rows.insert(table, rows.value(table).toInteger() + db.execCount(sql));
         }
         LogEvent(db, ChangeKind::Cleared, QString(),
                  QJsonObject{{QStringLiteral("group"), ClearGroupCaption(g)}, {QStringLiteral("rows"), rows}});
-        for (const QString &sql : statementsOf(g))
-            db.exec(sql);
         tx.commit();
     }
 }

@@ -495,7 +495,6 @@ Transaction::Transaction(Database &db, Lock lock) : db_(db)
         db_.exec(begin);
         outermost_ = true;
         db_.rollbackOnly_ = false;
-        db_.changeLogQueue().rows.clear();
     }
     ++db_.txDepth_;
 }

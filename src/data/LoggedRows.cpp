@@ -100,8 +100,10 @@ void LoggedRows::watch(const QStringList &ids)
         return;
     QStringList fresh;
     for (const QString &id : ids)
-        if (!id.isEmpty() && !ids_.contains(id))
+        if (!id.isEmpty() && !known_.contains(id)) {
+            known_.insert(id);
             fresh << id;
+        }
     ids_ += fresh;
     // Locked as read: what another workstation writes meanwhile waits, so
     // the difference logged is this change's alone.
@@ -129,8 +131,10 @@ void LoggedRows::log()
 {
     for (const auto &[condition, params] : conditions_)
         for (const QString &id : idsWhere(condition, params))
-            if (!ids_.contains(id))
+            if (!known_.contains(id)) {
+                known_.insert(id);
                 ids_ << id;
+            }
     conditions_.clear();
     const std::map<QString, QVariantList> after = read(ids_, false);
     for (const QString &id : ids_) {
@@ -146,5 +150,6 @@ void LoggedRows::log()
                   a != after.end() ? a->second : QVariantList());
     }
     ids_.clear();
+    known_.clear();
     before_.clear();
 }

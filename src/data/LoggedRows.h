@@ -2,6 +2,8 @@
 
 #include "ChangeLog.h"
 
+#include <QSet>
+
 #include <functional>
 #include <map>
 
@@ -33,7 +35,8 @@ private:
     QString table_, key_;
     QStringList columns_;
     std::vector<int> types_; // Schema::ColumnType of each column
-    QStringList ids_;
+    QStringList ids_;    // in the order watched
+    QSet<QString> known_; // the same, for finding
     std::map<QString, QVariantList> before_;
     std::vector<std::pair<QString, QVariantList>> conditions_;
     QStringList idsWhere(const QString &condition, const QVariantList &params);

@@ -10,10 +10,6 @@
 #include <vector>
 
 namespace {
-// What a tick or an untick changes on either side.
-const QStringList kTickColumns = {QStringLiteral("check_state"), QStringLiteral("check_date"), QStringLiteral("check_user"),
-                                  QStringLiteral("check_id")};
-
 QString tableOf(ReconcileService::Side side)
 {
     return side == ReconcileService::Side::Journal ? QStringLiteral("charge_inout") : QStringLiteral("check_bank");
@@ -119,7 +115,7 @@ bool ReconcileService::tick(Side side, const QString &id, const QString &operato
 {
     // A tick by hand pairs with nothing: a link left from an old pair goes.
     Transaction tx(db_);
-    LoggedRows logged(db_, tableOf(side), kTickColumns);
+    LoggedRows logged(db_, tableOf(side), ReconcileService::kTickColumns);
     logged.watch(id);
     const bool ticked = db_.execCount(QStringLiteral("UPDATE %1 SET check_state = '1', check_date = ?, check_user = ?, check_id = NULL "
                                                      "WHERE id = ? AND (check_state IS NULL OR check_state <> '1')")
@@ -143,7 +139,7 @@ bool ReconcileService::untick(Side side, const QString &id)
     if (!row.next())
         return false;
     const QString partner = row.value(0).toString();
-    LoggedRows logged(db_, table, kTickColumns), loggedPartner(db_, other, kTickColumns);
+    LoggedRows logged(db_, table, ReconcileService::kTickColumns), loggedPartner(db_, other, ReconcileService::kTickColumns);
     logged.watch(id);
     loggedPartner.watch(partner);
     db_.exec(QStringLiteral("UPDATE %1 SET check_state = '0', check_date = NULL, check_user = NULL, check_id = NULL "
@@ -268,8 +264,8 @@ ReconcileService::MatchResult ReconcileService::autoMatch(const MatchOptions &o,
         if (written != int(count))
             throw DbError(QStringLiteral("自动对账时有记录已被他人勾对，本次对账未做任何更改，请重新对账。"));
     };
-    LoggedRows loggedVouchers(db_, QStringLiteral("charge_inout"), kTickColumns),
-        loggedLines(db_, QStringLiteral("check_bank"), kTickColumns);
+    LoggedRows loggedVouchers(db_, QStringLiteral("charge_inout"), ReconcileService::kTickColumns),
+        loggedLines(db_, QStringLiteral("check_bank"), ReconcileService::kTickColumns);
     QStringList voucherIds, lineIds;
     for (const auto &[v, l] : pairs) {
         voucherIds << v->id;

@@ -9,6 +9,9 @@
 // Ticking the bank journal off against the bank's statement.
 class ReconcileService {
 public:
+    // What a tick or an untick changes on either side.
+    static inline const QStringList kTickColumns = {QStringLiteral("check_state"), QStringLiteral("check_date"),
+                                                    QStringLiteral("check_user"), QStringLiteral("check_id")};
     enum class Side { Journal, Statement };
 
     struct MatchOptions {

@@ -1,5 +1,7 @@
 #include "StatementService.h"
 
+#include "ReconcileService.h"
+
 #include "core/MoneyToChinese.h"
 #include "data/LoggedRows.h"
 #include "data/Identifiers.h"
@@ -188,9 +190,7 @@ StatementService::Result StatementService::remove(const QString &id)
     if (!l)
         return {Input::None, QStringLiteral("对账单不存在，可能已被删除！")};
     LoggedRows line(db_, QStringLiteral("check_bank"));
-    LoggedRows paired(db_, QStringLiteral("charge_inout"),
-                      {QStringLiteral("check_state"), QStringLiteral("check_date"), QStringLiteral("check_user"),
-                       QStringLiteral("check_id")});
+    LoggedRows paired(db_, QStringLiteral("charge_inout"), ReconcileService::kTickColumns);
     line.watch(id);
     QStringList vouchers;
     QSqlQuery pairedWith = db_.exec(QStringLiteral("SELECT id FROM charge_inout WHERE check_id = ? AND check_state = '1'"), {id});
