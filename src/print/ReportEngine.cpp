@@ -340,9 +340,8 @@ QString PreparedReport::footerHtml(int page, int pageCount) const
     return tmpl_.footer.trimmed().isEmpty() ? QString() : pageHtml(*impl_->footer, impl_->data, page, pageCount);
 }
 
-std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double width, double pageHeight)
+QPaintDevice *ReportMetricsDevice()
 {
-    auto doc = std::make_unique<SafeTextDocument>();
     // Lay out at 96 dpi whatever the screen: CSS pixels mean the same on
     // every machine and on paper.
     static QImage metrics = [] {
@@ -351,14 +350,25 @@ std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double wid
         img.setDotsPerMeterY(qRound(PreparedReport::kLayoutDpi / 0.0254));
         return img;
     }();
-    doc->documentLayout()->setPaintDevice(&metrics);
+    return &metrics;
+}
+
+QFont ReportDefaultFont()
+{
     // A face whose ideographs are named by their own code points in a PDF:
     // another one shares glyphs with the radicals (页 with ⻚, 月 with ⽉),
     // and a PDF names them by the radical, so search and copy fail.
     QFont font;
     font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSizeF(10);
-    doc->setDefaultFont(font);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> NewReportDocument(const QString &html, double width, double pageHeight)
+{
+    auto doc = std::make_unique<SafeTextDocument>();
+    doc->documentLayout()->setPaintDevice(ReportMetricsDevice());
+    doc->setDefaultFont(ReportDefaultFont());
     doc->setDocumentMargin(0);
     doc->setDefaultStyleSheet(kStyle);
     // The size before the text: laying out as the text arrives costs half of
@@ -482,17 +492,18 @@ PreparedReport::Layout &PreparedReport::layoutFor(const QSizeF &paintSize) const
 
 namespace {
 // A page header or footer: from the stencil of its shape when one can take
-// its texts, else laid out as rich text.
+// its texts, else laid out as rich text. Only a table of fixed widths keeps
+// its shape whatever its texts: a free one (its page number differs on each
+// page) would lay out and keep a stencil per page.
 void drawSection(QPainter &painter, QHash<QString, std::shared_ptr<const Stencil>> &stencils, const QString &html,
                  double width, double height, bool useStencils)
 {
     if (useStencils) {
         const HtmlShape shape = ShapeOf(html);
-        if (shape.fillable) {
-            const QString key = shape.fixedColumns ? shape.shape : html;
-            auto it = stencils.find(key);
+        if (shape.fillable && shape.fixedColumns) {
+            auto it = stencils.find(shape.shape);
             if (it == stencils.end())
-                it = stencils.insert(key, Stencil::make(html, width));
+                it = stencils.insert(shape.shape, Stencil::make(html, width));
             std::shared_ptr<const Stencil> st = *it;
             if (st && !st->fits(shape))
                 st = Stencil::make(html, width);
@@ -538,6 +549,11 @@ void PreparedReport::drawPage(QPainter &painter, Layout &l, int page, double sca
     painter.restore();
 }
 
+PreparedReport::Layout &PreparedReport::templateLayout() const
+{
+    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+}
+
 int PreparedReport::paint(QPagedPaintDevice &device, const PageProgress &progress) const
 {
     const QRectF rect = device.pageLayout().paintRect(QPageLayout::Inch);
@@ -545,13 +561,15 @@ int PreparedReport::paint(QPagedPaintDevice &device, const PageProgress &progres
     // The pages chosen in the print dialog; none chosen means every page.
     const QPageRanges chosen = device.pageRanges();
     auto wanted = [&](int p) { return chosen.isEmpty() || chosen.contains(p + 1); };
+    // How many pages go out, once every page is laid out; counted once.
+    int counted = -1;
     auto total = [&] {
-        if (!l.done)
-            return -1;
-        int n = 0;
-        for (int p = 0; p < l.pages(); ++p)
-            n += wanted(p);
-        return n;
+        if (counted < 0 && l.done) {
+            counted = 0;
+            for (int p = 0; p < l.pages(); ++p)
+                counted += wanted(p);
+        }
+        return counted;
     };
     // A page shows its count only once every page is laid out; paging costs
     // a fraction of painting, so this holds the first page back little.
@@ -616,26 +634,26 @@ bool PreparedReport::writePdf(const QString &path, QString *error, const PagePro
 
 int PreparedReport::pageCount() const
 {
-    Layout &l = layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    Layout &l = templateLayout();
     l.layOutAll();
     return l.pages();
 }
 
 bool PreparedReport::layOutMore(int pages) const
 {
-    Layout &l = layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi);
+    Layout &l = templateLayout();
     l.layOutTo(l.pages() + std::max(0, pages));
     return l.done;
 }
 
 int PreparedReport::pagesLaidOut() const
 {
-    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).pages();
+    return templateLayout().pages();
 }
 
 bool PreparedReport::pagingDone() const
 {
-    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).done;
+    return templateLayout().done;
 }
 
 bool PreparedReport::showsPageCount() const
@@ -693,5 +711,5 @@ void PreparedReport::setBands(bool on)
 
 bool PreparedReport::laidOutAsBands() const
 {
-    return layoutFor(pageLayout().paintRect(QPageLayout::Inch).size() * kLayoutDpi).bands != nullptr;
+    return templateLayout().bands != nullptr;
 }

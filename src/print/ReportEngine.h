@@ -3,6 +3,7 @@
 #include "PrintData.h"
 #include "ReportTemplate.h"
 
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
@@ -84,6 +85,8 @@ private:
     // Laid out once per paint size: counting the pages and painting them
     // share one layout.
     Layout &layoutFor(const QSizeF &paintSize) const;
+    // The layout for the template's own page.
+    Layout &templateLayout() const;
     void layOutBody(Layout &l) const;
     void drawPage(QPainter &painter, Layout &layout, int page, double scale) const;
 
@@ -93,6 +96,10 @@ private:
     std::unique_ptr<Impl> impl_;
     bool bands_ = true;
 };
+
+// What every report is measured on (96 dpi) and written in by default.
+QPaintDevice *ReportMetricsDevice();
+QFont ReportDefaultFont();
 
 // A QTextDocument that never loads images, style sheets or anything else a
 // page might name; cut into pages of pageHeight when one is given.

@@ -17,18 +17,6 @@
 
 namespace {
 
-// The device the rich-text engine measures on: 96 dpi, as every report.
-QPaintDevice *metricsDevice()
-{
-    static QImage img = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(qRound(PreparedReport::kLayoutDpi / 0.0254));
-        i.setDotsPerMeterY(qRound(PreparedReport::kLayoutDpi / 0.0254));
-        return i;
-    }();
-    return &img;
-}
-
 // A paint engine that keeps the rules and fills a document paints and
 // drops its text.
 class StrokeEngine : public QPaintEngine {
@@ -175,7 +163,7 @@ QString slotKey(const Stencil::Slot &slot, const QString &text)
 // descent and leading high, rounded up to a whole pixel.
 std::unique_ptr<QTextLayout> layOut(const Stencil::Slot &slot, const QString &text)
 {
-    auto tl = std::make_unique<QTextLayout>(text, slot.font, metricsDevice());
+    auto tl = std::make_unique<QTextLayout>(text, slot.font, ReportMetricsDevice());
     tl->setTextOption(slot.option);
     tl->setCacheEnabled(true);
     tl->beginLayout();
@@ -218,7 +206,7 @@ int Stencil::linesOf(const Slot &slot, const QString &text)
         thread_local QHash<QString, std::shared_ptr<QFontMetricsF>> metrics;
         auto &fm = metrics[slot.font.key()];
         if (!fm)
-            fm = std::make_shared<QFontMetricsF>(slot.font, metricsDevice());
+            fm = std::make_shared<QFontMetricsF>(slot.font, ReportMetricsDevice());
         if (fm->horizontalAdvance(text) < slot.width - 1)
             return 1;
     }

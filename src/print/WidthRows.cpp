@@ -18,18 +18,7 @@ constexpr int kKeep = 3;
 
 const QFontMetricsF &metrics()
 {
-    static const QImage device = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(qRound(PreparedReport::kLayoutDpi / 0.0254));
-        i.setDotsPerMeterY(qRound(PreparedReport::kLayoutDpi / 0.0254));
-        return i;
-    }();
-    static const QFontMetricsF fm = [] {
-        QFont font;
-        font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-        font.setPointSizeF(10);
-        return QFontMetricsF(font, &device);
-    }();
+    static const QFontMetricsF fm(ReportDefaultFont(), ReportMetricsDevice());
     return fm;
 }
 
