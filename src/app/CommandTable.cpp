@@ -4,7 +4,6 @@
 #include "ChangeLogCommands.h"
 #include "CommandRegistry.h"
 #include "MainWindow.h"
-#include "audit/ChangeFields.h"
 #include "audit/ui/ChangeLogWindow.h"
 #include "audit/ui/RecordHistoryDialog.h"
 #include "bills/ui/ChequeListWindow.h"
@@ -67,7 +66,7 @@ void RegisterCommands(CommandRegistry &r)
                                {l.bankName, l.voucherText, l.summary, l.amount.toString(), l.clientName, l.handlerName});
     };
     ChangeLogWindow::openHistory = [](QWidget *parent, Database &db, const QString &table, const QString &recordId) {
-        ShowRecordHistory(parent, db, table, recordId, QStringLiteral("该") + ChangeFields::TableCaption(table));
+        ShowRecordHistory(parent, db, table, recordId);
     };
     OverdueAlarmWindow::openItem = [](QWidget *parent, Database &db, const QString &itemId, const QString &kind) {
         ReceivableEditor(db, kind, ReceivableEditor::Mode::View, itemId, 0, parent).exec();

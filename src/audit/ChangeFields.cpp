@@ -1,6 +1,7 @@
 #include "ChangeFields.h"
 
 #include "core/Money.h"
+#include "data/Lookups.h"
 #include "data/Schema.h"
 
 #include <QDateTime>
@@ -8,7 +9,7 @@
 namespace {
 
 // How a column's value reads.
-enum class Shown { Plain, Money, Moment, Day, Account, Partner, Staff, Dept, Right, Code };
+enum class Shown { Plain, Money, Moment, Day, Account, Staff, Dept, Right, Code };
 
 struct Code {
     const char *value, *word;
@@ -154,19 +155,6 @@ const Field *fieldOf(const QString &table, const QString &column)
     return nullptr;
 }
 
-bool hidden(const QString &table, const QString &column)
-{
-    if (column == u"row_version" || column == u"password")
-        return true;
-    if (const Schema::Table *s = Schema::FindTable(table); s && s->primaryKey == column)
-        return true;
-    if (const TableFields *t = fieldsOf(table))
-        for (const char *c : t->hidden)
-            if (column == QLatin1String(c))
-                return true;
-    return false;
-}
-
 // What the schema says of a column the caption table does not describe.
 Shown shownBySchema(const QString &table, const QString &column)
 {
@@ -190,7 +178,7 @@ QString momentText(const QString &stored, bool dayOnly)
     return at.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-enum Lookup { AccountName, PartnerName, StaffName, DeptName, RightName };
+enum Lookup { AccountName, StaffName, DeptName, RightName };
 } // namespace
 
 QString ChangeFields::TableCaption(const QString &table)
@@ -207,7 +195,7 @@ QString ChangeFields::Caption(const QString &table, const QString &column)
 
 bool ChangeFields::Hidden(const QString &table, const QString &column)
 {
-    return hidden(table, column);
+    return HiddenColumns(table).contains(column);
 }
 
 QStringList ChangeFields::DescribedTables()
@@ -247,7 +235,7 @@ QStringList ChangeFields::Arrange(const QString &table, const QStringList &prese
             out << c;
     QStringList others;
     for (const QString &c : present)
-        if (!out.contains(c) && !hidden(table, c))
+        if (!out.contains(c) && !Hidden(table, c))
             others << c;
     others.sort();
     return out + others;
@@ -272,7 +260,6 @@ QString ChangeFields::text(const QString &table, const QString &column, const QJ
     case Shown::Moment: return momentText(raw, false);
     case Shown::Day: return momentText(raw, true);
     case Shown::Account: return nameOf(AccountName, raw);
-    case Shown::Partner: return nameOf(PartnerName, raw);
     case Shown::Staff: return nameOf(StaffName, raw);
     case Shown::Dept: return nameOf(DeptName, raw);
     case Shown::Right: return nameOf(RightName, raw);
@@ -291,11 +278,15 @@ QString ChangeFields::nameOf(int lookup, const QString &id)
     const auto key = std::make_pair(lookup, id);
     if (const auto it = names_.find(key); it != names_.end())
         return it->second;
-    static const char *const statements[] = {
-        "SELECT bank_name FROM bankinfo WHERE id = ?", "SELECT client_name FROM clientinfo WHERE id = ?",
-        "SELECT user_name FROM userinfo WHERE id = ?", "SELECT dept_name FROM deptinfo WHERE id = ?",
-        "SELECT objectcaption FROM secuobject WHERE id = ?"};
-    const QString name = db_.scalar(QString::fromLatin1(statements[lookup]), {id}).toString();
+    QString name;
+    switch (Lookup(lookup)) {
+    case AccountName: name = AccountNameOf(db_, id); break;
+    case StaffName: name = UserNameOf(db_, id); break;
+    case DeptName: name = DeptNameOf(db_, id); break;
+    case RightName:
+        name = db_.scalar(QStringLiteral("SELECT objectcaption FROM secuobject WHERE id = ?"), {id}).toString();
+        break;
+    }
     // A row since removed keeps its id: better than a blank that hides the change.
     return names_[key] = name.isEmpty() ? id : name;
 }

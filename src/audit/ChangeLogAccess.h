@@ -13,8 +13,13 @@ inline const QString kVerify = QStringLiteral("N88"); // 校验修改记录
 inline const QString kClear = QStringLiteral("N89");  // 清除修改记录
 } // namespace ChangeLogRight
 
-// True when the operator may see the log and the history of a record.
+// True when the operator may see the log and the history of a record; a
+// right that cannot be read counts as not held (for windows deciding
+// whether to offer the command).
 bool MaySeeChangeLog(Database &db, const QString &operatorId);
+// The readers' check: throws ChangeLogRefused without the right, DbError
+// when it cannot be read.
+void RequireChangeLogRight(Database &db, const QString &operatorId);
 
 // Thrown by the log's readers when the operator lacks the right.
 class ChangeLogRefused : public std::runtime_error {

@@ -167,15 +167,14 @@ QString ChangeLogRecordCaption(const QString &table, ChangeKind kind)
 
 ChangeLogQuery::ChangeLogQuery(Database &db) : ChangeLogQuery(db, CurrentSession().OperatorId) {}
 
-ChangeLogQuery::ChangeLogQuery(Database &db, QString operatorId) : db_(db), operatorId_(std::move(operatorId)) {}
+ChangeLogQuery::ChangeLogQuery(Database &db, QString operatorId) : db_(db), operatorId_(std::move(operatorId)), fields_(db) {}
 
 void ChangeLogQuery::requireRight() const
 {
-    if (!MaySeeChangeLog(db_, operatorId_))
-        throw ChangeLogRefused();
+    RequireChangeLogRight(db_, operatorId_);
 }
 
-SqlCondition ChangeLogQuery::conditionOf(Database &db, const ChangeLogFilter &f)
+SqlCondition ChangeLogQuery::conditionOf(const ChangeLogFilter &f)
 {
     SqlCondition c;
     if (f.from.isValid())
@@ -192,14 +191,13 @@ SqlCondition ChangeLogQuery::conditionOf(Database &db, const ChangeLogFilter &f)
         c = c && SqlCondition{QStringLiteral("table_name = ?"), {f.recordKind}};
     if (!f.accountId.isEmpty())
         c = c && SqlCondition{QStringLiteral("bank_id = ?"), {f.accountId}};
-    Q_UNUSED(db);
     return c;
 }
 
 ListQuery ChangeLogQuery::list(const ChangeLogFilter &filter) const
 {
     requireRight();
-    const SqlCondition c = conditionOf(db_, filter);
+    const SqlCondition c = conditionOf(filter);
     ListQuery q;
     // The account's name from the accounts; one deleted since keeps its id.
     // Rows written with no one logged in (a new set's own, the demo fill) are the system's.
@@ -249,7 +247,7 @@ QString ChangeLogQuery::changesText(const ChangeEntry &e) const
     for (const QString &k : e.after.keys())
         if (!e.before.contains(k))
             keys << k;
-    ChangeFields fields(db_);
+    ChangeFields &fields = fields_;
     auto said = [&](const QString &column, const QJsonValue &v) {
         if (v.isObject() || v.isArray())
             return nestedText(v);

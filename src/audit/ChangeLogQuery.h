@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeFields.h"
 #include "data/ChangeLogHistory.h"
 #include "data/SqlCondition.h"
 #include "framework/ListModel.h"
@@ -48,7 +49,7 @@ public:
     // kind_text, table_name, record_kind, record_id, bank_id, bank_name,
     // doc_text, content).
     ListQuery list(const ChangeLogFilter &filter) const;
-    static SqlCondition conditionOf(Database &db, const ChangeLogFilter &filter);
+    static SqlCondition conditionOf(const ChangeLogFilter &filter);
 
     // Everyone who appears in the log, by number.
     QList<ChangeLogOperator> operators() const;
@@ -63,6 +64,7 @@ private:
     void requireRight() const;
     Database &db_;
     QString operatorId_;
+    mutable ChangeFields fields_; // names looked up once per reader
 };
 
 // The two maintenance commands of the log, each behind its own right.

@@ -12,15 +12,9 @@ bool blank(const QJsonValue &v)
 }
 } // namespace
 
-void RecordHistory::checkRight()
-{
-    if (!MaySeeChangeLog(db_, operatorId_))
-        throw ChangeLogRefused();
-}
-
 std::vector<RecordVersion> RecordHistory::versions(const QString &table, const QString &recordId)
 {
-    checkRight();
+    RequireChangeLogRight(db_, operatorId_);
     return VersionsOf(db_, table, recordId);
 }
 

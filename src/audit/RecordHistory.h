@@ -36,7 +36,6 @@ public:
     RecordHistoryView view(const QString &table, const QString &recordId);
 
 private:
-    void checkRight();
     Database &db_;
     QString operatorId_;
 };

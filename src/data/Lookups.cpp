@@ -50,6 +50,11 @@ QString UserNameOf(Database &db, const QString &userId)
     return textOf(db, QStringLiteral("SELECT user_name FROM userinfo WHERE id = ?"), userId);
 }
 
+QString AccountNameOf(Database &db, const QString &accountId)
+{
+    return textOf(db, QStringLiteral("SELECT bank_name FROM bankinfo WHERE id = ?"), accountId);
+}
+
 bool UserNoTaken(Database &db, const QString &userId, const QString &userNo)
 {
     return db.scalar(QStringLiteral("SELECT count(id) FROM userinfo WHERE id <> ? AND lower(user_no) = lower(?)"),

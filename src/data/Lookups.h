@@ -14,6 +14,7 @@ QString RefcodeMeaning(Database &db, const QString &refcodeId);
 
 QString DeptNameOf(Database &db, const QString &deptId);
 QString UserNameOf(Database &db, const QString &userId);
+QString AccountNameOf(Database &db, const QString &accountId); // a fund account's 账户名称
 // True when a row other than userId carries the staff number (any case).
 bool UserNoTaken(Database &db, const QString &userId, const QString &userNo);
 bool IsOperator(Database &db, const QString &userNo);

@@ -138,10 +138,10 @@ TEST_P(RecordHistoryDialogTest, AVoucherFromBeforeTheLogSaysSoAndAClerkIsToldNo)
                             "out_money, state, check_state) VALUES ('old1', ?, ?, '收', '9', '旧凭证', 100, 0, '1', '0')"),
              {cash, at(2023, 1, 1)});
     BoxAnswerer boxes;
-    ShowRecordHistory(nullptr, *db, kVouchers, QStringLiteral("old1"), QStringLiteral("该凭证"));
+    ShowRecordHistory(nullptr, *db, kVouchers, QStringLiteral("old1"));
     EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("该凭证没有修改记录。")});
 
     CurrentSession().OperatorId = addClerk();
-    ShowRecordHistory(nullptr, *db, kVouchers, QStringLiteral("old1"), QStringLiteral("该凭证"));
+    ShowRecordHistory(nullptr, *db, kVouchers, QStringLiteral("old1"));
     EXPECT_EQ(boxes.seen.last(), QStringLiteral("您没有查看数据修改记录的权限！"));
 }

@@ -179,8 +179,10 @@ void ChangeLogWindow::showCurrent()
         return;
     }
     try {
-        const auto e = ChangeLogQuery(database()).entry(model()->value(row, QStringLiteral("seq")).toLongLong());
-        memChanges->setPlainText(e ? ChangeLogQuery(database()).changesText(*e) : QString());
+        if (!reader_)
+            reader_ = std::make_unique<ChangeLogQuery>(database());
+        const auto e = reader_->entry(model()->value(row, QStringLiteral("seq")).toLongLong());
+        memChanges->setPlainText(e ? reader_->changesText(*e) : QString());
     } catch (const std::exception &) {
         memChanges->clear();
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "audit/ChangeLogQuery.h"
 #include "data/FormNames.h"
 #include "framework/ui/ListWindowBase.h"
 
 #include <functional>
+#include <memory>
 
 struct ChangeLogFilter;
 class QComboBox;
@@ -40,6 +42,8 @@ public:
     QPlainTextEdit *memChanges;
 
 private:
+    // Reads a row's changes for the pane; keeps the names it looked up.
+    std::unique_ptr<ChangeLogQuery> reader_;
     void print(const QString &mode);
     void showCurrent();
 };

@@ -126,7 +126,7 @@ void RecordHistoryDialog::fill(const RecordHistoryView &history)
     resize(qBound(480, wanted, 1200), qBound(360, tall, 760));
 }
 
-void ShowRecordHistory(QWidget *parent, Database &db, const QString &table, const QString &recordId, const QString &what)
+void ShowRecordHistory(QWidget *parent, Database &db, const QString &table, const QString &recordId)
 {
     RecordHistoryView history;
     try {
@@ -140,7 +140,7 @@ void ShowRecordHistory(QWidget *parent, Database &db, const QString &table, cons
         return;
     }
     if (history.versions.empty()) {
-        QMessageBox::information(parent, kTitle, QStringLiteral("%1没有修改记录。").arg(what));
+        QMessageBox::information(parent, kTitle, QStringLiteral("该%1没有修改记录。").arg(ChangeFields::TableCaption(table)));
         return;
     }
     RecordHistoryDialog dialog(history, parent);

@@ -25,6 +25,5 @@ private:
 
 // Reads the record's history for the session's operator and shows it; says
 // so instead when the operator may not see the log or the log holds nothing
-// of the record. `what` names the record in that message ("该凭证").
-void ShowRecordHistory(QWidget *parent, Database &db, const QString &table, const QString &recordId,
-                       const QString &what = QStringLiteral("该记录"));
+// of the record ("该凭证没有修改记录。").
+void ShowRecordHistory(QWidget *parent, Database &db, const QString &table, const QString &recordId);

@@ -109,7 +109,7 @@ JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) :
     pickSubject = [this](QWidget *p, QString &subject) { return SelectSubject(p, database(), QString(), subject); };
     askCondition = [this](QWidget *p, DateRange *range) { return AskVoucherCondition(p, database(), range); };
     openHistory = [](QWidget *p, Database &d, const QString &id) {
-        ShowRecordHistory(p, d, QStringLiteral("charge_inout"), id, QStringLiteral("该凭证"));
+        ShowRecordHistory(p, d, QStringLiteral("charge_inout"), id);
     };
     openBook = [this]() -> QWidget * {
         Database &d = database();
@@ -181,11 +181,7 @@ JournalWindowBase::JournalWindowBase(Database &db, bool bank, QWidget *parent) :
     buildColumns();
 
     // The log is seen only by who holds the right to it.
-    bool mayReadLog = false;
-    try {
-        mayReadLog = MaySeeChangeLog(database(), CurrentSession().OperatorId);
-    } catch (const DbError &) {
-    }
+    const bool mayReadLog = MaySeeChangeLog(database(), CurrentSession().OperatorId);
     tbHistory->setVisible(mayReadLog);
     actHistory->setVisible(mayReadLog);
 

@@ -87,13 +87,8 @@ VoucherWindow::VoucherWindow(Database &db, const VoucherWindowParams &params, QW
         AttachmentDialog w(db_, id, QStringLiteral("1"), readOnly, p);
         w.exec();
     };
-    try {
-        historyShown_ = MaySeeChangeLog(db_, CurrentSession().OperatorId);
-    } catch (const DbError &) {
-    }
-    openHistory = [this](QWidget *p, const QString &id) {
-        ShowRecordHistory(p, db_, QStringLiteral("charge_inout"), id, QStringLiteral("该凭证"));
-    };
+    historyShown_ = MaySeeChangeLog(db_, CurrentSession().OperatorId);
+    openHistory = [this](QWidget *p, const QString &id) { ShowRecordHistory(p, db_, QStringLiteral("charge_inout"), id); };
     buildWindow();
     open(params);
 }
