@@ -164,7 +164,7 @@ ReconciliationStatement ReconciliationStatementService::statement(const QString 
     const QDateTime next = cutoff.addDays(1).startOfDay();
     // Three statements: the account with both balances, then each side's
     // outstanding rows, whose sums are the subtotals.
-    QSqlQuery row = db_.exec(QStringLiteral("SELECT b.bank_name, b.account_name, b.opening_bank, b.bank_no, %1, %2 "
+    QSqlQuery row = db_.exec(QStringLiteral("SELECT b.bank_name, b.account_name, b.opening_bank, b.bank_no, %1, %2, b.begin_money, b.account_money "
                                             "FROM bankinfo b WHERE b.is_bank = '1' AND b.id = ?")
                                  .arg(balanceAt(QStringLiteral("charge_inout"), QStringLiteral("begin_money")),
                                       balanceAt(QStringLiteral("check_bank"), QStringLiteral("account_money"))),
@@ -177,6 +177,7 @@ ReconciliationStatement ReconciliationStatementService::statement(const QString 
     s.accountNo = row.value(3).toString();
     s.journalBalance = Money::fromDb(row.value(4));
     s.statementBalance = Money::fromDb(row.value(5));
+    const QVariant journalOpeningValue = row.value(6), statementOpeningValue = row.value(7);
 
     // Each side with its two kinds, the receipt first.
     const std::pair<OutstandingKind, OutstandingKind> sides[] = {{OutstandingKind::BankReceived, OutstandingKind::BankPaid},
@@ -205,11 +206,9 @@ ReconciliationStatement ReconciliationStatementService::statement(const QString 
 
     // The difference in its parts: each stored balance against its opening
     // plus its rows, the two openings, and what is ticked on either side.
-    QSqlQuery open = db_.exec(QStringLiteral("SELECT begin_money, account_money FROM bankinfo WHERE id = ?"), {accountId});
-    open.next();
-    const Money journalOpening = Money::fromDb(open.value(0));
-    const bool statementOpeningMissing = open.value(1).isNull() || Money::fromDb(open.value(1)).isZero();
-    const Money statementOpening = Money::fromDb(open.value(1));
+    const Money journalOpening = Money::fromDb(journalOpeningValue);
+    const bool statementOpeningMissing = statementOpeningValue.isNull() || Money::fromDb(statementOpeningValue).isZero();
+    const Money statementOpening = Money::fromDb(statementOpeningValue);
     const Money journalRows = BalanceBefore(db_, Ledger::Vouchers, accountId, next);
     const Money statementRows = BalanceBefore(db_, Ledger::StatementLines, accountId, next);
     const Money tickedBooks = journalRows - journalOpening

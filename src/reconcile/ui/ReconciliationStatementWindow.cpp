@@ -137,7 +137,11 @@ ReconciliationStatementWindow::ReconciliationStatementWindow(Database &db, QWidg
     setList(summaryColumns(), ReconciliationStatementService(database()).summaryQuery(dtCutoff->date()),
             kFormName);
     connect(grid(), &ListGrid::rowActivated, this, [this] { BtnViewClick(); });
-    BtnQueryClick();
+    // The list of every account is read once, just above.
+    if (accountId().isEmpty())
+        showSummary();
+    else
+        BtnQueryClick();
 }
 
 QWidget *ReconciliationStatementWindow::sideBox(const QString &title, QLabel *&balance, OutstandingKind added,
@@ -197,28 +201,35 @@ bool ReconciliationStatementWindow::showsSummary() const
 void ReconciliationStatementWindow::BtnQueryClick()
 {
     const bool summary = accountId().isEmpty();
-    tbView->setVisible(summary);
-    pages_->setCurrentIndex(summary ? 0 : 1);
     shown_.reset();
     try {
         if (summary) {
             model()->setQuery(ReconciliationStatementService(database()).summaryQuery(dtCutoff->date()));
-            int differing = 0;
-            for (int r = 0; r < model()->rowCount(); ++r)
-                differing += model()->value(r, QStringLiteral("agreement")).toString() == u"不符";
-            setStatusText(differing ? QStringLiteral("共 %1 个银行账户，%2 个调节后余额不符（红色）；双击一行查看其调节表。")
-                                          .arg(model()->rowCount())
-                                          .arg(differing)
-                                    : QStringLiteral("共 %1 个银行账户，调节后余额均相符；双击一行查看其调节表。")
-                                          .arg(model()->rowCount()));
+            showSummary();
             return;
         }
+        tbView->setVisible(false);
+        pages_->setCurrentIndex(1);
         shown_ = ReconciliationStatementService(database()).statement(accountId(), dtCutoff->date());
     } catch (const DbError &e) {
         QMessageBox::critical(this, kTitle, e.message());
         return;
     }
     showStatement();
+}
+
+void ReconciliationStatementWindow::showSummary()
+{
+    tbView->setVisible(true);
+    pages_->setCurrentIndex(0);
+    int differing = 0;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        differing += model()->value(r, QStringLiteral("agreement")).toString() == u"不符";
+    setStatusText(differing ? QStringLiteral("共 %1 个银行账户，%2 个调节后余额不符（红色）；双击一行查看其调节表。")
+                                  .arg(model()->rowCount())
+                                  .arg(differing)
+                            : QStringLiteral("共 %1 个银行账户，调节后余额均相符；双击一行查看其调节表。")
+                                  .arg(model()->rowCount()));
 }
 
 void ReconciliationStatementWindow::showStatement()

@@ -56,6 +56,8 @@ private:
     QWidget *sideBox(const QString &title, QLabel *&balance, OutstandingKind added, OutstandingKind taken,
                      QLabel *&adjusted);
     void showStatement();
+    // The list of every account as the model holds it, with how many differ.
+    void showSummary();
     // The statement to print or export: the one shown, or the summary's row.
     std::optional<ReconciliationStatement> statementToOutput();
     void print(const QString &mode);
