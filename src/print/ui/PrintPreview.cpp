@@ -26,16 +26,16 @@ bool ShowPrintDialogAlways()
                .compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
-bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
+namespace {
+// Prints on the printer given, after its dialog when asked: the one way both
+// the direct print and the preview's print button go.
+bool PrintOn(const PreparedReport &report, QPrinter &printer, bool askDialog, QWidget *parent)
 {
     // Without a printer the job would vanish without a word.
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         Notice(QStringLiteral("没有可用的打印机，无法打印。请先安装打印机，或导出PDF文件。"), 2);
         return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(report.pageLayout());
-    printer.setDocName(report.title());
     if (askDialog) {
         QPrintDialog dialog(&printer, parent);
         dialog.setWindowTitle(QStringLiteral("打印"));
@@ -59,6 +59,15 @@ bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
         return false;
     }
     return true;
+}
+} // namespace
+
+bool PrintReport(const PreparedReport &report, bool askDialog, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(report.pageLayout());
+    printer.setDocName(report.title());
+    return PrintOn(report, printer, askDialog, parent);
 }
 
 bool ExportPdf(const PreparedReport &report, const QString &path, QWidget *parent)
@@ -152,31 +161,9 @@ void PrintPreview::updatePageLabel()
 
 void PrintPreview::print()
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("提示信息"),
-                             QStringLiteral("没有可用的打印机，无法打印。请先安装打印机，或导出PDF文件。"));
-        return;
-    }
-    QPrintDialog dialog(printer_.get(), this);
-    dialog.setWindowTitle(QStringLiteral("打印"));
-    {
-        const BusyCursor busy;
-        dialog.setMinMax(1, report_->pageCount());
-    }
-    if (dialog.exec() == QDialog::Accepted) {
-        bool cancelled = false;
-        {
-            PrintProgressDialog progress(QStringLiteral("打印"), this);
-            report_->paint(*printer_, progress.progress());
-            cancelled = progress.wasCanceled();
-        }
-        printer_->setPageRanges({});
-        if (cancelled)
-            printer_->abort();
-        else if (printer_->printerState() == QPrinter::Error)
-            QMessageBox::warning(this, QStringLiteral("提示信息"),
-                                 QStringLiteral("打印失败：打印机“%1”没有接受打印任务。").arg(printer_->printerName()));
-    }
+    PrintOn(*report_, *printer_, true, this);
+    // The pages chosen are for this print only.
+    printer_->setPageRanges({});
 }
 
 bool PrintPreview::exportPdf(const QString &file)
